@@ -1,0 +1,753 @@
+// make_art: draws all of Quarrytale's pixel art and writes it as PNG files.
+//
+//   make_art OUTPUT_DIR
+//
+// Every picture is drawn in code, either from hand-written pixel rows or from a
+// fixed-seed hash, so running the program twice gives byte-identical files.
+// The PNG writer is our own: stored (uncompressed) deflate blocks inside a zlib
+// stream, which keeps this tool free of any library besides the standard one.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+constexpr Rgba rgb(int r, int g, int b) {
+    return Rgba{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                static_cast<std::uint8_t>(b), 255};
+}
+
+constexpr Rgba kClear{0, 0, 0, 0};
+
+class Image {
+  public:
+    Image(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), kClear) {}
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
+
+    Rgba get(int x, int y) const { return px_[index(x, y)]; }
+    void set(int x, int y, Rgba c) {
+        if (inside(x, y)) px_[index(x, y)] = c;
+    }
+
+  private:
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * w_ + x); }
+
+    int w_, h_;
+    std::vector<Rgba> px_;
+};
+
+// A palette maps the characters of hand-written rows to colours; '.' is clear.
+class Palette {
+  public:
+    Palette(std::initializer_list<std::pair<char, Rgba>> entries) {
+        for (const auto& [ch, colour] : entries) set(ch, colour);
+    }
+    void set(char ch, Rgba colour) {
+        colours_[static_cast<unsigned char>(ch)] = colour;
+        known_[static_cast<unsigned char>(ch)] = true;
+    }
+    bool has(char ch) const { return known_[static_cast<unsigned char>(ch)]; }
+    Rgba operator[](char ch) const { return colours_[static_cast<unsigned char>(ch)]; }
+
+  private:
+    std::array<Rgba, 256> colours_{};
+    std::array<bool, 256> known_{};
+};
+
+// Paints hand-written rows onto an image at (ox, oy). Characters the palette
+// does not know (usually '.') leave the image untouched. A typo in a row is a
+// bug in this program, so it stops with a message rather than drawing garbage.
+void paint(Image& img, const std::vector<std::string_view>& rows, const Palette& pal, int ox = 0,
+           int oy = 0) {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            const char ch = rows[y][x];
+            if (ch == '.') continue;
+            if (!pal.has(ch)) {
+                std::cerr << "make_art: no colour for '" << ch << "' at row " << y << "\n";
+                std::exit(1);
+            }
+            img.set(ox + static_cast<int>(x), oy + static_cast<int>(y), pal[ch]);
+        }
+    }
+}
+
+// Builds a whole picture from rows that must match its size exactly.
+Image from_rows(int w, int h, const std::vector<std::string_view>& rows, const Palette& pal) {
+    bool fits = rows.size() == static_cast<std::size_t>(h);
+    for (const std::string_view row : rows)
+        fits = fits && row.size() == static_cast<std::size_t>(w);
+    if (!fits) {
+        std::cerr << "make_art: pixel rows do not make a " << w << "x" << h << " picture\n";
+        std::exit(1);
+    }
+    Image img(w, h);
+    paint(img, rows, pal);
+    return img;
+}
+
+// ---------------------------------------------------------------------------
+// Deterministic noise. We avoid <random> distributions on purpose: their
+// output is not the same across standard libraries.
+
+std::uint32_t mix(std::uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return h;
+}
+
+// A value in [0, 100) fixed by the position and the seed.
+int roll(int x, int y, std::uint32_t seed) {
+    std::uint32_t h = mix(seed * 0x9e3779b9u + 0x632be5abu);
+    h = mix(h ^ static_cast<std::uint32_t>(x) * 0x85ebca6bu);
+    h = mix(h ^ static_cast<std::uint32_t>(y) * 0xc2b2ae35u);
+    return static_cast<int>(h % 100u);
+}
+
+// A tiny xorshift generator for placing things, always started from a constant.
+class Xorshift {
+  public:
+    explicit Xorshift(std::uint32_t seed) : s_(seed ? seed : 0x2545f491u) {}
+    std::uint32_t next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+  private:
+    std::uint32_t s_;
+};
+
+int wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
+
+// ---------------------------------------------------------------------------
+// Tiles (16x16, all of them tile seamlessly with themselves)
+
+constexpr int kTile = 16;
+
+namespace dirt_colours {
+constexpr Rgba base = rgb(139, 98, 64);
+constexpr Rgba mid = rgb(125, 87, 56);
+constexpr Rgba dark = rgb(96, 66, 42);
+constexpr Rgba light = rgb(168, 124, 85);
+}  // namespace dirt_colours
+
+void fill_dirt(Image& img, std::uint32_t seed) {
+    using namespace dirt_colours;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const int r = roll(x, y, seed);
+            Rgba c = base;
+            if (r < 9) {
+                c = dark;
+            } else if (r < 16) {
+                c = light;
+            } else if (r < 48) {
+                c = mid;
+            }
+            img.set(x, y, c);
+        }
+    }
+    // A few small clumps: a dark speck with a lighter rim on top.
+    Xorshift rng(seed * 7919u + 13u);
+    for (int i = 0; i < 5; ++i) {
+        const int x = rng.below(img.width());
+        const int y = rng.below(img.height());
+        img.set(x, y, dark);
+        img.set(wrap(x + 1, img.width()), y, dark);
+        img.set(x, wrap(y - 1, img.height()), light);
+    }
+}
+
+Image make_dirt() {
+    Image img(kTile, kTile);
+    fill_dirt(img, 1);
+    return img;
+}
+
+Image make_grass() {
+    Image img(kTile, kTile);
+    fill_dirt(img, 1);  // the same dirt as the dirt tile, so they sit well together
+
+    const Rgba top = rgb(132, 198, 78);
+    const Rgba light = rgb(108, 178, 62);
+    const Rgba mid = rgb(86, 154, 48);
+    const Rgba dark = rgb(62, 122, 36);
+    const Rgba edge = rgb(46, 94, 28);
+    const Rgba dirt_shadow = rgb(92, 62, 38);
+
+    // How far the grass reaches down in each column; the ragged values give the
+    // band its jagged lower edge, with a few blades hanging into the dirt.
+    constexpr std::array<int, kTile> depth = {4, 5, 4, 3, 4, 6, 5, 4, 3, 4, 5, 7, 5, 4, 3, 4};
+    for (int x = 0; x < kTile; ++x) {
+        const int d = depth[static_cast<std::size_t>(x)];
+        for (int y = 0; y < d; ++y) {
+            const int r = roll(x, y, 2);
+            Rgba c = mid;
+            if (y == 0) {
+                c = r < 70 ? top : light;
+            } else if (y == d - 1) {
+                c = edge;
+            } else if (r < 30) {
+                c = light;
+            } else if (r < 45) {
+                c = dark;
+            }
+            img.set(x, y, c);
+        }
+        img.set(x, d, dirt_shadow);
+    }
+    return img;
+}
+
+Image make_planks() {
+    const Palette pal{
+        {'L', rgb(206, 160, 102)},  // lit plank top edge
+        {'W', rgb(184, 138, 82)},   // plank
+        {'w', rgb(166, 121, 70)},   // grain
+        {'d', rgb(142, 100, 56)},   // plank bottom edge
+        {'S', rgb(96, 64, 36)},     // seam
+        {'n', rgb(64, 56, 52)},     // nail
+    };
+    // Four boards, each three rows tall plus a seam, with their end joints
+    // staggered like a real floor and a nail either side of every joint.
+    return from_rows(kTile, kTile,
+                     {
+                         "LLLLLSLLLLLLLLLL",
+                         "WnWWWSWnwwWWWWWW",
+                         "dddddSdddddddddd",
+                         "SSSSSSSSSSSSSSSS",
+                         "LLLLLLLLLLLLSLLL",
+                         "WWwwWWWWWWnWSWnW",
+                         "ddddddddddddSddd",
+                         "SSSSSSSSSSSSSSSS",
+                         "LLSLLLLLLLLLLLLL",
+                         "nWSWnWWWwwwWWWWW",
+                         "ddSddddddddddddd",
+                         "SSSSSSSSSSSSSSSS",
+                         "LLLLLLLLLSLLLLLL",
+                         "WWWwwWWnWSWnWWww",
+                         "dddddddddSdddddd",
+                         "SSSSSSSSSSSSSSSS",
+                     },
+                     pal);
+}
+
+Image make_log() {
+    const Palette pal{
+        {'B', rgb(108, 78, 48)},   // bark
+        {'b', rgb(124, 92, 58)},   // lit ridge
+        {'h', rgb(140, 106, 68)},  // ridge highlight
+        {'g', rgb(62, 42, 26)},    // groove
+        {'m', rgb(84, 60, 36)},    // groove edge
+    };
+    // Bark seen from the side: deep vertical grooves that wander a little and
+    // break now and then, with lit ridges between them.
+    return from_rows(kTile, kTile,
+                     {
+                         "gmBbhBmgBbBmgmBh",
+                         "gmBbhBmgBbhBgmBb",
+                         "mgBbhBmgBbhBgmBb",
+                         "mgBbBBgmBbhBmgBb",
+                         "mgBhbBgmBbhBmgBB",
+                         "gmBhbBgmBBbBmgBb",
+                         "gmBhbBmgBbBBmgbh",
+                         "gmBhbBmgBhbBgmbh",
+                         "BgmBbBmgBhbBgmBh",
+                         "BgmBbhBBBhbBgmBh",
+                         "BgmBbhBmgBbBmgBb",
+                         "mgBBbhBmgBbBmgBb",
+                         "mgBbBhBgmBbhBBBb",
+                         "gmBbBhBgmBbhBmgB",
+                         "gmBbBhBmgBbhBmgB",
+                         "gmBbhBmgBBbBmgBh",
+                     },
+                     pal);
+}
+
+Image make_leaf() {
+    const Rgba shade = rgb(30, 78, 26);
+    const Rgba dark = rgb(44, 104, 34);
+    const Rgba mid = rgb(62, 136, 44);
+    const Rgba light = rgb(88, 164, 58);
+    const Rgba glint = rgb(130, 196, 84);
+
+    Image img(kTile, kTile);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            img.set(x, y, roll(x, y, 5) < 50 ? shade : dark);
+        }
+    }
+    // Overlapping clumps of leaves, lit from the top left. Positions wrap so
+    // that the tile repeats without a visible seam.
+    Xorshift rng(0x1eaf5u);
+    for (int i = 0; i < 14; ++i) {
+        const int cx = rng.below(kTile);
+        const int cy = rng.below(kTile);
+        const int radius = 2 + rng.below(2);
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int dist2 = dx * dx + dy * dy;
+                if (dist2 > radius * radius + 1) continue;
+                Rgba c = mid;
+                const int lit = -dx - dy;  // > 0 towards the top left
+                if (dist2 >= radius * radius - 1 && lit < 0) {
+                    c = dark;
+                } else if (lit >= radius) {
+                    c = glint;
+                } else if (lit > 0) {
+                    c = light;
+                }
+                img.set(wrap(cx + dx, kTile), wrap(cy + dy, kTile), c);
+            }
+        }
+    }
+    // Scattered gaps of deep shade keep it looking like foliage, not blobs.
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            if (roll(x, y, 6) < 6) img.set(x, y, shade);
+        }
+    }
+    return img;
+}
+
+// Cobblestone: a wrapped Voronoi pattern of stones with dark mortar between
+// them, each stone lit on its top-left rim and shaded at the bottom right.
+struct StoneMap {
+    std::array<int, kTile * kTile> cell{};
+    int at(int x, int y) const {
+        return cell[static_cast<std::size_t>(wrap(y, kTile) * kTile + wrap(x, kTile))];
+    }
+    bool mortar(int x, int y) const { return at(x, y) != at(x + 1, y) || at(x, y) != at(x, y + 1); }
+};
+
+constexpr std::array<std::pair<int, int>, 9> kStoneCentres = {{
+    {2, 2},
+    {9, 1},
+    {14, 5},
+    {5, 7},
+    {11, 9},
+    {1, 11},
+    {7, 13},
+    {14, 14},
+    {3, 15},
+}};
+
+StoneMap make_stone_map() {
+    StoneMap map;
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            int best = 0;
+            int best_d = 1 << 30;
+            for (std::size_t i = 0; i < kStoneCentres.size(); ++i) {
+                int dx = std::abs(x - kStoneCentres[i].first);
+                int dy = std::abs(y - kStoneCentres[i].second);
+                dx = std::min(dx, kTile - dx);
+                dy = std::min(dy, kTile - dy);
+                const int d = dx * dx + dy * dy;
+                if (d < best_d) {
+                    best_d = d;
+                    best = static_cast<int>(i);
+                }
+            }
+            map.cell[static_cast<std::size_t>(y * kTile + x)] = best;
+        }
+    }
+    return map;
+}
+
+Image make_stone() {
+    const StoneMap map = make_stone_map();
+    const Rgba mortar = rgb(76, 76, 80);
+    const Rgba shadow = rgb(104, 104, 108);
+    const Rgba rim = rgb(170, 170, 174);
+    constexpr std::array<int, kStoneCentres.size()> tone = {138, 124, 146, 130, 142,
+                                                            120, 134, 126, 144};
+
+    Image img(kTile, kTile);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            if (map.mortar(x, y)) {
+                img.set(x, y, mortar);
+                continue;
+            }
+            if (map.mortar(x - 1, y) || map.mortar(x, y - 1)) {
+                img.set(x, y, rim);
+                continue;
+            }
+            if (map.mortar(x + 1, y) || map.mortar(x, y + 1)) {
+                img.set(x, y, shadow);
+                continue;
+            }
+            int t = tone[static_cast<std::size_t>(map.at(x, y))];
+            const int r = roll(x, y, 9);
+            if (r < 12) {
+                t -= 12;
+            } else if (r < 20) {
+                t += 10;
+            }
+            img.set(x, y, rgb(t, t, t + 3));
+        }
+    }
+    return img;
+}
+
+Image make_iron() {
+    Image img = make_stone();
+    const Palette pal{
+        {'o', rgb(226, 170, 138)},  // iron
+        {'O', rgb(240, 200, 170)},  // glint
+        {'d', rgb(172, 112, 84)},   // rusty edge
+    };
+    // Small nuggets of ore sitting on the stones.
+    const std::vector<std::string_view> nugget = {".Oo", "ood", ".d."};
+    const std::vector<std::string_view> fleck = {"Oo", "od"};
+    paint(img, nugget, pal, 2, 3);
+    paint(img, nugget, pal, 10, 2);
+    paint(img, fleck, pal, 6, 8);
+    paint(img, nugget, pal, 11, 10);
+    paint(img, fleck, pal, 2, 12);
+    paint(img, fleck, pal, 7, 14);
+    return img;
+}
+
+Image make_red_flower() {
+    const Palette pal{
+        {'p', rgb(244, 96, 92)},   // petal highlight
+        {'R', rgb(212, 36, 40)},   // petal
+        {'r', rgb(150, 20, 30)},   // petal shade
+        {'Y', rgb(252, 214, 60)},  // centre
+        {'y', rgb(214, 150, 30)},  // centre shade
+        {'G', rgb(70, 150, 46)},   // stem / leaf
+        {'L', rgb(104, 182, 66)},  // leaf highlight
+        {'g', rgb(42, 100, 30)},   // leaf shade
+    };
+    return from_rows(kTile, kTile,
+                     {
+                         "................",
+                         "......pRR.......",
+                         "...pR.pRRr.pR...",
+                         "..pRRRpRRrpRRr..",
+                         "..pRRRRrRRRRRr..",
+                         "...RRRrYYrRRr...",
+                         ".pRRRrYYyyrRRRr.",
+                         ".pRRRrYyyyrRRRr.",
+                         "..rRRRryyrRRRr..",
+                         "...rrRRrrRRrr...",
+                         "....rrrGGrrr....",
+                         ".......Gg.......",
+                         "..LLL..Gg.......",
+                         "..gLLL.Gg.LLg...",
+                         "...ggLGGgLLg....",
+                         "......GGgg......",
+                     },
+                     pal);
+}
+
+// ---------------------------------------------------------------------------
+// The player, facing left
+
+Image make_player() {
+    const Palette pal{
+        {'H', rgb(88, 52, 28)},     // hair
+        {'h', rgb(120, 76, 40)},    // hair highlight
+        {'S', rgb(238, 192, 152)},  // skin
+        {'s', rgb(206, 152, 114)},  // skin shade
+        {'E', rgb(36, 30, 60)},     // eye
+        {'M', rgb(170, 88, 78)},    // mouth
+        {'T', rgb(54, 126, 196)},   // shirt
+        {'t', rgb(36, 92, 150)},    // shirt shade
+        {'k', rgb(28, 66, 112)},    // shirt outline
+        {'b', rgb(70, 48, 30)},     // belt
+        {'P', rgb(74, 72, 120)},    // trousers
+        {'p', rgb(52, 50, 90)},     // trousers shade
+        {'F', rgb(60, 40, 26)},     // shoes
+        {'f', rgb(36, 24, 16)},     // shoe soles
+    };
+    return from_rows(
+        12, 24,
+        {
+            "...hhHHHH...", "..hhHHHHHHH.", ".hHHHHHHHHH.", ".HHHSSHHHHH.", ".SSSSSSsHHH.",
+            ".SESSSSsHHH.", "SSSSSSSsHH..", ".SMSSSSsH...", "..SSSSss....", "...kTTTTk...",
+            "..kTTTTTTk..", "..TTtTTtTt..", "..TTtTTtTt..", "..TTtTTtTt..", "..TTtSStTt..",
+            "..bbbSSbbb..", "...PPPPPPp..", "...PPPpPPp..", "...PPPpPPp..", "...PPPpPPp..",
+            "...PPp.PPp..", "...PPp.PPp..", ".FFFFF.FFFF.", ".fffff.ffff.",
+        },
+        pal);
+}
+
+// ---------------------------------------------------------------------------
+// Pickaxes: one drawing, two palettes for the head
+
+// clang-format off
+const std::vector<std::string_view> kPickaxeRows = {
+    "................",
+    "....ooooo.......",
+    "...oLLLLXoo.....",
+    "....ooXXXXXo....",
+    "......ooXXXXo...",
+    ".........oXXxo..",
+    "........oHoXxo..",
+    ".......oHho.Xxo.",
+    "......oHho..oxo.",
+    ".....oHho....oo.",
+    "....oHho........",
+    "...oHho.........",
+    "..oHho..........",
+    ".oHho...........",
+    ".ohoo...........",
+    "..o.............",
+};
+// clang-format on
+
+Palette pickaxe_palette(Rgba light, Rgba head, Rgba head_shade) {
+    return Palette{
+        {'o', rgb(44, 30, 20)},    // outline
+        {'H', rgb(176, 126, 72)},  // handle
+        {'h', rgb(124, 84, 46)},   // handle shade
+        {'L', light},
+        {'X', head},
+        {'x', head_shade},
+    };
+}
+
+Image make_wooden_pickaxe() {
+    return from_rows(kTile, kTile, kPickaxeRows,
+                     pickaxe_palette(rgb(214, 170, 110), rgb(168, 120, 66), rgb(120, 82, 44)));
+}
+
+Image make_stone_pickaxe() {
+    return from_rows(kTile, kTile, kPickaxeRows,
+                     pickaxe_palette(rgb(176, 176, 180), rgb(132, 132, 136), rgb(92, 92, 96)));
+}
+
+// ---------------------------------------------------------------------------
+// The window icon: a grass block with a stone pickaxe resting over it.
+
+// The icon's pickaxe is drawn at full size: one-pixel outlines look far
+// cleaner than the 16x16 tool scaled up.
+// clang-format off
+const std::vector<std::string_view> kIconPickaxeRows = {
+    "............oooo................",
+    "........ooooLLLLooo.............",
+    ".......oLLLLXXLLLLLoo...........",
+    "......oLXXXXXXXXXXLLLo..........",
+    "......oXxxxxxXXXXXXXLLoo........",
+    ".......ooooooxxxXXXXXLLLo.......",
+    ".............ooxxxXXXXXLo.......",
+    "...............ooxxXXXXLLo......",
+    ".................oxxXXXXLLo.....",
+    "................ohhxxXXXXLo.....",
+    "...............ohhHHxxXXXLLo....",
+    "..............ohhHHHoxxXXXLo....",
+    ".............ohhHHHo.oxXXXLo....",
+    "............ohhHHHo..oxxXXLLo...",
+    "...........ohhHHHo....oxXXLLo...",
+    "..........ohhHHHo.....oxXXXLo...",
+    ".........ohhHHHo.......oxXXLo...",
+    "........ohhHHHo........oxXXo....",
+    ".......ohhHHHo.........oxXLo....",
+    "......ohhHHHo..........oxXLo....",
+    ".....ohhHHHo...........oxXLo....",
+    "....ohhHHHo............oXXo.....",
+    "...ohhHHHo..............oo......",
+    "..ohhHHHo.......................",
+    ".ohhHHHo........................",
+    "ohhHHHo.........................",
+    ".oHHHo..........................",
+    "..oHo...........................",
+    "...o............................",
+};
+// clang-format on
+
+Image make_icon() {
+    Image icon(32, 32);
+    const Image grass = make_grass();
+    const Image dirt = make_dirt();
+    const Rgba outline = rgb(34, 26, 18);
+
+    // A 22x22 block: the grass tile on top, dirt below, with a dark outline.
+    constexpr int bx = 1, by = 9, bs = 22;
+    for (int y = 0; y < bs; ++y) {
+        for (int x = 0; x < bs; ++x) {
+            const bool edge = x == 0 || y == 0 || x == bs - 1 || y == bs - 1;
+            // Inside the outline the tiles repeat, grass over its own dirt.
+            const int tx = (x - 1) % kTile, ty = y - 1;
+            const Rgba c = edge         ? outline
+                           : ty < kTile ? grass.get(tx, ty)
+                                        : dirt.get(tx, ty % kTile);
+            icon.set(bx + x, by + y, c);
+        }
+    }
+    const Palette pal = pickaxe_palette(rgb(184, 184, 188), rgb(138, 138, 142), rgb(94, 94, 98));
+    paint(icon, kIconPickaxeRows, pal, 2, 1);
+    return icon;
+}
+
+// ---------------------------------------------------------------------------
+// PNG writing
+
+class Crc32 {
+  public:
+    Crc32() {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table_[n] = c;
+        }
+    }
+    std::uint32_t operator()(const std::vector<std::uint8_t>& bytes) const {
+        std::uint32_t c = 0xffffffffu;
+        for (const std::uint8_t b : bytes) c = table_[(c ^ b) & 0xffu] ^ (c >> 8);
+        return c ^ 0xffffffffu;
+    }
+
+  private:
+    std::array<std::uint32_t, 256> table_{};
+};
+
+std::uint32_t adler32(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t a = 1, b = 0;
+    for (const std::uint8_t v : bytes) {
+        a = (a + v) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    return (b << 16) | a;
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void put_chunk(std::vector<std::uint8_t>& png, const char (&type)[5],
+               const std::vector<std::uint8_t>& data) {
+    static const Crc32 crc;
+    put_u32(png, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    put_u32(png, crc(body));
+}
+
+// A zlib stream made of stored deflate blocks of at most 65535 bytes each.
+std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::size_t pos = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
+        const bool last = pos + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        const auto len = static_cast<std::uint16_t>(n);
+        const auto nlen = static_cast<std::uint16_t>(~len);
+        z.push_back(static_cast<std::uint8_t>(len & 0xffu));
+        z.push_back(static_cast<std::uint8_t>(len >> 8));
+        z.push_back(static_cast<std::uint8_t>(nlen & 0xffu));
+        z.push_back(static_cast<std::uint8_t>(nlen >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
+                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+    } while (pos < raw.size());
+    put_u32(z, adler32(raw));
+    return z;
+}
+
+std::vector<std::uint8_t> encode_png(const Image& img) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+    std::vector<std::uint8_t> ihdr;
+    put_u32(ihdr, static_cast<std::uint32_t>(img.width()));
+    put_u32(ihdr, static_cast<std::uint32_t>(img.height()));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter, no interlace
+    put_chunk(png, "IHDR", ihdr);
+
+    std::vector<std::uint8_t> raw;
+    raw.reserve(static_cast<std::size_t>(img.height() * (1 + img.width() * 4)));
+    for (int y = 0; y < img.height(); ++y) {
+        raw.push_back(0);  // filter type: none
+        for (int x = 0; x < img.width(); ++x) {
+            const Rgba c = img.get(x, y);
+            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    put_chunk(png, "IDAT", zlib_stored(raw));
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+bool write_png(const std::filesystem::path& path, const Image& img) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return false;
+    const std::vector<std::uint8_t> bytes = encode_png(img);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_art OUTPUT_DIR\n";
+        return 1;
+    }
+    const std::filesystem::path root = argv[1];
+
+    const std::vector<std::pair<std::string, Image>> pictures = {
+        {"icon.png", make_icon()},
+        {"tiles/grass.png", make_grass()},
+        {"tiles/dirt.png", make_dirt()},
+        {"tiles/wood.png", make_planks()},
+        {"tiles/raw_wood.png", make_log()},
+        {"tiles/leaf.png", make_leaf()},
+        {"tiles/red_flower.png", make_red_flower()},
+        {"tiles/stone.png", make_stone()},
+        {"tiles/iron.png", make_iron()},
+        {"player/idle.png", make_player()},
+        {"items/tools/wooden_picaxe.png", make_wooden_pickaxe()},
+        {"items/tools/stone_picaxe.png", make_stone_pickaxe()},
+    };
+    for (const auto& [name, image] : pictures) {
+        const std::filesystem::path path = root / name;
+        if (!write_png(path, image)) {
+            std::cerr << "make_art: cannot write " << path.string() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
