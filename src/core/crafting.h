@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/input.h"
+#include "core/item_counts.h"
+#include "core/tile_settings.h"
+#include "gfx/canvas.h"
+#include "gfx/font.h"
+#include "gfx/image.h"
+
+struct Recipe {
+    std::string result;
+    ItemCounts needs;  // in the order the ingredients are drawn
+};
+
+// The crafting screen: three recipes, toggled by E. Clicking a recipe's result picture makes it
+// once when the inventory holds its needs. Crafting works on a copy: the inventory passed in is
+// never changed.
+class CraftMenu {
+public:
+    // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
+    explicit CraftMenu(const NamedImages& item_images);
+    // Re-initialises in place: closed.
+    void reset() { is_open = false; }
+
+    // E toggles the screen (and makes nothing); a press on a result picture while open returns
+    // the inventory after the craft, when the craft could be made.
+    std::optional<ItemCounts> handle_event(const Event& event, const ItemCounts& inventory);
+    void draw(Canvas& screen, Size screen_size, const Font& font) const;
+
+    // Where recipe i's result picture is drawn, and what a click must hit.
+    static Rect result_square(std::size_t i) { return {60, 60 + 70 * static_cast<int>(i), 64, 64}; }
+
+    std::vector<Recipe> crafts;
+    bool is_open = false;
+
+private:
+    const NamedImages* item_images_;
+    Image placeholder_ = make_placeholder(64, 64);
+};
+
+// How many items one craft of a result makes.
+inline constexpr NameTable<int, 3> result_amounts{{{{"wood", 3}, {"wooden_picaxe", 1}, {"stone_picaxe", 1}}}};

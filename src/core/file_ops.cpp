@@ -1,0 +1,142 @@
+#include "core/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace {
+std::string os_error() { return std::strerror(errno); }
+}  // namespace
+
+std::optional<std::string> FileOps::read_file(const Path& path, std::size_t max_bytes, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = os_error();
+        return std::nullopt;
+    }
+    std::string data;
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (data.size() + n > max_bytes) {
+            std::fclose(f);
+            error = "larger than " + std::to_string(max_bytes) + " bytes";
+            return std::nullopt;
+        }
+        data.append(buf, n);
+    }
+    const bool failed = std::ferror(f);
+    const int saved = errno;
+    std::fclose(f);
+    if (failed) {
+        error = std::strerror(saved);
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool FileOps::exists(const Path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::optional<std::vector<std::string>> FileOps::list_dir(const Path& dir, std::string& error) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return names;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    return names;
+}
+
+bool FileOps::create_dir(const Path& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+std::FILE* FileOps::open(const Path& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) error = os_error();
+    return f;
+}
+
+bool FileOps::write(std::FILE* f, const std::string& data, std::string& error) {
+    if (std::fwrite(data.data(), 1, data.size(), f) == data.size()) return true;
+    error = os_error();
+    return false;
+}
+
+bool FileOps::flush(std::FILE* f, std::string& error) {
+    if (std::fflush(f) == 0) return true;
+    error = os_error();
+    return false;
+}
+
+bool FileOps::sync(std::FILE* f, std::string& error) {
+    if (::fsync(fileno(f)) == 0) return true;
+    error = os_error();
+    return false;
+}
+
+bool FileOps::close(std::FILE* f, std::string& error) {
+    if (std::fclose(f) == 0) return true;
+    error = os_error();
+    return false;
+}
+
+bool FileOps::rename(const Path& from, const Path& to, std::string& error) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = os_error();
+    return false;
+}
+
+bool FileOps::sync_dir(const Path& dir, std::string& error) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = os_error();
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) error = os_error();
+    ::close(fd);
+    return ok;
+}
+
+void FileOps::remove(const Path& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data) {
+    const auto dir = path.parent_path();
+    const auto tmp = dir / ("." + path.filename().string() + ".tmp");
+    std::string error;
+    std::FILE* f = ops.open(tmp, error);
+    if (!f) return "cannot create " + tmp.string() + ": " + error;
+    if (!ops.write(f, data, error) || !ops.flush(f, error) || !ops.sync(f, error)) {
+        std::string ignored;
+        ops.close(f, ignored);
+        ops.remove(tmp);
+        return "cannot write " + tmp.string() + ": " + error;
+    }
+    if (!ops.close(f, error)) {
+        ops.remove(tmp);
+        return "cannot write " + tmp.string() + ": " + error;
+    }
+    if (!ops.rename(tmp, path, error)) {
+        ops.remove(tmp);
+        return "cannot replace " + path.string() + ": " + error;
+    }
+    // The new file is in place; a failed folder sync only means it may not survive a power cut.
+    if (!ops.sync_dir(dir, error)) return "cannot sync folder " + dir.string() + ": " + error;
+    return {};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The file system as the world files use it. Writing goes step by step (open, write, flush,
+// sync, close, rename, sync the folder) so that a test can make any one step fail. Every call
+// that can fail returns false or none and puts the reason in `error`.
+class FileOps {
+public:
+    using Path = std::filesystem::path;
+    virtual ~FileOps() = default;
+
+    virtual std::optional<std::string> read_file(const Path& path, std::size_t max_bytes, std::string& error);
+    virtual bool exists(const Path& path);
+    // The entries of a folder in the order the listing returns them; none when the folder
+    // cannot be listed (a missing folder gives an empty list and no error).
+    virtual std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error);
+    virtual bool create_dir(const Path& dir, std::string& error);
+
+    virtual std::FILE* open(const Path& path, std::string& error);
+    virtual bool write(std::FILE* f, const std::string& data, std::string& error);
+    virtual bool flush(std::FILE* f, std::string& error);
+    virtual bool sync(std::FILE* f, std::string& error);
+    virtual bool close(std::FILE* f, std::string& error);
+    virtual bool rename(const Path& from, const Path& to, std::string& error);
+    virtual bool sync_dir(const Path& dir, std::string& error);
+    virtual void remove(const Path& path);
+};
+
+// Replaces `path` with `data` as a whole: the bytes go to a temporary file in the same folder,
+// which is flushed, synced, closed and renamed over the old file, and the folder is synced.
+// On any failure the old file is left as it was and the reason is returned; empty on success.
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data);

@@ -1,0 +1,60 @@
+#include "core/hotbar.h"
+
+#include <algorithm>
+
+Hotbar::Hotbar(ItemCounts items_, Size screen_size, const NamedImages& item_images)
+    : item_images_(&item_images) {
+    reset(std::move(items_), screen_size);
+}
+
+void Hotbar::reset(ItemCounts items_, Size screen_size) {
+    items = std::move(items_);
+    rect = {0, screen_size.h - 100, screen_size.w, 100};
+    selected_item.reset();
+    selected_item_type.reset();
+    mine_power = 0;
+}
+
+bool Hotbar::handle_event(const Event& event) {
+    if (event.type != Event::Type::mouse_down || !rect.contains(event.x, event.y)) return false;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (slot(i).contains(event.x, event.y)) selected_item = items[i].first;
+    return true;
+}
+
+void Hotbar::update_items() {
+    if (std::none_of(items.begin(), items.end(), [](const auto& e) { return e.second <= 0; })) return;
+    ItemCounts kept;
+    for (const auto& [name, count] : items)
+        if (count > 0) kept.add(name, count);
+    items = std::move(kept);
+}
+
+void Hotbar::update_item_type() {
+    selected_item_type = selected_item ? item_type_of(*selected_item) : std::nullopt;
+}
+
+void Hotbar::update_mine_power() { mine_power = selected_item ? item_power_of(*selected_item) : 0; }
+
+void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font, const HeldInput& held) const {
+    constexpr Color bar_colour{150, 100, 40};
+    constexpr Color white{255, 255, 255};
+    constexpr Color grey{150, 150, 150};
+    constexpr Color black{0, 0, 0};
+    screen.fill_layer(rect, bar_colour, 200);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& [name, count] = items[i];
+        const Rect s = slot(i);
+        const Image* img = item_images_->find(name);
+        screen.image(img ? *img : placeholder_, s.x, s.y);
+        screen.text(font, std::to_string(count), white, s.x, s.y + 20);
+        screen.outline(s, grey, 3);
+        if (selected_item && *selected_item == name) screen.outline(s, white, 3);
+        if (held.left_ctrl && s.contains(held.mouse_x, held.mouse_y)) {
+            screen.fill_layer({s.x, s.y - 48, 64, 48}, bar_colour, 210);
+            const auto type = item_type_of(name);
+            screen.text(small_font, type ? item_type_name(*type) : "none", black, s.x + 3, s.y - 45);
+            screen.text(small_font, std::to_string(item_power_of(name)), black, s.x + 3, s.y - 20);
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#include "core/image_loader.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <string_view>
+
+#include "core/tile_settings.h"
+
+std::optional<Image> load_image(const std::filesystem::path& path, std::string& error) {
+    SurfacePtr raw(IMG_Load(path.c_str()));
+    if (!raw) {
+        error = IMG_GetError();
+        return std::nullopt;
+    }
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) {
+        error = SDL_GetError();
+        return std::nullopt;
+    }
+    return Image(std::move(argb));
+}
+
+std::optional<GameImages> load_game_images(const std::filesystem::path& root, std::string& error) {
+    GameImages images;
+    // The paths as they are named to the player, relative to the working directory.
+    const std::filesystem::path shown = "assets/images";
+    auto read = [&](const std::string& rel) -> std::optional<Image> {
+        auto img = load_image(root / rel, error);
+        if (!img) error = (shown / rel).string() + ": " + error;
+        return img;
+    };
+    auto icon = read("icon.png");
+    if (!icon) return std::nullopt;
+    images.icon_image = std::move(*icon);
+    for (TileId id = 1; id < tile::catalogue_size; ++id) {
+        const std::string name(tile_names[id]);
+        auto img = read("tiles/" + name + ".png");
+        if (!img) return std::nullopt;
+        images.tile_images.add(name, std::move(*img));
+    }
+    auto idle = read("player/idle.png");
+    if (!idle) return std::nullopt;
+    images.player_images.add("idle", std::move(*idle));
+    // The block items show the tile pictures again, loaded as pictures of their own.
+    for (TileId id = 1; id < tile::catalogue_size; ++id) {
+        const std::string name(tile_names[id]);
+        auto img = read("tiles/" + name + ".png");
+        if (!img) return std::nullopt;
+        images.item_images.add(name, img->scaled(64, 64));
+    }
+    for (const char* tool : {"wooden_picaxe", "stone_picaxe"}) {
+        auto img = read(std::string("items/tools/") + tool + ".png");
+        if (!img) return std::nullopt;
+        images.item_images.add(tool, img->scaled(64, 64));
+    }
+    return images;
+}

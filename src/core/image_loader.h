@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "gfx/image.h"
+
+// Every picture the game shows, read from the image folder at start-up.
+struct GameImages {
+    Image icon_image;           // the window icon, at its own size
+    NamedImages tile_images;    // tile name -> picture as loaded (the map scales them)
+    NamedImages player_images;  // player state -> picture as loaded (the player scales them)
+    NamedImages item_images;    // item name -> picture scaled to 64 × 64
+};
+
+// Reads one PNG as a 32-bit ARGB image; none, with the reason (not the path) in `error`.
+std::optional<Image> load_image(const std::filesystem::path& path, std::string& error);
+
+// Reads every picture from `root` (the working directory's "assets/images"). On the first file
+// that is missing or cannot be decoded, returns none with `error` naming it and the reason.
+std::optional<GameImages> load_game_images(const std::filesystem::path& root, std::string& error);

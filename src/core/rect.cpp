@@ -1,0 +1,11 @@
+#include "core/rect.h"
+
+#include <cmath>
+
+int to_pixel(double v, int limit) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    if (t > limit) return limit;
+    if (t < -limit) return -limit;
+    return static_cast<int>(t);
+}

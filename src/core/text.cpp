@@ -1,0 +1,59 @@
+#include "core/text.h"
+
+#include <utf8proc.h>
+
+bool is_printable_text(std::string_view text) {
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    auto left = static_cast<utf8proc_ssize_t>(text.size());
+    while (left > 0) {
+        utf8proc_int32_t cp;
+        const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+        if (n <= 0) return false;
+        p += n;
+        left -= n;
+        if (cp == 0x20) continue;
+        switch (utf8proc_category(cp)) {
+            case UTF8PROC_CATEGORY_LU:
+            case UTF8PROC_CATEGORY_LL:
+            case UTF8PROC_CATEGORY_LT:
+            case UTF8PROC_CATEGORY_LM:
+            case UTF8PROC_CATEGORY_LO:
+            case UTF8PROC_CATEGORY_MN:
+            case UTF8PROC_CATEGORY_MC:
+            case UTF8PROC_CATEGORY_ME:
+            case UTF8PROC_CATEGORY_ND:
+            case UTF8PROC_CATEGORY_NL:
+            case UTF8PROC_CATEGORY_NO:
+            case UTF8PROC_CATEGORY_PC:
+            case UTF8PROC_CATEGORY_PD:
+            case UTF8PROC_CATEGORY_PS:
+            case UTF8PROC_CATEGORY_PE:
+            case UTF8PROC_CATEGORY_PI:
+            case UTF8PROC_CATEGORY_PF:
+            case UTF8PROC_CATEGORY_PO:
+            case UTF8PROC_CATEGORY_SM:
+            case UTF8PROC_CATEGORY_SC:
+            case UTF8PROC_CATEGORY_SK:
+            case UTF8PROC_CATEGORY_SO:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+std::size_t code_point_count(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+void pop_code_point(std::string& text) {
+    while (!text.empty()) {
+        const unsigned char c = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}

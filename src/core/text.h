@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Whether every character of UTF-8 `text` may be typed into a name: letters, marks, numbers,
+// punctuation, symbols and the ordinary space are; controls, formats, other separators,
+// surrogates, private-use and unassigned code points, and malformed UTF-8 are not.
+bool is_printable_text(std::string_view text);
+// The number of code points in valid UTF-8 `text`.
+std::size_t code_point_count(std::string_view text);
+// Removes the last code point of valid UTF-8 `text`, if any.
+void pop_code_point(std::string& text);

@@ -1,0 +1,65 @@
+#include "core/tile_grid.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TileGrid::TileGrid(int cols, int rows, TileId fill)
+    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
+
+TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows) {
+    TileGrid g;
+    g.rows_ = static_cast<int>(rows.size());
+    g.cols_ = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    g.cells_.reserve(static_cast<std::size_t>(g.rows_) * static_cast<std::size_t>(g.cols_));
+    for (const auto& row : rows) {
+        if (static_cast<int>(row.size()) != g.cols_) throw std::invalid_argument("rows of different lengths");
+        for (const auto& n : row) g.cells_.push_back(g.intern(n));
+    }
+    return g;
+}
+
+std::string_view TileGrid::name_of(TileId id) const {
+    if (id < tile::catalogue_size) return tile_names[id];
+    return unknown_names_[id - tile::catalogue_size];
+}
+
+TileId TileGrid::intern(std::string_view name) {
+    if (auto id = catalogue_tile(name)) return *id;
+    for (std::size_t i = 0; i < unknown_names_.size(); ++i)
+        if (unknown_names_[i] == name) return static_cast<TileId>(tile::catalogue_size + i);
+    if (unknown_names_.size() + tile::catalogue_size > 0xFFFF)
+        throw std::length_error("too many different tile names");
+    unknown_names_.emplace_back(name);
+    return static_cast<TileId>(tile::catalogue_size + unknown_names_.size() - 1);
+}
+
+void TileGrid::copy_block_into(TileGrid& out, int cols, int rows) const {
+    cols = std::clamp(cols, 0, cols_);
+    rows = std::clamp(rows, 0, rows_);
+    out.rows_ = rows;
+    out.cols_ = cols;
+    out.cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (int y = 0; y < rows; ++y) {
+        const auto src = cells_.begin() + static_cast<std::ptrdiff_t>(index(0, y));
+        std::copy(src, src + cols, out.cells_.begin() + static_cast<std::ptrdiff_t>(out.index(0, y)));
+    }
+    if (out.unknown_names_ != unknown_names_) out.unknown_names_ = unknown_names_;
+}
+
+std::vector<std::vector<std::string>> TileGrid::to_names() const {
+    std::vector<std::vector<std::string>> out(static_cast<std::size_t>(rows_));
+    for (int y = 0; y < rows_; ++y) {
+        auto& row = out[static_cast<std::size_t>(y)];
+        row.reserve(static_cast<std::size_t>(cols_));
+        for (int x = 0; x < cols_; ++x) row.emplace_back(name(x, y));
+    }
+    return out;
+}
+
+bool operator==(const TileGrid& a, const TileGrid& b) {
+    if (a.rows_ != b.rows_ || a.cols_ != b.cols_) return false;
+    for (int y = 0; y < a.rows_; ++y)
+        for (int x = 0; x < a.cols_; ++x)
+            if (a.name(x, y) != b.name(x, y)) return false;
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/tile_settings.h"
+
+// A grid of named tiles: rows from the top (row 0), each of `cols()` names from the left.
+// Cells hold small numbers: the catalogue's tiles have fixed ones, and a name no catalogue
+// holds (one read from a world file) gets a number of this grid's own, so it is kept and can be
+// written back unchanged. Copying a block of cells is therefore a copy of plain numbers.
+class TileGrid {
+public:
+    TileGrid() = default;
+    TileGrid(int cols, int rows, TileId fill = tile::air);
+    // A grid from rows of names; every row must be as long as the first.
+    static TileGrid from_names(const std::vector<std::vector<std::string>>& rows);
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    bool empty() const { return rows_ == 0 || cols_ == 0; }
+    bool has_cell(int x, int y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
+
+    TileId id(int x, int y) const { return cells_[index(x, y)]; }
+    std::string_view name(int x, int y) const { return name_of(id(x, y)); }
+    std::string_view name_of(TileId id) const;
+    void set(int x, int y, std::string_view name) { cells_[index(x, y)] = intern(name); }
+    void set_id(int x, int y, TileId id) { cells_[index(x, y)] = id; }
+
+    // The number that stands for `name` in this grid, giving it one when it has none.
+    TileId intern(std::string_view name);
+    // How many different names no catalogue holds this grid has numbers for.
+    std::size_t unknown_name_count() const { return unknown_names_.size(); }
+
+    // Makes `out` a copy of the block of columns [0, cols) and rows [0, rows), reusing its
+    // storage.
+    void copy_block_into(TileGrid& out, int cols, int rows) const;
+    std::vector<std::vector<std::string>> to_names() const;
+
+    friend bool operator==(const TileGrid& a, const TileGrid& b);
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x);
+    }
+
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<TileId> cells_;
+    std::vector<std::string> unknown_names_;  // name of number catalogue_size + i
+};

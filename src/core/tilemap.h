@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "core/tile_grid.h"
+#include "core/tile_settings.h"
+#include "gfx/canvas.h"
+#include "gfx/image.h"
+
+// The grid being played and its visible window. The window is the block of the grid anchored
+// at its top-left corner that reaches the screen's right and bottom edges for a camera; it
+// holds a copy of those cells, so a change to the map shows in it only after the next
+// update_see_tiles. Window cell (x, y) is map cell (x, y).
+class TileMap {
+public:
+    // `tile_images` are the loaded tile pictures by name; each is scaled to the tile size.
+    TileMap(TileGrid grid, int tile_size, const SolidTiles& solid_tiles, const NamedImages& tile_images);
+    // Re-initialises this map in place with a new grid, as entering a world does.
+    void reset(TileGrid grid, int tile_size, const SolidTiles& solid_tiles);
+
+    // Recomputes the window for the camera (cx, cy): the cells x, y with
+    // x * tile_size - cx <= screen width and y * tile_size - cy <= screen height.
+    void update_see_tiles(Size screen_size, int cx, int cy);
+    // Draws the window's tiles with the camera (cx, cy); only cells that can be on the canvas are
+    // visited.
+    void draw(Canvas& screen, int cx, int cy) const;
+    // Sets map cell (x, y) to `name`. The cell must exist.
+    void place_block(int x, int y, std::string_view name) { map.set(x, y, name); }
+
+    TileGrid map;
+    TileGrid see_tiles;
+    int height = 0;
+    int width = 0;
+    int tile_size = 32;
+    SolidTiles solid_tiles;
+
+private:
+    void scale_images();
+
+    const NamedImages* source_images_;
+    std::array<Image, tile::catalogue_size> tile_images_;
+    Image placeholder_;
+};
+
+// floor(a / b) for b > 0.
+constexpr long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

@@ -1,0 +1,223 @@
+#include "core/world_loader.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+void report(std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + 13);
+    out += "quarrytale: ";
+    for (char c : line) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    out += '\n';
+    std::cerr << out << std::flush;
+}
+
+std::string grid_to_json(const TileGrid& grid) {
+    Json rows = Json::array();
+    for (int y = 0; y < grid.rows(); ++y) {
+        Json row = Json::array();
+        for (int x = 0; x < grid.cols(); ++x) row.push_back(std::string(grid.name(x, y)));
+        rows.push_back(std::move(row));
+    }
+    return rows.dump(4, ' ', true);
+}
+
+std::string items_to_json(const ItemCounts& items) {
+    Json obj = Json::object();
+    for (const auto& [name, count] : items) obj[name] = count;
+    return obj.dump(4, ' ', true);
+}
+
+namespace {
+std::optional<Json> parse_json(std::string_view text, std::string& error) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        error = std::string("not valid JSON (") + e.what() + ")";
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
+    auto json = parse_json(text, error);
+    if (!json) return std::nullopt;
+    if (!json->is_array() || json->empty()) {
+        error = "not a non-empty list of rows";
+        return std::nullopt;
+    }
+    const std::size_t rows = json->size();
+    const std::size_t cols = (*json)[0].is_array() ? (*json)[0].size() : 0;
+    if (rows > max_grid_side || cols > max_grid_side ||
+        static_cast<long long>(rows * cols) > max_grid_cells) {
+        error = "a grid of " + std::to_string(rows) + " rows of " + std::to_string(cols) + " is too large";
+        return std::nullopt;
+    }
+    TileGrid grid(static_cast<int>(cols), static_cast<int>(rows));
+    for (std::size_t y = 0; y < rows; ++y) {
+        const Json& row = (*json)[y];
+        if (!row.is_array() || row.empty()) {
+            error = "row " + std::to_string(y) + " is not a non-empty list";
+            return std::nullopt;
+        }
+        if (row.size() != cols) {
+            error = "row " + std::to_string(y) + " has " + std::to_string(row.size()) + " cells, row 0 has " +
+                    std::to_string(cols);
+            return std::nullopt;
+        }
+        for (std::size_t x = 0; x < cols; ++x) {
+            const Json& cell = row[x];
+            if (!cell.is_string()) {
+                error = "cell " + std::to_string(x) + " of row " + std::to_string(y) + " is not a tile name";
+                return std::nullopt;
+            }
+            try {
+                grid.set(static_cast<int>(x), static_cast<int>(y), cell.get_ref<const std::string&>());
+            } catch (const std::length_error&) {
+                error = "more than 65535 different tile names";
+                return std::nullopt;
+            }
+        }
+    }
+    return grid;
+}
+
+std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
+    auto json = parse_json(text, error);
+    if (!json) return std::nullopt;
+    if (!json->is_object()) {
+        error = "not an object of item counts";
+        return std::nullopt;
+    }
+    using Count = ItemCounts::Count;
+    using L = std::numeric_limits<Count>;
+    ItemCounts items;
+    for (const auto& [name, value] : json->items()) {
+        Count count = 0;
+        if (value.is_number_integer() && !value.is_number_unsigned()) {
+            count = value.get<Count>();
+        } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max())) {
+            count = static_cast<Count>(value.get<std::uint64_t>());
+        } else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>() &&
+                   value.get<double>() >= -0x1p63 && value.get<double>() < 0x1p63) {
+            count = static_cast<Count>(value.get<double>());
+        } else {
+            error = "the count of \"" + name + "\" is not a whole number within 64 bits";
+            return std::nullopt;
+        }
+        items.set(name, count);
+    }
+    return items;
+}
+
+WorldStore::WorldStore(std::filesystem::path root, FileOps& ops, RandomSource random)
+    : root_(std::move(root)), ops_(ops), random_(std::move(random)) {}
+
+std::filesystem::path WorldStore::grid_path(const std::string& name) const {
+    return root_ / "worlds" / (name + ".json");
+}
+
+std::filesystem::path WorldStore::items_path(const std::string& name) const {
+    return root_ / "world_items" / (name + ".json");
+}
+
+std::vector<std::string> WorldStore::get_world_names() {
+    std::string error;
+    auto entries = ops_.list_dir(root_ / "worlds", error);
+    if (!entries) {
+        report("cannot list " + (root_ / "worlds").string() + ": " + error);
+        return {};
+    }
+    std::vector<std::string> names;
+    for (std::string& e : *entries) {
+        std::string n;
+        for (std::size_t i = 0; i < e.size();) {
+            if (e.compare(i, 5, ".json") == 0) {
+                i += 5;
+            } else {
+                n += e[i++];
+            }
+        }
+        names.push_back(std::move(n));
+    }
+    return names;
+}
+
+std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
+    const auto gpath = grid_path(name);
+    std::string error;
+    auto text = ops_.read_file(gpath, max_world_file_bytes, error);
+    if (!text) {
+        report("cannot load world \"" + name + "\": cannot read " + gpath.string() + ": " + error);
+        return std::nullopt;
+    }
+    auto grid = parse_grid(*text, error);
+    if (!grid) {
+        report("cannot load world \"" + name + "\": " + gpath.string() + ": " + error);
+        return std::nullopt;
+    }
+    const auto ipath = items_path(name);
+    if (!ops_.exists(ipath)) {
+        LoadedWorld world{std::move(*grid), {}};
+        save_world(name, world.grid, world.items);
+        return world;
+    }
+    text = ops_.read_file(ipath, max_world_file_bytes, error);
+    if (!text) {
+        report("cannot load world \"" + name + "\": cannot read " + ipath.string() + ": " + error);
+        return std::nullopt;
+    }
+    auto items = parse_items(*text, error);
+    if (!items) {
+        report("cannot load world \"" + name + "\": " + ipath.string() + ": " + error);
+        return std::nullopt;
+    }
+    return LoadedWorld{std::move(*grid), std::move(*items)};
+}
+
+bool WorldStore::write(const std::filesystem::path& path, const std::string& data) {
+    std::string error;
+    if (!ops_.create_dir(path.parent_path(), error)) {
+        report("cannot save " + path.string() + ": cannot create its folder: " + error);
+        return false;
+    }
+    error = write_file_atomically(ops_, path, data);
+    if (!error.empty()) {
+        report("cannot save " + path.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items) {
+    std::string grid_text, items_text;
+    try {
+        grid_text = grid_to_json(grid);
+        items_text = items_to_json(items);
+    } catch (const Json::exception& e) {
+        report("cannot save world \"" + name + "\": " + e.what());
+        return false;
+    }
+    return write(grid_path(name), grid_text) && write(items_path(name), items_text);
+}
+
+bool WorldStore::world_files_exist(const std::string& name) {
+    return ops_.exists(grid_path(name)) || ops_.exists(items_path(name));
+}
+
+bool WorldStore::make_world(const std::string& name) {
+    if (world_files_exist(name)) {
+        report("cannot make world \"" + name + "\": its files exist already");
+        return false;
+    }
+    if (save_world(name, generate(random_), {})) return true;
+    // Both names were free a moment ago, so whatever of the new world did get written is ours
+    // to take back.
+    ops_.remove(grid_path(name));
+    ops_.remove(items_path(name));
+    return false;
+}

@@ -1,0 +1,143 @@
+#include "game.h"
+
+Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
+           const RandomSource& random)
+    : player(128, 128, 48, 96, images.player_images),
+      tilemap(generate(random), tile_size, SolidTiles(solid_tiles), images.tile_images),
+      hotbar({}, screen_size, images.item_images),
+      craft_menu(images.item_images),
+      start_menu(store.get_world_names(), store),
+      font_(font),
+      small_font_(small_font),
+      store_(store) {}
+
+void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    if (start_menu.in_start_menu)
+        start_screen_frame(events, held, screen);
+    else if (craft_menu.is_open)
+        craft_screen_frame(events, screen);
+    else
+        world_screen_frame(events, held, screen);
+}
+
+void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    screen.fill(sky);
+    for (const Event& e : events) {
+        if (start_menu.handle_event(e)) enter_world(start_menu.world_make_name);
+        if (e.type == Event::Type::quit) running = false;
+    }
+    const auto chosen = start_menu.update(screen, screen_size, font_, held);
+    if (!held.mouse_left) failed_choice_.reset();
+    if (chosen && chosen != failed_choice_) {
+        enter_world(*chosen);
+        if (!in_world_name) failed_choice_ = chosen;
+    }
+}
+
+void Game::enter_world(const std::string& name) {
+    if (start_game(name)) in_world_name = name;
+}
+
+bool Game::start_game(const std::string& name) {
+    auto world = store_.load_world(name);
+    if (!world) return false;
+    player.reset(128, 128, 48, 96);
+    tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
+    hotbar.reset(std::move(world->items), screen_size);
+    craft_menu.reset();
+    start_menu.in_start_menu = false;
+    return true;
+}
+
+void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
+    screen.fill(sky);
+    for (const Event& e : events) {
+        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) hotbar.items = std::move(*crafted);
+        if (e.type == Event::Type::quit) running = false;
+    }
+    craft_menu.draw(screen, screen_size, font_);
+}
+
+void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    mining_countdown();
+    screen.fill(sky);
+    for (const Event& e : events) {
+        // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
+        craft_menu.handle_event(e, hotbar.items);
+        if (e.type == Event::Type::quit) {
+            running = false;
+        } else if (e.type == Event::Type::mouse_down) {
+            if (!hotbar.handle_event(e)) world_click(e.x, e.y);
+        } else if (e.type == Event::Type::mouse_up) {
+            mineing = false;
+        }
+    }
+    hotbar.update_items();
+    hotbar.update_item_type();
+    hotbar.update_mine_power();
+
+    player.update_active_image();
+    player.controls(held);
+    player.collision(tilemap.see_tiles, tilemap.tile_size, tilemap.solid_tiles);
+    // The camera keeps the player's top-left corner at the window's centre.
+    cam_x = player.rect.x - screen_size.w / 2;
+    cam_y = player.rect.y - screen_size.h / 2;
+    tilemap.update_see_tiles(screen_size, cam_x, cam_y);
+
+    tilemap.draw(screen, cam_x, cam_y);
+    player.draw(screen, cam_x, cam_y);
+    hotbar.draw(screen, font_, small_font_, held);
+}
+
+void Game::mining_countdown() {
+    if (!mineing) return;
+    if (--mine_timer > 0) return;
+    mineing = false;
+    if (!tilemap.map.has_cell(mine_pos.x, mine_pos.y)) return;
+    // The name is read before the cell is cleared, so the drop is the broken tile's.
+    const std::string name(tilemap.map.name(mine_pos.x, mine_pos.y));
+    tilemap.place_block(mine_pos.x, mine_pos.y, "air");
+    const int* power = tile_mine_powers.find(name);
+    const std::string_view* drop = tile_drop_settings.find(name);
+    if (power && *power <= hotbar.mine_power && drop) hotbar.items.add(*drop, 1);
+}
+
+void Game::world_click(int px, int py) {
+    // The cell drawn under the pointer, from the camera and window of the previous frame.
+    const long long ts = tilemap.tile_size;
+    const long long x = floor_div(static_cast<long long>(px) + cam_x, ts);
+    const long long y = floor_div(static_cast<long long>(py) + cam_y, ts);
+    if (x < 0 || y < 0 || x >= tilemap.width || y >= tilemap.height) return;
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    const TileId seen = tilemap.see_tiles.id(cx, cy);
+
+    if (seen == tile::air) {
+        if (hotbar.selected_item_type != ItemType::block) return;
+        const Rect square{static_cast<int>(x * ts - cam_x), static_cast<int>(y * ts - cam_y), tilemap.tile_size,
+                          tilemap.tile_size};
+        const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w, player.rect.h};
+        if (on_screen.overlaps(square)) return;
+        // The window and the selected type are a frame old. A block placed earlier in this same
+        // frame is not in the window yet and must not be placed over (and paid for) twice, and a
+        // slot clicked earlier in this frame may have selected a tool, which is never placed.
+        if (tilemap.map.id(cx, cy) != tile::air) return;
+        if (!hotbar.selected_item || item_type_of(*hotbar.selected_item) != ItemType::block) return;
+        const std::string item = *hotbar.selected_item;
+        if (hotbar.items.get(item) <= 0) return;
+        tilemap.place_block(cx, cy, item);
+        hotbar.items.add(item, -1);
+        if (hotbar.items.get(item) <= 0) hotbar.selected_item.reset();
+        return;
+    }
+    // A tile whose name no catalogue holds has no mining time and cannot be mined.
+    const int* time = tile_mine_times.find(tilemap.see_tiles.name_of(seen));
+    if (!time) return;
+    mine_timer = *time;
+    mineing = true;
+    mine_pos = {cx, cy};
+}
+
+bool Game::exit_save() {
+    if (!in_world_name) return true;
+    return store_.save_world(*in_world_name, tilemap.map, hotbar.items);
+}

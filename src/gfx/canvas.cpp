@@ -1,0 +1,111 @@
+#include "gfx/canvas.h"
+
+#include <functional>
+
+namespace {
+// Text that is no longer drawn is let go once this many different texts have piled up.
+constexpr std::size_t text_cache_limit = 512;
+}
+
+Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<RendererLife>()) {
+    life_->renderer = renderer_;
+    SDL_GetRendererOutputSize(renderer_, &size_.w, &size_.h);
+}
+
+Canvas::Canvas(SurfacePtr target, SDL_Renderer* owned)
+    : target_(std::move(target)),
+      owned_renderer_(owned),
+      renderer_(owned),
+      life_(std::make_shared<RendererLife>()) {
+    life_->renderer = renderer_;
+    size_ = {target_->w, target_->h};
+}
+
+std::unique_ptr<Canvas> Canvas::offscreen(int w, int h) {
+    SurfacePtr target = make_argb_surface(w, h);
+    if (!target) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+    if (!r) return nullptr;
+    return std::unique_ptr<Canvas>(new Canvas(std::move(target), r));
+}
+
+Canvas::~Canvas() {
+    // Cached textures go before the renderer that made them.
+    text_cache_.clear();
+    life_.reset();
+}
+
+std::size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.words);
+    h ^= std::hash<std::uint64_t>{}(k.font * 0x9E3779B97F4A7C15ull ^ k.colour) + 0x9E3779B9u + (h << 6) + (h >> 2);
+    return h;
+}
+
+void Canvas::fill(Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Canvas::fill_rect(const Rect& r, Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    const SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRect(renderer_, &sr);
+}
+
+void Canvas::fill_layer(const Rect& r, Color c, std::uint8_t opacity) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, opacity);
+    const SDL_Rect sr{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRect(renderer_, &sr);
+}
+
+void Canvas::outline(const Rect& r, Color c, int t) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (t * 2 >= r.w || t * 2 >= r.h) {
+        fill_rect(r, c);
+        return;
+    }
+    fill_rect({r.x, r.y, r.w, t}, c);
+    fill_rect({r.x, r.bottom() - t, r.w, t}, c);
+    fill_rect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fill_rect({r.right() - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Canvas::image(const Image& img, int x, int y, bool mirrored) {
+    SDL_Texture* tex = img.texture_for(life_);
+    if (!tex) return;
+    const SDL_Rect dst{x, y, img.width(), img.height()};
+    if (mirrored)
+        SDL_RenderCopyEx(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+    else
+        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+}
+
+void Canvas::text(const Font& font, std::string_view words, Color c, int x, int y) {
+    if (words.empty() || font.empty()) return;
+    TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, std::string(words)};
+    auto it = text_cache_.find(key);
+    if (it == text_cache_.end()) {
+        SurfacePtr s(TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
+        if (!s) return;
+        CachedText cached;
+        cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        if (!cached.texture) return;
+        SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+        cached.w = s->w;
+        cached.h = s->h;
+        if (text_cache_.size() >= text_cache_limit) text_cache_.clear();
+        it = text_cache_.emplace(std::move(key), std::move(cached)).first;
+    }
+    const SDL_Rect dst{x, y, it->second.w, it->second.h};
+    SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
+}
+
+void Canvas::present() { SDL_RenderPresent(renderer_); }
+
+std::uint32_t Canvas::pixel(int x, int y) const {
+    if (!target_) return 0;
+    return Image::pixel_of(target_.get(), x, y);
+}

@@ -1,0 +1,16 @@
+#include "gfx/font.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<std::uint64_t> next_font_id{1};
+}
+
+Font::Font(const std::string& path, int size)
+    : font_(TTF_OpenFont(path.c_str(), size)), id_(next_font_id++) {}
+
+TtfLibrary::TtfLibrary() : ok_(TTF_Init() == 0) {}
+
+TtfLibrary::~TtfLibrary() {
+    if (ok_) TTF_Quit();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "core/input.h"
+
+// The only reader of SDL's event queue and input state. It turns SDL's events into the game's
+// own, joining a key press to the text it typed, and drops SDL's key repeats together with the
+// text events they bring, so a key held down is one press and types its character once.
+class SdlInput {
+public:
+    // Every event pending since the last call, in arrival order.
+    std::vector<Event> poll();
+    // What is held now.
+    HeldInput held() const;
+
+private:
+    bool last_key_was_repeat_ = false;
+};

@@ -1,0 +1,451 @@
+# Shared by the window tests: each test sources this file, then calls qt_init "$@".
+#
+# A test runs the real game in its own Xvfb server, drives it with xdotool and
+# reads screenshots of its window. Everything a test starts is ended and its
+# temporary folder removed when the script exits, however it exits. On a
+# failure the screenshots taken so far, one of the whole screen at that moment
+# and the game's output are kept in a folder whose path is printed.
+#
+# Arguments of every test: GAME WM_CLOSE REPO [more, test's own]
+#   GAME      the quarrytale binary
+#   WM_CLOSE  the wm_close helper built beside these tests
+#   REPO      the source tree (its assets/ are used, never written)
+#
+# Window coordinates are used throughout: origin at the window's top-left.
+
+set -Eeuo pipefail
+
+QT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+QT_NAME=$(basename "${BASH_SOURCE[1]:-test}" .sh)
+QT_CAPTION='Quarrytale - v1'
+
+# Colours the game draws.
+SKY=90,150,250
+PANEL=190,140,80
+BUTTON=100,100,100
+
+QT_TMP=""
+WORK=""
+XVFB_PID=""
+GAME_PID=""
+GAME_RC=""
+WID=""
+QT_PIDS=()
+QT_SHOT_SEQ=0
+QT_FAILING=0
+
+qt_log() {
+    printf '[%s] %s\n' "$QT_NAME" "$*"
+}
+
+# qt_fail REASON: prints the reason on one line, keeps the evidence, exits 1.
+qt_fail() {
+    trap - ERR
+    set +e
+    if [ "$QT_FAILING" = 1 ]; then
+        exit 1
+    fi
+    QT_FAILING=1
+    local reason="$*"
+    local keep="${QUARRYTALE_WINDOW_FAILURES:-${TMPDIR:-/tmp}/quarrytale-window-failures}/$QT_NAME-$(date +%Y%m%d-%H%M%S)-$$"
+    if [ -n "$QT_TMP" ] && mkdir -p "$keep" 2>/dev/null; then
+        if [ -n "${DISPLAY:-}" ] && [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+            timeout 10 import -silent -window root "png:$keep/at-failure-screen.png" 2>/dev/null
+        fi
+        local shot
+        for shot in "$QT_TMP"/shots/*.ppm; do
+            [ -e "$shot" ] || continue
+            convert "$shot" "png:$keep/$(basename "$shot" .ppm).png" 2>/dev/null
+        done
+        cp "$QT_TMP"/game.stdout "$QT_TMP"/game.stderr "$QT_TMP"/xvfb.log "$keep"/ 2>/dev/null
+        if [ -n "$WORK" ] && [ -d "$WORK" ]; then
+            (cd "$WORK" && find . -path ./assets -prune -o -print | sort) >"$keep/work-folder.txt" 2>/dev/null
+            cp -r "$WORK/worlds" "$WORK/world_items" "$keep"/ 2>/dev/null
+        fi
+        echo "FAIL [$QT_NAME]: $reason"
+        echo "screenshots and logs of the failure kept in $keep"
+    else
+        echo "FAIL [$QT_NAME]: $reason"
+    fi
+    exit 1
+}
+
+qt_on_error() {
+    qt_fail "unexpected error at line $1 of $(basename "$2"): $3"
+}
+
+# Is the game still running? (An exited child that has not been waited for is
+# a zombie and still answers kill -0, so its state is read from /proc.)
+qt_game_running() {
+    [ -n "$GAME_PID" ] || return 1
+    local stat
+    stat=$(cat "/proc/$GAME_PID/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+qt_cleanup() {
+    local rc=$?
+    trap - ERR
+    set +e
+    if qt_game_running; then
+        kill -TERM "$GAME_PID" 2>/dev/null
+        local i
+        for i in $(seq 50); do
+            qt_game_running || break
+            sleep 0.05
+        done
+        kill -KILL "$GAME_PID" 2>/dev/null
+    fi
+    [ -n "$GAME_PID" ] && wait "$GAME_PID" 2>/dev/null
+    local pid
+    for pid in "${QT_PIDS[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    if [ -n "$XVFB_PID" ]; then
+        kill -TERM "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    [ -n "$QT_TMP" ] && rm -rf "$QT_TMP"
+    exit "$rc"
+}
+
+# qt_init GAME WM_CLOSE REPO [extra...]: checks the tools, makes the temporary
+# folders and arranges the cleaning up. Extra arguments are left in QT_EXTRA.
+qt_init() {
+    if [ $# -lt 3 ]; then
+        echo "usage: $QT_NAME.sh GAME WM_CLOSE REPO" >&2
+        exit 2
+    fi
+    GAME=$1
+    WM_CLOSE=$2
+    REPO=$3
+    shift 3
+    QT_EXTRA=("$@")
+    trap 'qt_on_error "$LINENO" "${BASH_SOURCE[0]}" "$BASH_COMMAND"' ERR
+    trap qt_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    local tool
+    for tool in Xvfb xdotool xset xprop import convert python3; do
+        command -v "$tool" >/dev/null || qt_fail "needed program '$tool' is not installed"
+    done
+    [ -x "$GAME" ] || qt_fail "game binary '$GAME' is missing or not executable"
+    [ -x "$WM_CLOSE" ] || qt_fail "wm_close helper '$WM_CLOSE' is missing or not executable"
+    [ -d "$REPO/assets/images" ] || qt_fail "no assets/images folder in '$REPO'"
+    GAME=$(cd "$(dirname "$GAME")" && pwd)/$(basename "$GAME")
+
+    QT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-$QT_NAME.XXXXXX")
+    mkdir -p "$QT_TMP/shots"
+    WORK=$QT_TMP/work
+    mkdir "$WORK"
+}
+
+# qt_assets link|copy: gives the working folder the game's assets.
+qt_assets() {
+    case "$1" in
+    link) ln -s "$REPO/assets" "$WORK/assets" ;;
+    copy) cp -r "$REPO/assets" "$WORK/assets" ;;
+    *) qt_fail "qt_assets: link or copy, not '$1'" ;;
+    esac
+}
+
+qt_save_folders() {
+    mkdir -p "$WORK/worlds" "$WORK/world_items"
+}
+
+# qt_start_xvfb: starts a private Xvfb on a free display and exports DISPLAY.
+qt_start_xvfb() {
+    local fdfile=$QT_TMP/xvfb.display
+    : >"$fdfile"
+    # With -displayfd the server picks a free display number itself and
+    # writes it once it accepts connections.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" \
+        </dev/null >"$QT_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i number=""
+    for i in $(seq 200); do
+        if grep -q $'\n' "$fdfile" 2>/dev/null; then
+            number=$(tr -dc '0-9' <"$fdfile")
+            break
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || qt_fail "Xvfb exited at start: $(tail -n 3 "$QT_TMP/xvfb.log" | tr '\n' ' ')"
+        sleep 0.05
+    done
+    [ -n "$number" ] || qt_fail "Xvfb did not come up within 10 s"
+    export DISPLAY=":$number"
+    xset q >/dev/null 2>&1 || qt_fail "Xvfb on $DISPLAY does not answer"
+    qt_log "Xvfb on $DISPLAY"
+}
+
+# qt_autorepeat_on: turns on the X server's key autorepeat and checks it is on.
+qt_autorepeat_on() {
+    xset r on
+    xset r rate 250 30
+    xset q | grep -q 'auto repeat:  on' || qt_fail "could not turn X key autorepeat on"
+}
+
+# qt_start_game: runs the game in the working folder; its output goes to files.
+qt_start_game() {
+    (cd "$WORK" && exec env DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+        </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
+    GAME_PID=$!
+    GAME_RC=""
+}
+
+qt_game_stderr() {
+    tr '\n' ' ' <"$QT_TMP/game.stderr" | cut -c1-300
+}
+
+# qt_wait_exit SECONDS: waits for the game to end; sets GAME_RC. Returns 1 if it
+# is still running after SECONDS.
+qt_wait_exit() {
+    local limit=$1 start now
+    start=$(date +%s%N)
+    while qt_game_running; do
+        now=$(date +%s%N)
+        if [ $(((now - start) / 1000000)) -ge $((limit * 1000)) ]; then
+            return 1
+        fi
+        sleep 0.02
+    done
+    GAME_RC=0
+    wait "$GAME_PID" || GAME_RC=$?
+    GAME_PID=""
+    return 0
+}
+
+# qt_expect_exit SECONDS WHAT: the game must end within SECONDS with status 0.
+qt_expect_exit() {
+    qt_wait_exit "$1" || qt_fail "the game was still running $1 s after $2"
+    [ "$GAME_RC" = 0 ] || qt_fail "the game exited with status $GAME_RC after $2 (stderr: $(qt_game_stderr))"
+}
+
+# qt_wait_window: waits for the game's window to be shown; sets WID.
+qt_wait_window() {
+    local i ids count
+    for i in $(seq 100); do
+        qt_game_running || {
+            qt_wait_exit 1 || true
+            qt_fail "the game exited with status $GAME_RC before showing its window (stderr: $(qt_game_stderr))"
+        }
+        ids=$(timeout 1 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null) || ids=""
+        if [ -n "$ids" ]; then
+            count=$(printf '%s\n' "$ids" | wc -l)
+            [ "$count" = 1 ] || qt_fail "$count windows titled '$QT_CAPTION' are shown, expected one"
+            WID=$ids
+            # No window manager runs, so give the window the keyboard ourselves.
+            xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+            return 0
+        fi
+    done
+    qt_fail "no window titled '$QT_CAPTION' was shown within 10 s of starting the game"
+}
+
+# qt_shot NAME: screenshot of the game's window; sets SHOT to the file's path.
+# (Not meant for $(...): a failure there could not end the test.)
+qt_shot() {
+    QT_SHOT_SEQ=$((QT_SHOT_SEQ + 1))
+    SHOT=$QT_TMP/shots/$(printf '%02d' "$QT_SHOT_SEQ")-$1.ppm
+    timeout 10 import -silent -window "$WID" -depth 8 "ppm:$SHOT" 2>"$QT_TMP/import.err" ||
+        qt_fail "screenshot '$1' failed: $(head -c 200 "$QT_TMP/import.err")"
+}
+
+pix() {
+    python3 "$QT_DIR/pix.py" "$@"
+}
+
+# qt_expect_pixel SHOT X Y R,G,B WHAT [TOL]
+qt_expect_pixel() {
+    local got
+    got=$(pix at "$1" "$2" "$3")
+    if ! qt_same_colour "$got" "$4" "${6:-2}"; then
+        qt_fail "$5: pixel ($2,$3) is ($got), expected ($4) [$(basename "$1")]"
+    fi
+}
+
+# qt_expect_not_pixel SHOT X Y R,G,B WHAT [TOL]
+qt_expect_not_pixel() {
+    local got
+    got=$(pix at "$1" "$2" "$3")
+    if qt_same_colour "$got" "$4" "${6:-2}"; then
+        qt_fail "$5: pixel ($2,$3) is ($got), it should not be ($4) [$(basename "$1")]"
+    fi
+}
+
+# qt_same_colour A B TOL: are the colours within TOL in every channel?
+qt_same_colour() {
+    local a b i
+    IFS=, read -r -a a <<<"$1"
+    IFS=, read -r -a b <<<"$2"
+    for i in 0 1 2; do
+        local d=$((a[i] - b[i]))
+        [ "${d#-}" -le "$3" ] || return 1
+    done
+}
+
+# qt_wait_for SECONDS WHAT COMMAND...: runs COMMAND (given the path of a fresh
+# screenshot as its last argument) until it succeeds. Sets QT_LAST_SHOT.
+qt_wait_for() {
+    local limit=$1 what=$2 start now
+    shift 2
+    start=$(date +%s%N)
+    while :; do
+        qt_game_running || {
+            qt_wait_exit 1 || true
+            qt_fail "the game exited (status $GAME_RC) while waiting for $what (stderr: $(qt_game_stderr))"
+        }
+        qt_shot waiting
+        QT_LAST_SHOT=$SHOT
+        if "$@" "$QT_LAST_SHOT"; then
+            return 0
+        fi
+        now=$(date +%s%N)
+        if [ $(((now - start) / 1000000)) -ge $((limit * 1000)) ]; then
+            qt_fail "gave up after $limit s waiting for $what [$(basename "$QT_LAST_SHOT")]"
+        fi
+        rm -f "$QT_LAST_SHOT"
+        sleep 0.1
+    done
+}
+
+# Conditions for qt_wait_for.
+qt_is_start_screen() {
+    local shot=$1
+    qt_same_colour "$(pix at "$shot" 10 10)" "$SKY" 2 &&
+        qt_same_colour "$(pix at "$shot" 60 590)" "$SKY" 2 &&
+        qt_same_colour "$(pix at "$shot" 400 540)" "$PANEL" 2 &&
+        qt_same_colour "$(pix at "$shot" 245 85)" "$BUTTON" 2
+}
+
+# The player has come to rest on the grass of the flat world: the grass row's
+# top edge is at window y 396 and the world's left edge at window x 272.
+qt_is_landed_on_flat() {
+    local shot=$1
+    qt_same_colour "$(pix at "$shot" 290 395)" "$SKY" 2 &&
+        ! qt_same_colour "$(pix at "$shot" 290 396)" "$SKY" 2 &&
+        [ "$(pix first-not "$shot" 450 "$SKY" 2)" = 272 ]
+}
+
+qt_wait_start_screen() {
+    qt_wait_for 10 "the start screen" qt_is_start_screen
+}
+
+# qt_write_flat_world: the world "flat": 30 rows of 500 cells, rows 0-9 air,
+# row 10 grass, rows 11-19 dirt, rows 20-29 stone. No items file.
+qt_write_flat_world() {
+    python3 - "$WORK/worlds/flat.json" <<'EOF'
+import json, sys
+rows = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
+    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
+with open(sys.argv[1], "w") as f:
+    json.dump(rows, f)
+EOF
+}
+
+# qt_click_hold X Y SECONDS [BUTTON]: holds a mouse button with the pointer at
+# (X,Y); the game reads the held button every frame.
+qt_click_hold() {
+    xdotool mousemove --window "$WID" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown "${4:-1}"
+    sleep "$3"
+    xdotool mouseup "${4:-1}"
+}
+
+# qt_enter_flat_world: from the start screen (flat being the only stored world)
+# enters it and waits for the player to land.
+qt_enter_flat_world() {
+    qt_wait_start_screen
+    qt_click_hold 300 130 0.3
+    qt_pointer_away
+    qt_wait_for 10 "the player to land on the grass of world 'flat' (grass top at window y 396, world edge at x 272)" \
+        qt_is_landed_on_flat
+}
+
+# qt_close: sends WM_DELETE_WINDOW, as a window manager's close button does.
+qt_close() {
+    "$WM_CLOSE" "$WID" || qt_fail "wm_close could not send WM_DELETE_WINDOW to window $WID"
+}
+
+# qt_expect_file_text FILE TEXT WHAT: the file's content is exactly TEXT.
+qt_expect_file_text() {
+    [ -f "$1" ] || qt_fail "$3: $1 was not written"
+    local want=$QT_TMP/expected.txt
+    printf '%s' "$2" >"$want"
+    cmp -s "$want" "$1" ||
+        qt_fail "$3: $(basename "$(dirname "$1")")/$(basename "$1") is $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:200]))' "$1"), expected $(python3 -c 'import sys; print(repr(sys.argv[1].encode()))' "$2")"
+}
+
+# qt_check_flat_saved COLUMN ROW WHAT: worlds/flat.json is the flat world with
+# only the cell (COLUMN, ROW) turned into air.
+qt_check_flat_saved() {
+    local problem
+    problem=$(python3 - "$WORK/worlds/flat.json" "$1" "$2" <<'EOF'
+import json, sys
+path, col, row = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+try:
+    with open(path) as f:
+        grid = json.load(f)
+except FileNotFoundError:
+    sys.exit("worlds/flat.json is missing")
+except ValueError as e:
+    sys.exit(f"worlds/flat.json is not JSON: {e}")
+want = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
+    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
+want[row][col] = "air"
+if not isinstance(grid, list) or len(grid) != 30 or any(not isinstance(r, list) or len(r) != 500 for r in grid):
+    sys.exit("worlds/flat.json is not a list of 30 lists of 500")
+wrong = [(c, r, grid[r][c], want[r][c]) for r in range(30) for c in range(500) if grid[r][c] != want[r][c]]
+if wrong:
+    shown = ", ".join(f"cell (column {c}, row {r}) is {g!r}, expected {w!r}" for c, r, g, w in wrong[:4])
+    sys.exit(f"worlds/flat.json has {len(wrong)} wrong cells: {shown}")
+EOF
+    ) 2>&1 || qt_fail "$3: $problem"
+}
+
+# qt_pointer_away: moves the pointer off the game's window (the screen is
+# larger than the window), so no hover mark is drawn over what is checked.
+qt_pointer_away() {
+    local WIDTH HEIGHT X Y WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    if [ $((X + WIDTH)) -lt 1010 ]; then
+        xdotool mousemove 1015 $((Y + 10))
+    else
+        xdotool mousemove $((X + 10)) 760
+    fi
+}
+
+qt_cell_is_sky() {
+    [ "$(pix count "$3" "$1" "$2" 32 32 "$SKY" 2)" = 1024 ]
+}
+
+# The hotbar over the sky: (150,100,40) at opacity 200 over (90,150,250).
+BAR_OVER_SKY=137,111,85
+
+# qt_mine_flat_grass COLUMN: in world 'flat', the player at rest and nothing
+# in the inventory, holds the left button on the grass cell (COLUMN, 10) for
+# 1.5 s; checks the cell then shows sky and hotbar slot 0 shows what it dropped.
+qt_mine_flat_grass() {
+    local col=$1
+    local x0=$((col * 32 + 272)) y0=396
+    qt_shot before-mining
+    local before=$SHOT sky bar slot_before slot_after
+    sky=$(pix count "$before" "$x0" "$y0" 32 32 "$SKY" 2)
+    [ "$sky" -lt 100 ] || qt_fail "grass cell ($col,10) at window ($x0,$y0) shows sky before it was mined [$(basename "$before")]"
+    # Left of window x 272 the bar lies over sky.
+    bar=$(pix at "$before" 10 590)
+    qt_same_colour "$bar" "$BAR_OVER_SKY" 3 ||
+        qt_fail "the hotbar at (10,590) is ($bar); (150,100,40) at opacity 200 over the sky is about ($BAR_OVER_SKY) [$(basename "$before")]"
+    slot_before=$(pix count "$before" 26 516 52 52 "$bar" 3)
+
+    qt_click_hold $((x0 + 16)) $((y0 + 16)) 1.5
+    qt_pointer_away
+    qt_wait_for 3 "grass cell ($col,10) at window ($x0,$y0) to show sky after holding the left button on it for 1.5 s" \
+        qt_cell_is_sky "$x0" "$y0"
+    slot_after=$(pix count "$QT_LAST_SHOT" 26 516 52 52 "$bar" 3)
+    [ $((slot_before - slot_after)) -ge 200 ] ||
+        qt_fail "hotbar slot 0 (20,510 64x64) still looks empty after mining grass: $slot_after of its 2704 inner pixels are the bar's colour, $slot_before before [$(basename "$QT_LAST_SHOT")]"
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# An image the game needs is missing: it must say which one in a single line on
+# stderr and exit with status 1 without ever showing a window.
+# Extra argument: the xwatch helper (reports every window created or mapped).
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+XWATCH=${QT_EXTRA[0]:-$(dirname "$WM_CLOSE")/xwatch}
+[ -x "$XWATCH" ] || qt_fail "xwatch helper '$XWATCH' is missing"
+
+qt_assets copy
+missing=assets/images/tiles/stone.png
+[ -f "$WORK/$missing" ] || qt_fail "the assets have no $missing, so it cannot be taken away"
+rm "$WORK/$missing"
+qt_save_folders
+qt_start_xvfb
+
+"$XWATCH" >"$QT_TMP/xwatch.log" 2>&1 &
+QT_PIDS+=($!)
+for _ in $(seq 100); do
+    grep -q '^ready$' "$QT_TMP/xwatch.log" && break
+    sleep 0.05
+done
+grep -q '^ready$' "$QT_TMP/xwatch.log" || qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
+
+qt_start_game
+seen=""
+deadline=$(($(date +%s) + 10))
+while qt_game_running && [ "$(date +%s)" -lt "$deadline" ]; do
+    ids=$(xdotool search --name 'Quarrytale' 2>/dev/null) || ids=""
+    [ -n "$ids" ] && seen="$seen $ids"
+    sleep 0.02
+done
+qt_wait_exit 1 || qt_fail "the game was still running 10 s after start with $missing missing"
+[ "$GAME_RC" = 1 ] || qt_fail "with $missing missing the game exited with status $GAME_RC, expected 1"
+sleep 0.2
+[ -z "$seen" ] || qt_fail "with $missing missing a window named Quarrytale existed:$seen"
+maps=$(grep '^map ' "$QT_TMP/xwatch.log" | tr '\n' ' ') || true
+[ -z "$maps" ] || qt_fail "with $missing missing the game showed a window: $maps"
+
+err=$QT_TMP/game.stderr
+lines=$(wc -l <"$err")
+[ -s "$err" ] || qt_fail "with $missing missing the game wrote nothing to stderr"
+[ "$lines" = 1 ] && [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" = '\n' ] ||
+    qt_fail "stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$err")"
+grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(cat "$err")"
+written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+[ -z "$written" ] || qt_fail "the failed start wrote: $written"
+qt_log "passed: $(cat "$err")"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The window itself: its caption and size, the start screen it shows first,
+# and a window manager's close request (WM_DELETE_WINDOW) ending the game
+# promptly with status 0 and without writing any world.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_assets link
+qt_save_folders
+qt_start_xvfb
+qt_start_game
+qt_wait_window
+
+# Caption: both the ICCCM name and the EWMH (UTF-8) name.
+name=$(xdotool getwindowname "$WID")
+[ "$name" = "$QT_CAPTION" ] || qt_fail "the window's caption is '$name', expected '$QT_CAPTION'"
+for property in WM_NAME _NET_WM_NAME; do
+    line=$(xprop -id "$WID" "$property")
+    value=${line#* = }
+    [ "$value" = "\"$QT_CAPTION\"" ] || qt_fail "the window's $property is '$line', expected the value \"$QT_CAPTION\""
+done
+
+# Size, as the X server has it.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || qt_fail "the window is ${WIDTH}x${HEIGHT}, expected 800x600"
+size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = 800x600 ] || qt_fail "xwininfo gives the window's size as $size, expected 800x600"
+
+# The start screen: sky, the brown panel (50,50 700x500) and the grey
+# "make world" button (100,60 150x30) with black text at its top-left.
+qt_wait_start_screen
+qt_shot start-screen
+qt_expect_pixel "$SHOT" 10 10 "$SKY" "sky at the top-left"
+qt_expect_pixel "$SHOT" 790 590 "$SKY" "sky at the bottom-right"
+qt_expect_pixel "$SHOT" 49 300 "$SKY" "sky just left of the panel"
+qt_expect_pixel "$SHOT" 750 300 "$SKY" "sky just right of the panel"
+qt_expect_pixel "$SHOT" 400 49 "$SKY" "sky just above the panel"
+qt_expect_pixel "$SHOT" 400 550 "$SKY" "sky just below the panel"
+qt_expect_pixel "$SHOT" 50 300 "$PANEL" "the panel's left column"
+qt_expect_pixel "$SHOT" 749 300 "$PANEL" "the panel's right column"
+qt_expect_pixel "$SHOT" 400 50 "$PANEL" "the panel's top row"
+qt_expect_pixel "$SHOT" 400 549 "$PANEL" "the panel's bottom row"
+qt_expect_pixel "$SHOT" 60 540 "$PANEL" "the panel near its bottom-left corner"
+# No world is stored, so no world's line covers the panel.
+qt_expect_pixel "$SHOT" 400 130 "$PANEL" "the panel where a first world's line would be (none is stored)"
+qt_expect_pixel "$SHOT" 400 300 "$PANEL" "the panel's middle"
+qt_expect_pixel "$SHOT" 245 85 "$BUTTON" "the make-world button near its bottom-right"
+qt_expect_pixel "$SHOT" 249 89 "$BUTTON" "the make-world button's bottom-right pixel"
+qt_expect_pixel "$SHOT" 250 75 "$PANEL" "the panel just right of the make-world button"
+qt_expect_pixel "$SHOT" 200 90 "$PANEL" "the panel just below the make-world button"
+qt_expect_pixel "$SHOT" 99 75 "$PANEL" "the panel just left of the make-world button"
+qt_expect_pixel "$SHOT" 200 59 "$PANEL" "the panel just above the make-world button"
+dark=$(pix count "$SHOT" 100 60 150 30 0,0,0 40)
+[ "$dark" -ge 30 ] || qt_fail "the make-world button shows no black text ($dark near-black pixels in it) [$(basename "$SHOT")]"
+dark_left=$(pix count "$SHOT" 100 60 60 30 0,0,0 40)
+[ "$dark_left" -ge 15 ] || qt_fail "the make-world button's text does not start at its left ($dark_left near-black pixels in its left 60 px) [$(basename "$SHOT")]"
+
+# A window manager's close: the game ends with status 0 within 1 s.
+qt_close
+qt_expect_exit 1 "the WM_DELETE_WINDOW close request"
+
+# Closing on the start screen saves nothing.
+written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+[ -z "$written" ] || qt_fail "closing on the start screen wrote: $written"
+qt_log "passed"

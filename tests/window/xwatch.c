@@ -1,0 +1,56 @@
+/*
+ * xwatch
+ *
+ * Reports every top-level window that is created or mapped on the display,
+ * one line each, until it is killed:
+ *
+ *   ready
+ *   create 0x200001
+ *   map 0x200001 "window name"
+ *
+ * "ready" is printed once the root window is being watched, so a test can
+ * start the program under observation after reading it. Catches windows
+ * that exist only for a moment, which polling with xdotool could miss.
+ */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdio.h>
+
+static int ignore_error(Display *display, XErrorEvent *event) {
+    (void)display;
+    (void)event;
+    return 0;
+}
+
+int main(void) {
+    Display *display = XOpenDisplay(NULL);
+    if (display == NULL) {
+        fprintf(stderr, "xwatch: cannot open display\n");
+        return 2;
+    }
+    /* A window may be gone again before its name is asked for. */
+    XSetErrorHandler(ignore_error);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    printf("ready\n");
+    fflush(stdout);
+
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            printf("create 0x%lx\n", (unsigned long)event.xcreatewindow.window);
+        } else if (event.type == MapNotify) {
+            char *name = NULL;
+            XFetchName(display, event.xmap.window, &name);
+            printf("map 0x%lx \"%s\"\n", (unsigned long)event.xmap.window, name ? name : "");
+            if (name != NULL) {
+                XFree(name);
+            }
+        } else {
+            continue;
+        }
+        fflush(stdout);
+    }
+}
