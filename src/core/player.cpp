@@ -10,7 +10,7 @@ Player::Player(int x, int y, int width, int height, const NamedImages& imgs) : s
 
 void Player::reset(int x, int y, int width, int height) {
     rect = {x, y, width, height};
-    images = source_images_->scaled(width, height);
+    images = std::make_shared<const NamedImages>(source_images_->scaled(width, height));
     active_image = nullptr;
     flip_image = false;
     state = "idle";
@@ -19,7 +19,7 @@ void Player::reset(int x, int y, int width, int height) {
     on_ground = false;
 }
 
-void Player::update_active_image() { active_image = images.find(state); }
+void Player::update_active_image() { active_image = images->find(state); }
 
 void Player::controls(const HeldInput& keys) {
     // Held inside the position limit, the speed can never grow without bound either.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/input.h"
@@ -33,7 +34,8 @@ public:
     void draw(Canvas& screen, int cx, int cy) const;
 
     Rect rect;
-    NamedImages images;  // player state -> picture, scaled to the player's size
+    // Player state -> picture, scaled to the player's size; shared by copies of the player.
+    std::shared_ptr<const NamedImages> images;
     const Image* active_image = nullptr;
     bool flip_image = false;
     std::string state = "idle";
