@@ -1,1 +1,311 @@
-int main(){}
+// What a frame, a new world and a save cost, each beside the floor it is measured against: the
+// world frame against one full-window copy, a save or load against plain file I/O of the same
+// bytes. Run from the repository's folder (the pictures are read from assets/images).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/file_ops.h"
+#include "core/generate.h"
+#include "core/item_counts.h"
+#include "core/item_settings.h"
+#include "core/world_loader.h"
+#include "game.h"
+#include "gfx/canvas.h"
+#include "gfx/image.h"
+#include "support.h"
+
+using namespace qt_test;
+
+namespace {
+
+// The same world every run, so that runs compare.
+RandomSource seeded(std::uint64_t seed) {
+    auto engine = std::make_shared<std::mt19937_64>(seed);
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+// Every item the game knows, each with a count, so the bar shows ten full slots.
+ItemCounts all_items() {
+    ItemCounts items;
+    ItemCounts::Count count = 7;
+    for (const auto& [name, type] : item_type_settings.entries) {
+        items.set(name, count);
+        count = count * 3 + 1;
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+// The floor of any frame: one opaque picture the size of the window over the whole target, by
+// the same renderer and the same call the game's frames draw with.
+void BM_FullWindowCopy(benchmark::State& state) {
+    auto canvas = offscreen();
+    SurfacePtr surface = make_argb_surface(800, 600);
+    if (!canvas || !surface) {
+        state.SkipWithError("cannot make an 800x600 canvas");
+        return;
+    }
+    for (int y = 0; y < 600; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < 800; ++x)
+            row[x] = 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
+                     static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
+    }
+    const Image picture(std::move(surface));
+    canvas->image(picture, 0, 0);  // makes the texture, outside the timing
+    for (auto _ : state) {
+        canvas->image(picture, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    if (canvas->pixel(799, 599) != picture.pixel(799, 599)) state.SkipWithError("the copy did not reach the target");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullWindowCopy);
+
+// A whole world frame (update and draw) with the player walking right, so the camera moves
+// 4 pixels a frame, starting at `column` of a flat world; the bar holds all ten items and the
+// Left Ctrl tooltip shows over slot 0.
+void BM_WorldFrame(benchmark::State& state, int column) {
+    Session s;
+    s.enter("flat", flat_world(), items_to_json(all_items()));
+    Game& g = *s.game;
+    const int start_x = column * Game::tile_size;
+    // Walked this far, it is put back: near stays within columns 10 to 20, far within 490 to 499
+    // (still standing on the grid's last column).
+    const int limit_x = (column < 250 ? column + 10 : world_cols - 1) * Game::tile_size;
+    g.player.rect.x = start_x;
+    s.frames(60);  // lands on the grass
+    if (!g.player.on_ground || g.player.rect.y != 224) {
+        state.SkipWithError("the player did not land on the grass");
+        return;
+    }
+    HeldInput held;
+    held.right = true;
+    held.left_ctrl = true;
+    held.mouse_x = 40;  // over slot 0
+    held.mouse_y = 540;
+    s.frame({}, held);
+    for (auto _ : state) {
+        s.frame({}, held);
+        // Putting it back is one store; it needs no pause of the clock.
+        if (g.player.rect.x > limit_x) g.player.rect.x = start_x;
+    }
+    if (g.hotbar.items.size() != 10 || g.player.rect.y != 224 || g.cam_x < start_x - 400 || g.cam_x > limit_x - 396)
+        state.SkipWithError("the frame left the intended state");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_WorldFrame, near, 10);
+BENCHMARK_CAPTURE(BM_WorldFrame, far, 490);
+
+void BM_StartScreenFrame(benchmark::State& state) {
+    Session s([](const TempDir& dir) {
+        char name[32];
+        for (int i = 0; i < 30; ++i) {
+            std::snprintf(name, sizeof name, "worlds/world %02d.json", i);
+            dir.write(name, "[[\"air\"]]");
+        }
+    });
+    if (s.game->start_menu.worlds.size() != 30) {
+        state.SkipWithError("the start screen does not list 30 worlds");
+        return;
+    }
+    s.frame();
+    for (auto _ : state) s.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StartScreenFrame);
+
+void BM_CraftScreenFrame(benchmark::State& state) {
+    Session s;
+    s.enter("flat", flat_world(), items_to_json(all_items()));
+    s.frame({Event::key_down(Key::e, "e")});
+    if (!s.game->craft_menu.is_open) {
+        state.SkipWithError("E did not open the crafting screen");
+        return;
+    }
+    s.frame();
+    for (auto _ : state) s.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CraftScreenFrame);
+
+// ---------------------------------------------------------------------------------------------
+// Worlds.
+
+void BM_Generate(benchmark::State& state) {
+    const RandomSource random = seeded(1);
+    for (auto _ : state) {
+        TileGrid grid = generate(random);
+        benchmark::DoNotOptimize(grid);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Generate);
+
+// The file benchmarks are timed by the wall clock: a sync waits for the disk without using CPU.
+
+// A generated world with all ten items, as the store keeps it.
+struct StoredWorld {
+    TempDir dir;
+    FileOps files;
+    WorldStore store{dir.path(), files, seeded(2)};
+    TileGrid grid = generate(seeded(3));
+    ItemCounts items = all_items();
+    std::string grid_text = grid_to_json(grid);
+    std::string items_text = items_to_json(items);
+    std::size_t bytes() const { return grid_text.size() + items_text.size(); }
+};
+
+void BM_SaveWorld(benchmark::State& state) {
+    StoredWorld w;
+    if (!w.store.save_world("bench", w.grid, w.items)) {
+        state.SkipWithError("cannot save the world");
+        return;
+    }
+    for (auto _ : state)
+        if (!w.store.save_world("bench", w.grid, w.items)) {
+            state.SkipWithError("cannot save the world");
+            break;
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
+}
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LoadWorld(benchmark::State& state) {
+    StoredWorld w;
+    if (!w.store.save_world("bench", w.grid, w.items)) {
+        state.SkipWithError("cannot save the world");
+        return;
+    }
+    for (auto _ : state) {
+        auto loaded = w.store.load_world("bench");
+        if (!loaded) {
+            state.SkipWithError("cannot load the world");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
+}
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Plain file I/O of the bytes a save writes. It takes the same steps for durability as the
+// game's save does (a temporary file in the same folder, written, synced, closed, renamed over
+// the old one, then the folder synced), so the ratio of the two is the cost of the game's
+// encoding and bookkeeping alone and not of fsync.
+bool plain_replace(const std::filesystem::path& path, const std::string& data) {
+    // Built by appending: GCC 12 warns wrongly (-Wrestrict) on "literal" + string at -O3.
+    std::string tmp_name = ".";
+    tmp_name += path.filename().string();
+    tmp_name += ".tmp";
+    const std::filesystem::path tmp = path.parent_path() / tmp_name;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) return false;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return false;
+    const int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool synced = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return synced;
+}
+
+bool plain_read(const std::filesystem::path& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return done == out.size();
+}
+
+void BM_PlainWrite(benchmark::State& state) {
+    StoredWorld w;
+    std::filesystem::create_directories(w.dir.path() / "worlds");
+    std::filesystem::create_directories(w.dir.path() / "world_items");
+    const auto gpath = w.store.grid_path("bench"), ipath = w.store.items_path("bench");
+    for (auto _ : state)
+        if (!plain_replace(gpath, w.grid_text) || !plain_replace(ipath, w.items_text)) {
+            state.SkipWithError(("cannot write: " + std::string(std::strerror(errno))).c_str());
+            break;
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
+}
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PlainRead(benchmark::State& state) {
+    StoredWorld w;
+    if (!w.store.save_world("bench", w.grid, w.items)) {
+        state.SkipWithError("cannot save the world");
+        return;
+    }
+    const auto gpath = w.store.grid_path("bench"), ipath = w.store.items_path("bench");
+    std::string grid_text, items_text;
+    for (auto _ : state) {
+        if (!plain_read(gpath, grid_text) || !plain_read(ipath, items_text)) {
+            state.SkipWithError("cannot read the world's files");
+            break;
+        }
+        benchmark::DoNotOptimize(grid_text.data());
+        benchmark::DoNotOptimize(items_text.data());
+    }
+    if (grid_text != w.grid_text || items_text != w.items_text) state.SkipWithError("read other bytes than saved");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window is opened; the frames draw offscreen.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        assets();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarrytale_bench: %s (run it from the repository's folder)\n", e.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
