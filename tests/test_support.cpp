@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,8 +14,8 @@
 namespace qt_test {
 
 namespace {
-Assets* load_assets() {
-    auto* a = new Assets;
+std::unique_ptr<Assets> load_assets() {
+    auto a = std::make_unique<Assets>();
     std::string error;
     auto images = load_game_images("assets/images", error);
     if (!images) throw std::runtime_error("test assets: " + error);
@@ -27,7 +30,7 @@ Assets* load_assets() {
 
 const Assets& assets() {
     // Kept for the whole run: textures and fonts outlive every test.
-    static const Assets* a = load_assets();
+    static const std::unique_ptr<Assets> a = load_assets();
     return *a;
 }
 
@@ -37,6 +40,40 @@ Rgb rgb(std::uint32_t v) {
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
 }
 Rgb pixel(const Canvas& c, int x, int y) { return rgb(c.pixel(x, y)); }
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb blend(const Rgb& over, int opacity, const Rgb& under) {
+    auto mix = [&](int o, int u) { return static_cast<int>(std::lround((o * opacity + u * (255 - opacity)) / 255.0)); };
+    return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
+}
+
+int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test) {
+    int n = 0;
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x)
+            if (test(pixel(c, x, y))) ++n;
+    return n;
+}
+
+int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part, int* compared) {
+    int bad = 0, seen = 0;
+    for (int iy = std::max(0, part.y); iy < std::min(img.height(), part.bottom()); ++iy)
+        for (int ix = std::max(0, part.x); ix < std::min(img.width(), part.right()); ++ix) {
+            const std::uint32_t p = img.pixel(ix, iy);
+            if ((p >> 24) != 0xFF) continue;
+            ++seen;
+            if (pixel(c, x + ix, y + iy) != rgb(p)) ++bad;
+        }
+    if (compared) *compared = seen;
+    return bad;
+}
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quarrytale-test-XXXXXX").string();
@@ -102,5 +139,66 @@ void Session::enter(const std::string& name, const TileGrid& grid, const std::st
     if (!game->start_game(name)) throw std::runtime_error("cannot enter world " + name);
     game->in_world_name = name;
 }
+
+bool FailingFileOps::fails(Step step, const Path& path, std::string& error) {
+    if (fail != step || path.string().find(match) == std::string::npos) return false;
+    ++calls;
+    error = "made to fail";
+    return true;
+}
+
+bool FailingFileOps::create_dir(const Path& dir, std::string& error) {
+    return !fails(Step::create_dir, dir, error) && FileOps::create_dir(dir, error);
+}
+
+std::FILE* FailingFileOps::open(const Path& path, std::string& error) {
+    if (fails(Step::open, path, error)) return nullptr;
+    current_ = FileOps::open(path, error);
+    current_path_ = path;
+    return current_;
+}
+
+bool FailingFileOps::write(std::FILE* f, const std::string& data, std::string& error) {
+    return !fails(Step::write, current_path_, error) && FileOps::write(f, data, error);
+}
+
+bool FailingFileOps::flush(std::FILE* f, std::string& error) {
+    return !fails(Step::flush, current_path_, error) && FileOps::flush(f, error);
+}
+
+bool FailingFileOps::sync(std::FILE* f, std::string& error) {
+    return !fails(Step::sync, current_path_, error) && FileOps::sync(f, error);
+}
+
+bool FailingFileOps::close(std::FILE* f, std::string& error) {
+    // The file is closed either way, as a failing fclose does.
+    const bool failed = fails(Step::close, current_path_, error);
+    std::string ignored;
+    const bool ok = FileOps::close(f, failed ? ignored : error);
+    return !failed && ok;
+}
+
+bool FailingFileOps::rename(const Path& from, const Path& to, std::string& error) {
+    return !fails(Step::rename, to, error) && FileOps::rename(from, to, error);
+}
+
+bool FailingFileOps::sync_dir(const Path& dir, std::string& error) {
+    return !fails(Step::sync_dir, dir, error) && FileOps::sync_dir(dir, error);
+}
+
+void enter_standing(Session& s, const std::string& items_json, const TileGrid& grid) {
+    s.enter("w", grid, items_json);
+    s.game->player.rect.y = 224;
+    s.frame();
+}
+
+Point cell_point(int x, int y) { return {x * 32 + 272 + 16, y * 32 + 76 + 16}; }
+
+Event press_cell(int x, int y, int button) {
+    const Point p = cell_point(x, y);
+    return Event::mouse_down(p.x, p.y, button);
+}
+
+Event press_slot(int i, int button) { return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button); }
 
 }  // namespace qt_test

@@ -53,7 +53,7 @@ std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
     const std::size_t rows = json->size();
     const std::size_t cols = (*json)[0].is_array() ? (*json)[0].size() : 0;
     if (rows > max_grid_side || cols > max_grid_side ||
-        static_cast<long long>(rows * cols) > max_grid_cells) {
+        rows * cols > static_cast<std::size_t>(max_grid_cells)) {
         error = "a grid of " + std::to_string(rows) + " rows of " + std::to_string(cols) + " is too large";
         return std::nullopt;
     }
