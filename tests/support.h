@@ -4,7 +4,9 @@
 // canvas, a scratch folder, controlled chance, and a whole game that runs frame by frame.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,16 @@ struct Rgb {
 };
 Rgb rgb(std::uint32_t argb);
 Rgb pixel(const Canvas& c, int x, int y);
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+// Whether every channel of `a` is within `tolerance` of `b`'s.
+bool near(const Rgb& a, const Rgb& b, int tolerance);
+// `over` laid on `under` with an opacity of 0 to 255, unrounded channels rounded to nearest.
+Rgb blend(const Rgb& over, int opacity, const Rgb& under);
+// How many pixels of `area` on the canvas pass `test`.
+int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
+// How many opaque pixels of `img`, within `part` (in the image's own coordinates), the canvas
+// does not show when the image's top-left is at (x, y); `compared` gets how many were looked at.
+int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part, int* compared = nullptr);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
@@ -78,5 +90,42 @@ public:
     std::unique_ptr<Game> game;
     std::unique_ptr<Canvas> canvas;
 };
+
+// The real file layer with one write step made to fail, for paths whose text holds `match`
+// (every path when it is empty). `calls` counts the failures it has made.
+class FailingFileOps : public FileOps {
+public:
+    enum class Step { none, create_dir, open, write, flush, sync, close, rename, sync_dir };
+    Step fail = Step::none;
+    std::string match;
+    int calls = 0;
+
+    bool create_dir(const Path& dir, std::string& error) override;
+    std::FILE* open(const Path& path, std::string& error) override;
+    bool write(std::FILE* f, const std::string& data, std::string& error) override;
+    bool flush(std::FILE* f, std::string& error) override;
+    bool sync(std::FILE* f, std::string& error) override;
+    bool close(std::FILE* f, std::string& error) override;
+    bool rename(const Path& from, const Path& to, std::string& error) override;
+    bool sync_dir(const Path& dir, std::string& error) override;
+
+private:
+    bool fails(Step step, const Path& path, std::string& error);
+    std::FILE* current_ = nullptr;  // the file being written, and the path it was opened at
+    Path current_path_;
+};
+
+// Enters world "w" (flat unless a grid is given) with the items text, sets the player at rest
+// on the grass at (128, 224) and runs one world frame, which leaves the camera at (-272, -76)
+// and the visible window filled.
+void enter_standing(Session& s, const std::string& items_json = "", const TileGrid& grid = flat_world());
+// The window point at the centre of map cell (x, y) under that camera.
+struct Point {
+    int x, y;
+};
+Point cell_point(int x, int y);
+// A press at the centre of a map cell, and at the centre of hotbar slot i.
+Event press_cell(int x, int y, int button = 1);
+Event press_slot(int i, int button = 1);
 
 }  // namespace qt_test
