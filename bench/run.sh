@@ -1,0 +1,358 @@
+#!/usr/bin/env bash
+# Measures the game against its yardsticks and prints every ratio with PASS or MISS beside it.
+#
+#   bench/run.sh [--seconds N] [--startup-runs N] [--results FILE] [--no-bench] [--no-window]
+#
+# 1. Builds in Release in build-bench/ and runs quarrytale_bench (5 repetitions, medians):
+#      BM_WorldFrame/far / BM_FullWindowCopy  <= 4     a frame against the floor of any frame
+#      BM_WorldFrame/far / BM_WorldFrame/near <= 1.1   a frame's cost must not grow across the world
+#      BM_SaveWorld / BM_PlainWrite           <= 3     a save against writing its bytes durably
+#      BM_LoadWorld / BM_PlainRead            <= 3     a load against reading its bytes
+# 2. In a private Xvfb, runs the real game idling in a flat world and bare_sdl (a window cleared
+#    and presented at the game's pace) for N seconds each (10 by default), one after the other:
+#      CPU time over the N seconds (utime + stime of every thread)   game / bare <= 1.25
+#      peak memory (VmHWM)                                           game / bare <= 1.2
+#      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
+#    A first frame is the first moment the program's window is viewable and shows a pixel that
+#    is not black (the game's start screen and bare_sdl's clear are both sky blue).
+#
+# --results FILE also writes the figures as a Markdown table into FILE. Exits 0 once everything
+# was measured, whatever the ratios; 1 when something could not be built or measured.
+set -Eeuo pipefail
+
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=$REPO/build-bench
+SECONDS_EACH=10
+STARTUP_RUNS=5
+RESULTS=""
+DO_BENCH=1
+DO_WINDOW=1
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) SECONDS_EACH=$2; shift 2 ;;
+    --startup-runs) STARTUP_RUNS=$2; shift 2 ;;
+    --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    --no-bench) DO_BENCH=0; shift ;;
+    --no-window) DO_WINDOW=0; shift ;;
+    -h | --help) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+    esac
+done
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-bench.XXXXXX")
+XVFB_PID=""
+PIDS=()   # programs started under the Xvfb, ended on exit
+
+fail() {
+    echo "run.sh: $*" >&2
+    exit 1
+}
+
+running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+# stop PID: TERM, then KILL if it is still there after 3 s.
+stop() {
+    local pid=$1 i
+    running "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for i in $(seq 60); do
+        running "$pid" || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local rc=$? pid
+    trap - ERR
+    set +e
+    for pid in "${PIDS[@]}"; do stop "$pid"; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    if [ -n "$XVFB_PID" ]; then
+        kill -TERM "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$TMP"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'fail "unexpected error at line $LINENO: $BASH_COMMAND"' ERR
+
+command -v python3 >/dev/null || fail "python3 is needed to read the results"
+
+# ---------------------------------------------------------------------------------------------
+# Build.
+echo "== building (Release) in $BUILD"
+# -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on "literal" + std::string
+# in src/core/file_ops.cpp (GCC bug 105329); it still shows, but does not stop the build.
+cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_WERROR=ON \
+    -DCMAKE_CXX_FLAGS=-Wno-error=restrict >"$TMP/configure.log" 2>&1 ||
+    { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }
+targets=(quarrytale_bench)
+[ "$DO_WINDOW" = 1 ] && targets+=(quarrytale bare_sdl first_frame)
+cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}" >"$TMP/build.log" 2>&1 ||
+    { grep -E 'error|Error' "$TMP/build.log" | head -n 20 >&2; fail "the build failed (see above)"; }
+
+# ---------------------------------------------------------------------------------------------
+# Benchmarks.
+if [ "$DO_BENCH" = 1 ]; then
+    echo "== quarrytale_bench (5 repetitions; the ratios use the medians)"
+    (cd "$REPO" && "$BUILD/bench/quarrytale_bench" --benchmark_repetitions=5 \
+        --benchmark_report_aggregates_only=true --benchmark_out="$TMP/bench.json" \
+        --benchmark_out_format=json) ||
+        fail "quarrytale_bench failed"
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The game against bare SDL, in a private X server.
+if [ "$DO_WINDOW" = 1 ]; then
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || fail "$tool is needed for the side-by-side measure (apt-get install xvfb xdotool)"
+    done
+    [ -x "$BUILD/bench/first_frame" ] || fail "first_frame was not built (it needs the X11 development files: libx11-dev)"
+    GAME=$BUILD/quarrytale
+    BARE=$BUILD/bench/bare_sdl
+    FIRST=$BUILD/bench/first_frame
+    TITLE='Quarrytale - v1'
+
+    # A display no other server holds.
+    n=90
+    while :; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$TMP/xvfb.log" 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=":$n"
+            for _ in $(seq 100); do
+                running "$XVFB_PID" || break
+                xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+                sleep 0.05
+            done
+            running "$XVFB_PID" && fail "Xvfb on :$n did not answer within 5 s"
+            wait "$XVFB_PID" 2>/dev/null || true
+            XVFB_PID=""
+        fi
+        n=$((n + 1))
+        [ "$n" -lt 140 ] || fail "no free X display between :90 and :139 (last Xvfb said: $(tail -n 2 "$TMP/xvfb.log" | tr '\n' ' '))"
+    done
+    echo "== Xvfb on $DISPLAY; $SECONDS_EACH s of each program, $STARTUP_RUNS start-ups each"
+
+    # The game's working folder: the repository's pictures and one flat world, no items file.
+    WORK=$TMP/work
+    mkdir -p "$WORK/worlds"
+    ln -s "$REPO/assets" "$WORK/assets"
+    python3 - "$WORK/worlds/flat.json" <<'EOF'
+import json, sys
+rows = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
+    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
+with open(sys.argv[1], "w") as f:
+    json.dump(rows, f)
+EOF
+
+    # launch NAME TITLE PROGRAM: starts PROGRAM in the working folder under first_frame and waits
+    # for its first frame. Sets PID (the program's) and FIRST_MS.
+    launch() {
+        local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
+        (cd "$WORK" && exec "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
+        PIDS+=($!)
+        PID=""
+        FIRST_MS=""
+        for i in $(seq 500); do
+            while read -r line; do
+                case "$line" in
+                "pid "*) PID=${line#pid } ;;
+                "first_frame_ms "*) FIRST_MS=${line#first_frame_ms } ;;
+                "no_frame "*) fail "$name: ${line#no_frame } (stderr: $(head -c 300 "$TMP/$name.stderr" | tr '\n' ' '))" ;;
+                esac
+            done <"$out"
+            [ -n "$PID" ] && [ -n "$FIRST_MS" ] && break
+            sleep 0.05
+        done
+        [ -n "$PID" ] && [ -n "$FIRST_MS" ] || fail "$name showed no frame within 25 s"
+        PIDS+=("$PID")
+    }
+
+    # end: stops the program launched last and waits for its first_frame.
+    end() {
+        stop "$PID"
+        wait "${PIDS[-2]}" 2>/dev/null || true
+    }
+
+    ticks() { # utime + stime of every thread, in clock ticks
+        local stat
+        stat=$(cat "/proc/$1/stat")
+        stat=${stat##*) }
+        # After the name: state is field 3, utime field 14, stime field 15.
+        set -- $stat
+        echo $((${12} + ${13}))
+    }
+
+    # measure NAME: CPU over SECONDS_EACH of the program launched last, its peak memory and the
+    # X server's CPU over the same time, into $TMP/NAME.figures.
+    measure() {
+        local name=$1 t0 t1 c0 c1 x0 x1 hwm renderer
+        t0=$(date +%s%N); c0=$(ticks "$PID"); x0=$(ticks "$XVFB_PID")
+        sleep "$SECONDS_EACH"
+        t1=$(date +%s%N); c1=$(ticks "$PID"); x1=$(ticks "$XVFB_PID")
+        running "$PID" || fail "$name ended while it was measured (stderr: $(head -c 300 "$TMP/$name.stderr" | tr '\n' ' '))"
+        hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$PID/status")
+        renderer=software
+        grep -q 'dri/.*_dri\.so' "/proc/$PID/maps" && renderer="OpenGL ($(grep -o '[a-z0-9]*_dri\.so' "/proc/$PID/maps" | head -n 1))"
+        {
+            echo "${name}_cpu_s $(python3 -c "print(($c1 - $c0) / $(getconf CLK_TCK))")"
+            echo "${name}_wall_s $(python3 -c "print(($t1 - $t0) / 1e9)")"
+            echo "${name}_xvfb_cpu_s $(python3 -c "print(($x1 - $x0) / $(getconf CLK_TCK))")"
+            echo "${name}_hwm_kb $hwm"
+            echo "${name}_threads $(awk '/^Threads:/ {print $2}' "/proc/$PID/status")"
+            echo "${name}_renderer $renderer"
+        } >>"$TMP/window.figures"
+    }
+
+    : >"$TMP/window.figures"
+
+    # The game: start, enter the flat world by holding the button on its line, land, idle.
+    launch game "$TITLE" "$GAME"
+    echo "game_first_ms $FIRST_MS" >>"$TMP/window.figures"
+    WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
+    [ -n "$WID" ] || fail "the game's window was not found"
+    xdotool mousemove --window "$WID" 300 130 mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    xdotool mousemove 1015 760   # off the window
+    # Entering a world with no items file writes one: proof that the world is being played.
+    for _ in $(seq 100); do
+        [ -e "$WORK/world_items/flat.json" ] && break
+        sleep 0.05
+    done
+    [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat'"
+    sleep 1   # the player lands
+    echo "   game: in world 'flat', measuring $SECONDS_EACH s"
+    measure game
+    end
+
+    launch bare bare_sdl "$BARE"
+    echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"
+    sleep 1
+    echo "   bare_sdl: measuring $SECONDS_EACH s"
+    measure bare
+    end
+
+    # More start-ups, taken in turn so that both see the same state of the caches.
+    for _ in $(seq 2 "$STARTUP_RUNS"); do
+        launch game "$TITLE" "$GAME"; echo "game_first_ms $FIRST_MS" >>"$TMP/window.figures"; end
+        launch bare bare_sdl "$BARE"; echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"; end
+    done
+fi
+
+# ---------------------------------------------------------------------------------------------
+# Figures and ratios.
+{
+    echo "date $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo "nproc $(nproc)"
+    echo "cpu $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)"
+    echo "kernel $(uname -r)"
+    echo "compiler $(c++ --version | head -n 1)"
+    echo "commit $(git -C "$REPO" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+} >"$TMP/machine"
+
+python3 - "$TMP" "$RESULTS" "$SECONDS_EACH" <<'EOF'
+import json, os, statistics, sys
+
+tmp, results, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+machine = dict(line.rstrip("\n").split(" ", 1) for line in open(os.path.join(tmp, "machine")))
+lines = []          # the Markdown report
+rows = []           # (what, figure) for the figures table
+ratios = []         # (what, value, goal)
+
+to_ns = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.3f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.0f} ns"
+
+bench = {}
+path = os.path.join(tmp, "bench.json")
+if os.path.exists(path):
+    data = json.load(open(path))
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") not in ("median", "cv"):
+            continue
+        name = b["run_name"]
+        entry = bench.setdefault(name, {})
+        if b["aggregate_name"] == "median":
+            entry["real"] = b["real_time"] * to_ns[b["time_unit"]]
+            entry["cpu"] = b["cpu_time"] * to_ns[b["time_unit"]]
+        else:
+            entry["cv"] = b["real_time"]
+    for name, e in bench.items():
+        rows.append((name, f"{fmt_time(e['real'])} (cpu {fmt_time(e['cpu'])}, cv {100 * e.get('cv', 0):.1f}%)"))
+    def ratio(a, b, goal):
+        if a in bench and b in bench:
+            ratios.append((f"{a} / {b}", bench[a]["real"] / bench[b]["real"], goal))
+        else:
+            ratios.append((f"{a} / {b}", None, goal))
+    ratio("BM_WorldFrame/far", "BM_FullWindowCopy", 4)
+    ratio("BM_WorldFrame/far", "BM_WorldFrame/near", 1.1)
+    ratio("BM_SaveWorld", "BM_PlainWrite", 3)
+    ratio("BM_LoadWorld", "BM_PlainRead", 3)
+
+win = {}
+path = os.path.join(tmp, "window.figures")
+if os.path.exists(path):
+    for line in open(path):
+        key, value = line.rstrip("\n").split(" ", 1)
+        win.setdefault(key, []).append(value)
+    f = lambda k: float(win[k][0])
+    for who, label in (("game", "game idling in a world"), ("bare", "bare_sdl")):
+        cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
+        starts = [float(v) for v in win[f"{who}_first_ms"]]
+        rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
+        rows.append((f"{label}: peak memory (VmHWM)", f"{f(f'{who}_hwm_kb') / 1024:.1f} MiB"))
+        rows.append((f"{label}: start to first frame", f"{statistics.median(starts):.1f} ms median of {len(starts)} ({', '.join(f'{s:.0f}' for s in starts)})"))
+        rows.append((f"{label}: renderer, threads", f"{win[f'{who}_renderer'][0]}, {win[f'{who}_threads'][0]}"))
+    ratios.append(("CPU, game / bare", f("game_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
+    ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
+    ratios.append(("start-up, game / bare",
+                   statistics.median(map(float, win["game_first_ms"])) / statistics.median(map(float, win["bare_first_ms"])), 1.5))
+
+print()
+print(f"machine: {machine['nproc']} cores, {machine['cpu']}; {machine['kernel']}; {machine['compiler']}")
+print()
+width = max([len(w) for w, _ in rows] + [1])
+for what, figure in rows:
+    print(f"  {what:<{width}}  {figure}")
+print()
+width = max([len(w) for w, _, _ in ratios] + [1])
+for what, value, goal in ratios:
+    if value is None:
+        print(f"  {what:<{width}}  {'n/a':>7}  (goal <= {goal})  NOT MEASURED")
+    else:
+        print(f"  {what:<{width}}  {value:7.2f}  (goal <= {goal})  {'PASS' if value <= goal else 'MISS'}")
+
+if results:
+    out = [f"# Benchmark results", "",
+           f"Measured {machine['date']} by `bench/run.sh` at commit {machine['commit']}.", "",
+           f"Machine: {machine['nproc']} cores, {machine['cpu']}; Linux {machine['kernel']}; {machine['compiler']}.", "",
+           "Benchmark times are medians of 5 repetitions (wall clock); the side-by-side figures come from "
+           f"{seconds} s of each program in a private Xvfb.", "",
+           "| figure | value |", "| --- | --- |"]
+    out += [f"| {w} | {v} |" for w, v in rows]
+    out += ["", "| ratio | value | goal | |", "| --- | --- | --- | --- |"]
+    for what, value, goal in ratios:
+        shown = "n/a" if value is None else f"{value:.2f}"
+        verdict = "not measured" if value is None else ("PASS" if value <= goal else "MISS")
+        out.append(f"| {what} | {shown} | ≤ {goal} | {verdict} |")
+    with open(results, "w") as fh:
+        fh.write("\n".join(out) + "\n")
+    print(f"\nwritten to {results}")
+EOF
