@@ -1,1 +1,255 @@
+// The crafting screen: what a click on a recipe makes, the E toggle, how the screen stands
+// between its presses and the world, and how it is drawn.
+#include <gtest/gtest.h>
 
+#include "core/crafting.h"
+#include "support.h"
+
+using namespace qt_test;
+
+namespace {
+constexpr Rgb sky{90, 150, 250};
+constexpr Rgb panel{190, 140, 80};
+
+CraftMenu open_menu() {
+    CraftMenu m(assets().images.item_images);
+    m.handle_event(Event::key_down(Key::e, "e"), {});
+    return m;
+}
+// A press on recipe i's result picture.
+Event press_recipe(int i, int button = 1) { return Event::mouse_down(92, 92 + 70 * i, button); }
+
+std::vector<std::string> names_of(const ItemCounts& items) {
+    std::vector<std::string> out;
+    for (const auto& [name, count] : items) out.push_back(name);
+    return out;
+}
+}  // namespace
+
+TEST(Crafting, RecipesAreTheGamesThreeInOrder) {
+    const CraftMenu m(assets().images.item_images);
+    EXPECT_FALSE(m.is_open);
+    ASSERT_EQ(m.crafts.size(), 3u);
+    EXPECT_EQ(m.crafts[0].result, "wood");
+    EXPECT_EQ(m.crafts[0].needs, (ItemCounts{{"raw_wood", 1}}));
+    EXPECT_EQ(m.crafts[1].result, "wooden_picaxe");
+    EXPECT_EQ(m.crafts[1].needs, (ItemCounts{{"wood", 2}, {"raw_wood", 2}}));
+    EXPECT_EQ(m.crafts[2].result, "stone_picaxe");
+    EXPECT_EQ(m.crafts[2].needs, (ItemCounts{{"wood", 2}, {"stone", 3}}));
+    EXPECT_EQ(names_of(m.crafts[1].needs), (std::vector<std::string>{"wood", "raw_wood"}));
+}
+
+TEST(Crafting, AClickOnAResultMakesItOnceWhenTheNeedsAreHeld) {
+    struct Case {
+        const char* what;
+        ItemCounts before;
+        Event event;
+        std::optional<ItemCounts> after;  // none: no craft
+    };
+    const Case cases[] = {
+        {"exactly one raw_wood: its entry goes and wood is appended", {{"dirt", 2}, {"raw_wood", 1}}, press_recipe(0),
+         ItemCounts{{"dirt", 2}, {"wood", 3}}},
+        {"wood already held keeps its place", {{"wood", 1}, {"raw_wood", 2}}, press_recipe(0),
+         ItemCounts{{"wood", 4}, {"raw_wood", 1}}},
+        {"too little raw_wood for a wooden pickaxe", {{"wood", 2}, {"raw_wood", 1}}, press_recipe(1), std::nullopt},
+        {"too little wood for a wooden pickaxe", {{"wood", 1}, {"raw_wood", 5}}, press_recipe(1), std::nullopt},
+        {"a wooden pickaxe uses up both needs", {{"raw_wood", 2}, {"wood", 2}}, press_recipe(1),
+         ItemCounts{{"wooden_picaxe", 1}}},
+        {"a stone pickaxe, leftovers kept in order", {{"stone", 5}, {"dirt", 1}, {"wood", 3}}, press_recipe(2),
+         ItemCounts{{"stone", 2}, {"dirt", 1}, {"wood", 1}, {"stone_picaxe", 1}}},
+        {"a second pickaxe adds to the first", {{"stone_picaxe", 1}, {"wood", 2}, {"stone", 3}}, press_recipe(2),
+         ItemCounts{{"stone_picaxe", 2}}},
+        {"the right button crafts too", {{"raw_wood", 1}}, press_recipe(0, 3), ItemCounts{{"wood", 3}}},
+        {"the result square's corners", {{"raw_wood", 1}}, Event::mouse_down(123, 123), ItemCounts{{"wood", 3}}},
+        {"just right of the result square", {{"raw_wood", 1}}, Event::mouse_down(124, 92), std::nullopt},
+        {"just above it", {{"raw_wood", 1}}, Event::mouse_down(92, 59), std::nullopt},
+        {"between two recipes", {{"raw_wood", 1}, {"wood", 2}}, Event::mouse_down(92, 126), std::nullopt},
+        {"an ingredient's picture", {{"raw_wood", 1}}, Event::mouse_down(270, 90), std::nullopt},
+        {"the \"needs: \" text", {{"raw_wood", 1}}, Event::mouse_down(150, 75), std::nullopt},
+        {"a release", {{"raw_wood", 1}}, Event::mouse_up(92, 92), std::nullopt},
+        {"a key", {{"raw_wood", 1}}, Event::key_down(Key::enter), std::nullopt},
+        {"an empty inventory", {}, press_recipe(0), std::nullopt},
+        {"a count of zero left by mining counts as nothing", {{"raw_wood", 0}}, press_recipe(0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        CraftMenu m = open_menu();
+        const ItemCounts given = c.before;
+        EXPECT_EQ(m.handle_event(c.event, given), c.after) << c.what;
+        EXPECT_EQ(given, c.before) << c.what << ": the inventory passed in changed";
+        EXPECT_TRUE(m.is_open) << c.what;
+    }
+}
+
+TEST(Crafting, RepeatedClicksCraftWhileTheNeedsLast) {
+    CraftMenu m = open_menu();
+    ItemCounts items{{"raw_wood", 3}};
+    for (int i = 1; i <= 3; ++i) {
+        auto next = m.handle_event(press_recipe(0), items);
+        ASSERT_TRUE(next) << "click " << i;
+        items = *next;
+        EXPECT_EQ(items.get("wood"), 3 * i);
+    }
+    EXPECT_EQ(items, (ItemCounts{{"wood", 9}}));
+    EXPECT_FALSE(m.handle_event(press_recipe(0), items));
+}
+
+TEST(Crafting, ETogglesTheScreenAndAClosedScreenMakesNothing) {
+    CraftMenu m(assets().images.item_images);
+    const ItemCounts items{{"raw_wood", 1}};
+    EXPECT_FALSE(m.handle_event(press_recipe(0), items));
+    EXPECT_FALSE(m.handle_event(Event::key_down(Key::e, "e"), items));
+    EXPECT_TRUE(m.is_open);
+    EXPECT_FALSE(m.handle_event(Event::key_down(Key::other, "q"), items));
+    EXPECT_TRUE(m.is_open);
+    EXPECT_FALSE(m.handle_event(Event::key_down(Key::e, "E"), items));
+    EXPECT_FALSE(m.is_open);
+    m.handle_event(Event::key_down(Key::e), items);
+    m.reset();
+    EXPECT_FALSE(m.is_open);
+}
+
+// ---- The screen in the game -----------------------------------------------------------------
+
+TEST(CraftingScreen, EOnTheWorldScreenOpensItAndACraftThereIsDiscarded) {
+    Session s;
+    enter_standing(s, R"({"raw_wood": 1})");
+    // E and then a click on the wood recipe in one world frame: the click goes to the menu
+    // (now open) but no craft takes effect on the world screen.
+    s.frame({Event::key_down(Key::e, "e"), press_recipe(0)});
+    EXPECT_TRUE(s.game->craft_menu.is_open);
+    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"raw_wood", 1}}));
+    // On the crafting screen it does.
+    s.frame({press_recipe(0)});
+    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"wood", 3}}));
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_FALSE(s.game->craft_menu.is_open);
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_TRUE(s.game->craft_menu.is_open);
+}
+
+TEST(CraftingScreen, AnItemUsedUpByCraftingStaysSelectedAndPlacesNothing) {
+    Session s;
+    enter_standing(s, R"({"raw_wood": 1})");
+    s.frame({press_slot(0)});
+    ASSERT_EQ(s.game->hotbar.selected_item, "raw_wood");
+    s.frame({Event::key_down(Key::e, "e")});
+    s.frame({press_recipe(0)});
+    s.frame({Event::key_down(Key::e, "e")});
+    ASSERT_FALSE(s.game->craft_menu.is_open);
+    s.frame({press_cell(7, 9)});
+    EXPECT_EQ(s.game->hotbar.selected_item, "raw_wood");
+    EXPECT_EQ(s.game->hotbar.selected_item_type, ItemType::block);
+    EXPECT_EQ(s.game->tilemap.map.name(7, 9), "air");
+    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"wood", 3}}));
+    // No slot shows the selection outline.
+    EXPECT_EQ(pixel(*s.canvas, 20, 510), (Rgb{150, 150, 150}));
+}
+
+TEST(CraftingScreen, PressesThereNeverReachTheWorldOrTheBar) {
+    Session s;
+    enter_standing(s, R"({"dirt": 4, "stone": 1})");
+    s.frame({press_slot(0)});
+    s.frame({Event::key_down(Key::e, "e")});
+    ASSERT_TRUE(s.game->craft_menu.is_open);
+    // A slot, an air cell where dirt could go, and a grass tile.
+    s.frame({press_slot(1), press_cell(7, 9), press_cell(9, 10)});
+    s.frames(60);
+    EXPECT_EQ(s.game->hotbar.selected_item, "dirt");
+    EXPECT_FALSE(s.game->mineing);
+    EXPECT_EQ(s.game->tilemap.map, flat_world());
+    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 4}, {"stone", 1}}));
+}
+
+TEST(CraftingScreen, TheWorldStandsStillAndAReleaseThereDoesNotStopMining) {
+    Session s;
+    enter_standing(s);
+    s.frame({press_cell(9, 10)});  // grass: 40 world frames
+    s.frames(9);
+    s.frame({Event::key_down(Key::e, "e")});  // world frame 10 opens the screen
+    const Rect player_before = s.game->player.rect;
+    const int cam_x = s.game->cam_x;
+    HeldInput walking;
+    walking.right = true;
+    walking.up = true;
+    s.frame({Event::mouse_up(400, 300), Event::mouse_up(10, 10, 3)}, walking);
+    for (int i = 0; i < 100; ++i) s.frame({}, walking);
+    EXPECT_TRUE(s.game->mineing);
+    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "grass");
+    EXPECT_EQ(s.game->player.rect, player_before);
+    EXPECT_EQ(s.game->cam_x, cam_x);
+    s.frame({Event::key_down(Key::e, "e")});  // the closing frame is the screen's own
+    // The countdown picks up where it stood: 30 more world frames.
+    s.frames(29);
+    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "grass");
+    s.frame();
+    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "air");
+    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 1}}));
+}
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+TEST(CraftingScreen, DrawsThePanelPicturesAndNeeds) {
+    Session s;
+    enter_standing(s, R"({"dirt": 1})");
+    s.frame({Event::key_down(Key::e, "e")});
+    s.frame();
+    const Canvas& c = *s.canvas;
+    // The panel (50, 50, 700, 500) on the sky; neither the world nor the bar is drawn.
+    for (auto [x, y] : {std::pair{50, 50}, {749, 50}, {50, 549}, {749, 549}, {700, 500}})
+        EXPECT_EQ(pixel(c, x, y), panel) << x << "," << y;
+    for (auto [x, y] : {std::pair{49, 50}, {50, 49}, {750, 300}, {400, 550}, {10, 590}, {400, 590}})
+        EXPECT_EQ(pixel(c, x, y), sky) << x << "," << y;
+
+    const CraftMenu& m = s.game->craft_menu;
+    const auto& images = assets().images.item_images;
+    for (int i = 0; i < 3; ++i) {
+        const int row_y = 60 + 70 * i;
+        int compared = 0;
+        EXPECT_EQ(image_mismatches(c, *images.find(m.crafts[i].result), 60, row_y, {0, 0, 64, 64}, &compared), 0)
+            << "result " << i;
+        EXPECT_GT(compared, 0);
+        // Between the result and "needs: " lies bare panel.
+        EXPECT_EQ(count_pixels(c, {124, row_y, 6, 64}, [](const Rgb& p) { return p != panel; }), 0) << i;
+        // "needs: " in black from (130, row_y).
+        EXPECT_GT(count_pixels(c, {130, row_y, 100, 40}, [](const Rgb& p) { return p.r + p.g + p.b < 60; }), 30)
+            << "needs text " << i;
+        int j = 0;
+        for (const auto& [item, count] : m.crafts[i].needs) {
+            const int x = 240 + 70 * j;
+            // The count's text covers the picture's lower left from y + 20, so compare the rest.
+            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {0, 0, 64, 20}, &compared), 0)
+                << "need " << i << "," << j;
+            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {32, 20, 32, 44}), 0) << i << "," << j;
+            EXPECT_GT(compared, 0);
+            ++j;
+        }
+        // Nothing after the last need.
+        EXPECT_EQ(count_pixels(c, {240 + 70 * j, row_y, 64, 64}, [](const Rgb& p) { return p != panel; }), 0) << i;
+    }
+    // Below the last recipe the panel is bare.
+    EXPECT_EQ(count_pixels(c, {50, 264, 700, 286}, [](const Rgb& p) { return p != panel; }), 0);
+}
+
+TEST(CraftingScreen, NeedCountsAreBlackTextAtTheirPictures) {
+    auto c = offscreen();
+    c->fill({90, 150, 250});
+    const CraftMenu m(assets().images.item_images);
+    m.draw(*c, {800, 600}, assets().font);
+    const auto& images = assets().images.item_images;
+    // Dark pixels that the pictures do not have, in each count's place (x, 80 + 70 i).
+    for (int i = 0; i < 3; ++i) {
+        int j = 0;
+        for (const auto& [item, count] : m.crafts[i].needs) {
+            const Image& img = *images.find(item);
+            const int x0 = 240 + 70 * j, y0 = 60 + 70 * i;
+            int added = 0;
+            for (int y = y0 + 20; y < y0 + 64; ++y)
+                for (int x = x0; x < x0 + 30; ++x) {
+                    const Rgb p = pixel(*c, x, y);
+                    if (p.r + p.g + p.b < 60 && rgb(img.pixel(x - x0, y - y0)) != p) ++added;
+                }
+            EXPECT_GT(added, 10) << "count of need " << i << "," << j;
+            ++j;
+        }
+    }
+}
