@@ -116,7 +116,9 @@ void FileOps::remove(const Path& path) {
     std::filesystem::remove(path, ec);
 }
 
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data) {
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                                  bool* replaced) {
+    if (replaced) *replaced = false;
     const auto dir = path.parent_path();
     const auto tmp = dir / ("." + path.filename().string() + ".tmp");
     std::string error;
@@ -137,6 +139,7 @@ std::string write_file_atomically(FileOps& ops, const std::filesystem::path& pat
         return "cannot replace " + path.string() + ": " + error;
     }
     // The new file is in place; a failed folder sync only means it may not survive a power cut.
+    if (replaced) *replaced = true;
     if (!ops.sync_dir(dir, error)) return "cannot sync folder " + dir.string() + ": " + error;
     return {};
 }

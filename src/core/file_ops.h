@@ -34,4 +34,7 @@ public:
 // Replaces `path` with `data` as a whole: the bytes go to a temporary file in the same folder,
 // which is flushed, synced, closed and renamed over the old file, and the folder is synced.
 // On any failure the old file is left as it was and the reason is returned; empty on success.
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data);
+// Only a failed folder sync comes after the new file has taken the old one's place: `replaced`,
+// when given, tells whether it has.
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                                  bool* replaced = nullptr);

@@ -179,13 +179,14 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
-bool WorldStore::write(const std::filesystem::path& path, const std::string& data) {
+bool WorldStore::write(const std::filesystem::path& path, const std::string& data, bool* replaced) {
+    if (replaced) *replaced = false;
     std::string error;
     if (!ops_.create_dir(path.parent_path(), error)) {
         report("cannot save " + path.string() + ": cannot create its folder: " + error);
         return false;
     }
-    error = write_file_atomically(ops_, path, data);
+    error = write_file_atomically(ops_, path, data, replaced);
     if (!error.empty()) {
         report("cannot save " + path.string() + ": " + error);
         return false;
@@ -202,7 +203,13 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const
         report("cannot save world \"" + name + "\": " + e.what());
         return false;
     }
-    return write(grid_path(name), grid_text) && write(items_path(name), items_text);
+    // Once the new grid has taken the old one's place (even if its folder could not be synced)
+    // the items must follow, or the world would pair the new grid with the old inventory.
+    bool grid_replaced = false;
+    const bool grid_ok = write(grid_path(name), grid_text, &grid_replaced);
+    if (!grid_replaced) return false;
+    const bool items_ok = write(items_path(name), items_text);
+    return grid_ok && items_ok;
 }
 
 bool WorldStore::world_files_exist(const std::string& name) {
