@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // Holds the frame loop at no more than 60 frames a second. Frames start on a fixed schedule of
-// one every 1/60 s; the wait sleeps until the next start. A frame that overruns restarts the
-// schedule from now, so a slow frame is never followed by a burst of quick ones.
+// one every 1/60 s, so the rate holds at 60 rather than drifting below it; the wait sleeps
+// (never spins) until the next start. A frame that overruns, or a wake-up that comes late,
+// restarts the schedule from now, so a slow frame is never followed by a burst of quick ones.
 class FrameClock {
 public:
     explicit FrameClock(int fps = 60);
