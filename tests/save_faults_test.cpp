@@ -88,7 +88,7 @@ private:
 };
 
 // Every file under `root`, as paths relative to it, with the bytes each holds.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
+std::map<std::string, std::string> files_under(const fs::path& root) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
@@ -129,7 +129,7 @@ struct SavedWorld : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
-        old_files = snapshot(dir.path());
+        old_files = files_under(dir.path());
         ASSERT_EQ(old_files.size(), 2u);
     }
 };
@@ -155,7 +155,7 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             files.heal();
 
             EXPECT_FALSE(saved);
-            const auto now = snapshot(dir.path());
+            const auto now = files_under(dir.path());
             std::set<std::string> names;
             for (const auto& [n, bytes] : now) names.insert(n);
             EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file})) << "a temporary file was left";
@@ -195,9 +195,30 @@ TEST_F(SavedWorld, ASaveAfterAFailedOneWorks) {
         ASSERT_TRUE(world);
         EXPECT_EQ(world->grid, changed_world());
         EXPECT_EQ(world->items, (ItemCounts{{"wood", 2}}));
-        EXPECT_EQ(snapshot(dir.path()).size(), 2u);
+        EXPECT_EQ(files_under(dir.path()).size(), 2u);
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
     }
+}
+
+// The longest name a folder takes, whose temporary file needs a shorter name of its own: each
+// step failing still leaves nothing but the old files.
+TEST_F(SavedWorld, ALongNameFailsAsCleanly) {
+    const std::string name(250, 'n');
+    ASSERT_TRUE(store.save_world(name, flat_world(), {}));
+    const auto before = files_under(dir.path());
+    ASSERT_EQ(before.size(), 4u);
+    for (Step step : all_steps) {
+        if (step == Step::sync_dir) continue;  // the new file is in place by then
+        SCOPED_TRACE(step_name(step));
+        files.fail(step, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store.save_world(name, changed_world(), {{"dirt", 1}}));
+        testing::internal::GetCapturedStderr();
+        files.heal();
+        EXPECT_EQ(files_under(dir.path()), before);
+    }
+    ASSERT_TRUE(store.save_world(name, changed_world(), {{"dirt", 1}}));
+    EXPECT_EQ(store.load_world(name)->grid, changed_world());
 }
 
 namespace {
@@ -239,7 +260,7 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
     ASSERT_TRUE(game->start_game("w"));
     game->in_world_name = "w";
     for (int i = 0; i < 60; ++i) frame();  // land on the grass
-    const auto old_files = snapshot(dir.path());
+    const auto old_files = files_under(dir.path());
 
     int column = 10;
     for (Step step : all_steps) {
@@ -252,7 +273,7 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
         files.heal();
         EXPECT_EQ(lines_of(err).size(), 1u) << err;
         if (step != Step::sync_dir) {
-            EXPECT_EQ(snapshot(dir.path()), old_files);
+            EXPECT_EQ(files_under(dir.path()), old_files);
         }
 
         // Play goes on: the crafting screen opens and closes, the bar takes a click and shows its
@@ -302,14 +323,14 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
             EXPECT_TRUE(game->start_menu.in_start_menu);
             EXPECT_FALSE(game->in_world_name);
             EXPECT_EQ(game->start_menu.world_make_name, "cav");
-            EXPECT_TRUE(snapshot(dir.path()).empty());
+            EXPECT_TRUE(files_under(dir.path()).empty());
             EXPECT_FALSE(err.empty());
             EXPECT_NE(err.find(FaultyFiles::reason(step)), std::string::npos) << err;
         }
     }
     frame({Event::key_down(Key::enter)});
     EXPECT_EQ(game->in_world_name, "cav");
-    EXPECT_EQ(snapshot(dir.path()).size(), 2u);
+    EXPECT_EQ(files_under(dir.path()).size(), 2u);
 }
 
 namespace {
@@ -342,7 +363,7 @@ TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
     FileOps files;
     WorldStore store(disk, files, constant(0.5));
     ASSERT_TRUE(store.save_world("w", small_world("grass"), {{"dirt", 1}}));
-    const auto old_files = snapshot(disk);
+    const auto old_files = files_under(disk);
 
     // Fill what is left with a file of its own.
     {
@@ -354,13 +375,13 @@ TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
         std::fclose(f);
     }
     auto expected = old_files;
-    expected["filler"] = snapshot(disk).at("filler");
+    expected["filler"] = files_under(disk).at("filler");
 
     // A full-size world cannot fit.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.save_world("w", changed_world(), {{"dirt", 2}}));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(snapshot(disk), expected) << "the old files changed or a temporary file was left";
+    EXPECT_EQ(files_under(disk), expected) << "the old files changed or a temporary file was left";
     ASSERT_EQ(lines_of(err).size(), 1u) << err;
     EXPECT_NE(err.find("worlds/w.json"), std::string::npos) << err;
     EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -120,7 +122,17 @@ std::string write_file_atomically(FileOps& ops, const std::filesystem::path& pat
                                   bool* replaced) {
     if (replaced) *replaced = false;
     const auto dir = path.parent_path();
-    const auto tmp = dir / ("." + path.filename().string() + ".tmp");
+    // The temporary file is named after the file it replaces. Where that would pass the longest
+    // file name a folder takes, a hash of the name stands for it, so that any file that can
+    // exist can also be replaced.
+    const std::string name = path.filename().string();
+    std::string tmp_name = "." + name + ".tmp";
+    if (tmp_name.size() > NAME_MAX) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
+        tmp_name = ".save-" + std::string(hash) + ".tmp";
+    }
+    const auto tmp = dir / tmp_name;
     std::string error;
     std::FILE* f = ops.open(tmp, error);
     if (!f) return "cannot create " + tmp.string() + ": " + error;

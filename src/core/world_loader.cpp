@@ -114,6 +114,17 @@ std::optional<ItemCounts> parse_items(std::string_view text, std::string& error)
     return items;
 }
 
+namespace {
+// A world's name becomes part of two file names. A slash would take them into another folder
+// (or, leading, anywhere at all) and a NUL byte would cut them short, so such a name is no
+// world's; the start menu never lets one be typed, and the store never follows one.
+bool refuse_name(const std::string& name, const char* doing) {
+    if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return false;
+    report(std::string("cannot ") + doing + " world \"" + name + "\": a world name cannot hold / or a NUL byte");
+    return true;
+}
+}  // namespace
+
 WorldStore::WorldStore(std::filesystem::path root, FileOps& ops, RandomSource random)
     : root_(std::move(root)), ops_(ops), random_(std::move(random)) {}
 
@@ -148,6 +159,7 @@ std::vector<std::string> WorldStore::get_world_names() {
 }
 
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
+    if (refuse_name(name, "load")) return std::nullopt;
     const auto gpath = grid_path(name);
     std::string error;
     auto text = ops_.read_file(gpath, max_world_file_bytes, error);
@@ -195,6 +207,7 @@ bool WorldStore::write(const std::filesystem::path& path, const std::string& dat
 }
 
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items) {
+    if (refuse_name(name, "save")) return false;
     std::string grid_text, items_text;
     try {
         grid_text = grid_to_json(grid);
@@ -217,6 +230,7 @@ bool WorldStore::world_files_exist(const std::string& name) {
 }
 
 bool WorldStore::make_world(const std::string& name) {
+    if (refuse_name(name, "make")) return false;
     if (world_files_exist(name)) {
         report("cannot make world \"" + name + "\": its files exist already");
         return false;
