@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,6 +66,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Everything under a folder: each file's path relative to it with its bytes, and each folder's
+// with "<folder>".
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
 // Gives the numbers in order, then `after` for ever.
 RandomSource sequence(std::vector<double> numbers, double after = 0.5);

@@ -101,6 +101,24 @@ void TempDir::write(const std::string& rel, const std::string& data) const {
     out << data;
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string rel = std::filesystem::relative(it->path(), root).string();
+        if (it->is_directory()) {
+            out[rel] = "<folder>";
+        } else {
+            std::ifstream in(it->path(), std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            out[rel] = s.str();
+        }
+    }
+    return out;
+}
+
 RandomSource sequence(std::vector<double> numbers, double after) {
     auto state = std::make_shared<std::pair<std::vector<double>, std::size_t>>(std::move(numbers), 0);
     return [state, after] { return state->second < state->first.size() ? state->first[state->second++] : after; };

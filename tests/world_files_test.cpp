@@ -1,1 +1,404 @@
+// The two files of a world: their exact layout, what reading accepts and refuses, listing and
+// creating worlds, and that nothing on disk is lost when a file is broken or a save fails.
+#include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support.h"
+
+using namespace qt_test;
+namespace fs = std::filesystem;
+
+namespace {
+int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+template <class F>
+std::string stderr_of(F&& f) {
+    testing::internal::CaptureStderr();
+    f();
+    return testing::internal::GetCapturedStderr();
+}
+
+// A store over a scratch folder, its stderr kept quiet unless a test looks at it.
+struct Store {
+    TempDir dir;
+    FailingFileOps files;
+    WorldStore store{dir.path(), files, constant(0.5)};
+};
+
+std::vector<std::string> names_of(const ItemCounts& items) {
+    std::vector<std::string> out;
+    for (const auto& [name, count] : items) out.push_back(name);
+    return out;
+}
+
+const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
+}  // namespace
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+TEST(WorldFileLayout, TheItemsFileOfThreeDirtAndAStonePickaxe) {
+    const ItemCounts items{{"dirt", 3}, {"stone_picaxe", 1}};
+    const std::string expected = "{\n    \"dirt\": 3,\n    \"stone_picaxe\": 1\n}";
+    EXPECT_EQ(items_to_json(items), expected);
+    Store s;
+    ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), items));
+    EXPECT_EQ(s.dir.read("world_items/w.json"), expected);
+}
+
+TEST(WorldFileLayout, EmptyListsAndObjectsAreBrackets) {
+    EXPECT_EQ(items_to_json({}), "{}");
+    EXPECT_EQ(grid_to_json(TileGrid()), "[]");
+}
+
+TEST(WorldFileLayout, ATinyGridIndentedWithEveryNonAsciiCharacterEscaped) {
+    // é is U+00E9, 中 U+4E2D, and 😀 U+1F600 lies beyond U+FFFF: a surrogate pair.
+    const TileGrid grid = TileGrid::from_names({{"air", "\xC3\xA9"}, {"\xF0\x9F\x98\x80", "\xE4\xB8\xAD"}});
+    const std::string text = grid_to_json(grid);
+    EXPECT_EQ(text,
+              "[\n"
+              "    [\n"
+              "        \"air\",\n"
+              "        \"\\u00e9\"\n"
+              "    ],\n"
+              "    [\n"
+              "        \"\\ud83d\\ude00\",\n"
+              "        \"\\u4e2d\"\n"
+              "    ]\n"
+              "]");
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    std::string error;
+    EXPECT_EQ(parse_grid(text, error), grid) << error;
+}
+
+TEST(WorldFileLayout, AWholeWorldGoesRoundTripAndAnyLayoutReads) {
+    TileGrid grid = flat_world();
+    grid.set(3, 9, "red_flower");
+    grid.set(499, 29, "iron");
+    grid.set(0, 0, "marble");  // a name no catalogue holds is kept as it is
+    std::string error;
+    const std::string text = grid_to_json(grid);
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(parse_grid(text, error), grid) << error;
+
+    const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
+    for (const char* other : {R"([["air","dirt"],["stone","iron"]])", "\r\n[ [ \"air\" ,\t\"dirt\" ] ,\r\n[\"stone\",\"iron\"]]\n\n",
+                              R"([["\u0061ir", "dirt"], ["stone", "iron"]])"}) {
+        EXPECT_EQ(parse_grid(other, error), tiny) << other << ": " << error;
+    }
+    for (const char* other : {R"({"b": 1, "a": 2})", "{\"b\":1,\r\n\"a\":2}\n"}) {
+        auto items = parse_items(other, error);
+        ASSERT_TRUE(items) << other << ": " << error;
+        EXPECT_EQ(names_of(*items), (std::vector<std::string>{"b", "a"})) << other;
+    }
+}
+
+TEST(WorldFileLayout, WholeNumbersWithinSixtyFourBitsRead) {
+    struct Case {
+        const char* text;
+        ItemCounts::Count count;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-3", -3},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"3.0", 3},
+        {"1e2", 100},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto items = parse_items(std::string(R"({"dirt": )") + c.text + "}", error);
+        ASSERT_TRUE(items) << c.text << ": " << error;
+        EXPECT_EQ(items->get("dirt"), c.count) << c.text;
+    }
+}
+
+// ---- Listing and making worlds --------------------------------------------------------------
+
+TEST(WorldList, EveryEntryListedWithEachJsonRemoved) {
+    Store s;
+    s.dir.write("worlds/forest.json", tiny_grid_text);
+    s.dir.write("worlds/a.json.json", tiny_grid_text);
+    s.dir.write("worlds/notes.txt", "hello");
+    fs::create_directories(s.dir.path() / "worlds" / "cave.json");  // not filtered by kind either
+    auto names = s.store.get_world_names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "cave", "forest", "notes.txt"}));
+}
+
+TEST(WorldList, AMissingWorldsFolderListsNothingAndTheFirstSaveMakesTheFolders) {
+    Store s;
+    std::vector<std::string> names{"x"};
+    EXPECT_EQ(stderr_of([&] { names = s.store.get_world_names(); }), "");
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(snapshot(s.dir.path()).empty()) << "listing created something";
+
+    ASSERT_TRUE(s.store.make_world("forest"));
+    EXPECT_EQ(s.dir.read("world_items/forest.json"), "{}");
+    std::string error;
+    auto grid = parse_grid(s.dir.read("worlds/forest.json"), error);
+    ASSERT_TRUE(grid) << error;
+    EXPECT_EQ(*grid, generate(constant(0.5)));
+    EXPECT_EQ(grid->rows(), 30);
+    EXPECT_EQ(grid->cols(), 500);
+    EXPECT_EQ(s.store.get_world_names(), (std::vector<std::string>{"forest"}));
+}
+
+TEST(WorldList, AWorldsPathThatIsNoFolderIsReportedAndListsNothing) {
+    Store s;
+    s.dir.write("worlds", "not a folder");
+    std::vector<std::string> names{"x"};
+    const std::string err = stderr_of([&] { names = s.store.get_world_names(); });
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(line_count(err), 1) << err;
+}
+
+TEST(WorldList, MakingAWorldNeverWritesOverFilesOfItsName) {
+    Store s;
+    s.dir.write("world_items/w.json", R"({"iron": 9})");
+    bool made = true;
+    const std::string err = stderr_of([&] { made = s.store.make_world("w"); });
+    EXPECT_FALSE(made);
+    EXPECT_EQ(line_count(err), 1) << err;
+    EXPECT_EQ(s.dir.read("world_items/w.json"), R"({"iron": 9})");
+    EXPECT_EQ(s.dir.read("worlds/w.json"), "<missing>");
+}
+
+// ---- Loading --------------------------------------------------------------------------------
+
+TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
+    Session s;
+    s.enter("w", flat_world(), "{}");
+    s.game->player.rect.y = 224;
+    s.frame();
+    // Dirt first (from grass), then stone, then wood from a tile placed for it.
+    s.game->tilemap.map.set(9, 9, "wood");
+    s.frame();
+    s.frame({press_cell(8, 10)});
+    s.frames(40);
+    s.frame({press_cell(9, 9)});
+    s.frames(80);
+    ASSERT_EQ(names_of(s.game->hotbar.items), (std::vector<std::string>{"dirt", "wood"}));
+    ASSERT_TRUE(s.game->exit_save());
+    EXPECT_EQ(s.dir.read("world_items/w.json"), "{\n    \"dirt\": 1,\n    \"wood\": 1\n}");
+    ASSERT_TRUE(s.game->start_game("w"));
+    EXPECT_EQ(s.game->hotbar.items[0].first, "dirt");
+    EXPECT_EQ(s.game->hotbar.items[1].first, "wood");
+
+    // Whatever the order, not alphabetical.
+    s.dir.write("world_items/w.json", R"({"wood": 2, "stone_picaxe": 1, "dirt": 7})");
+    ASSERT_TRUE(s.game->start_game("w"));
+    EXPECT_EQ(names_of(s.game->hotbar.items), (std::vector<std::string>{"wood", "stone_picaxe", "dirt"}));
+    ASSERT_TRUE(s.game->exit_save());
+    EXPECT_EQ(s.dir.read("world_items/w.json"), "{\n    \"wood\": 2,\n    \"stone_picaxe\": 1,\n    \"dirt\": 7\n}");
+}
+
+TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
+    Session s([](const TempDir& d) { d.write("worlds/w.json", tiny_grid_text); });
+    std::string err = stderr_of([&] { ASSERT_TRUE(s.game->start_game("w")); });
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(s.game->hotbar.items.empty());
+    EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
+    const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
+    // The grid file is written again, in the game's own layout.
+    EXPECT_EQ(s.dir.read("worlds/w.json"), grid_to_json(tiny));
+    EXPECT_EQ(s.game->tilemap.map, tiny);
+}
+
+TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
+    const std::string grid_text = R"([["marble", "dirt", "\u00e9toile"], ["air", "\ud83d\ude00", "marble"]])";
+    Session s([&](const TempDir& d) {
+        d.write("worlds/w.json", grid_text);
+        d.write("world_items/w.json", R"({"mystery": 5, "dirt": 1, "\u00e9": 2})");
+    });
+    ASSERT_TRUE(s.game->start_game("w"));
+    s.game->in_world_name = "w";
+    s.frames(3);
+    ASSERT_TRUE(s.game->exit_save());
+    std::string error;
+    const TileGrid expected =
+        TileGrid::from_names({{"marble", "dirt", "\xC3\xA9toile"}, {"air", "\xF0\x9F\x98\x80", "marble"}});
+    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), expected) << error;
+    EXPECT_EQ(s.dir.read("world_items/w.json"),
+              "{\n    \"mystery\": 5,\n    \"dirt\": 1,\n    \"\\u00e9\": 2\n}");
+}
+
+// A world whose grid or items file is broken is refused: nothing of the game changes, no file
+// on disk changes, and one line on stderr says why.
+TEST(WorldLoad, BrokenFilesAreRefusedUntouchedAndReportedOnce) {
+    constexpr const char* folder = "<folder>";
+    constexpr const char* missing = "<missing>";
+    struct Case {
+        const char* what;
+        const char* grid;
+        const char* items;
+    };
+    const Case cases[] = {
+        {"no grid file", missing, R"({"dirt": 1})"},
+        {"no grid file and no items file", missing, missing},
+        {"the grid cannot be read", folder, R"({"dirt": 1})"},
+        {"the grid is not JSON", R"([["air", "dirt"])", "{}"},
+        {"the grid is empty text", "", "{}"},
+        {"the grid is not a list", R"({"rows": []})", "{}"},
+        {"the grid is a string", R"("air")", "{}"},
+        {"the grid is an empty list", "[]", "{}"},
+        {"the grid's only row is empty", "[[]]", "{}"},
+        {"a later row is empty", R"([["air"], []])", "{}"},
+        {"a row is not a list", R"([["air"], "air"])", "{}"},
+        {"rows of different lengths", R"([["air", "dirt"], ["stone"]])", "{}"},
+        {"a longer later row", R"([["air"], ["stone", "dirt"]])", "{}"},
+        {"a number for a cell", R"([["air", 3]])", "{}"},
+        {"null for a cell", R"([["air", null]])", "{}"},
+        {"a list for a cell", R"([["air", ["dirt"]]])", "{}"},
+        {"the items cannot be read", tiny_grid_text, folder},
+        {"the items are not JSON", tiny_grid_text, R"({"dirt": 3,})"},
+        {"the items are a list", tiny_grid_text, R"([["dirt", 3]])"},
+        {"the items are a number", tiny_grid_text, "3"},
+        {"a count that is a string", tiny_grid_text, R"({"dirt": "3"})"},
+        {"a count that is a fraction", tiny_grid_text, R"({"dirt": 2.5})"},
+        {"a count that is a small fraction", tiny_grid_text, R"({"dirt": 0.1})"},
+        {"a count of null", tiny_grid_text, R"({"dirt": null})"},
+        {"a count of true", tiny_grid_text, R"({"dirt": true})"},
+        {"a count that is an object", tiny_grid_text, R"({"dirt": {"n": 1}})"},
+        {"a count of 2^63", tiny_grid_text, R"({"dirt": 9223372036854775808})"},
+        {"a count of 2^64", tiny_grid_text, R"({"dirt": 18446744073709551616})"},
+        {"a count of -2^63 - 1", tiny_grid_text, R"({"dirt": -9223372036854775809})"},
+        {"a count of -2^63 - 1000", tiny_grid_text, R"({"dirt": -9223372036854776808})"},
+        {"a count of 1e19", tiny_grid_text, R"({"dirt": 1e19})"},
+        {"a count too large for any number", tiny_grid_text, R"({"dirt": 1e400})"},
+    };
+    for (const Case& c : cases) {
+        auto place = [](const TempDir& d, const std::string& rel, const char* content) {
+            if (content == std::string(missing)) return;
+            if (content == std::string(folder))
+                fs::create_directories(d.path() / rel);
+            else
+                d.write(rel, content);
+        };
+        Session s([&](const TempDir& d) {
+            place(d, "worlds/w.json", c.grid);
+            place(d, "world_items/w.json", c.items);
+        });
+        Game& g = *s.game;
+        // Make the state unlike any that entering a world would leave.
+        g.player.rect = {999, 77, 48, 96};
+        g.hotbar.items = {{"iron", 7}};
+        g.hotbar.selected_item = "iron";
+        g.hotbar.mine_power = 5;
+        g.craft_menu.is_open = true;
+        const TileGrid map_before = g.tilemap.map;
+        const auto files_before = snapshot(s.dir.path());
+
+        bool entered = true;
+        const std::string err = stderr_of([&] { entered = g.start_game("w"); });
+        EXPECT_FALSE(entered) << c.what;
+        EXPECT_EQ(line_count(err), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find("\"w\""), std::string::npos) << c.what << ": the line does not name the world: " << err;
+        EXPECT_EQ(snapshot(s.dir.path()), files_before) << c.what;
+        EXPECT_EQ(g.player.rect, (Rect{999, 77, 48, 96})) << c.what;
+        EXPECT_EQ(g.tilemap.map, map_before) << c.what;
+        EXPECT_EQ(g.hotbar.items, (ItemCounts{{"iron", 7}})) << c.what;
+        EXPECT_EQ(g.hotbar.selected_item, "iron") << c.what;
+        EXPECT_EQ(g.hotbar.mine_power, 5) << c.what;
+        EXPECT_TRUE(g.craft_menu.is_open) << c.what;
+        EXPECT_TRUE(g.start_menu.in_start_menu) << c.what;
+        EXPECT_FALSE(g.in_world_name) << c.what;
+    }
+}
+
+TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
+    Session s([](const TempDir& d) {
+        d.write("worlds/w.json", "not JSON");
+        d.write("world_items/w.json", "{}");
+    });
+    ASSERT_EQ(s.game->start_menu.worlds, (std::vector<std::string>{"w"}));
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = 100;
+    held.mouse_y = 120;  // inside line 0, (50, 100, 700, 64)
+    std::string err = stderr_of([&] {
+        s.frame({Event::mouse_down(100, 120)}, held);
+        s.frames(5, held);
+        held.mouse_x = 500;  // still over the line
+        s.frames(3, held);
+    });
+    EXPECT_EQ(line_count(err), 1) << err;
+    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_FALSE(s.game->in_world_name);
+
+    err = stderr_of([&] {
+        HeldInput released = held;
+        released.mouse_left = false;
+        s.frame({Event::mouse_up(500, 120)}, released);
+        s.frame({}, released);
+        s.frame({Event::mouse_down(500, 120)}, held);
+        s.frames(4, held);
+    });
+    EXPECT_EQ(line_count(err), 1) << err;
+    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.dir.read("worlds/w.json"), "not JSON");
+    EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
+    using Step = FailingFileOps::Step;
+    const Step steps[] = {Step::create_dir, Step::open, Step::write, Step::flush, Step::sync, Step::close, Step::rename};
+    const TileGrid old_grid = TileGrid::from_names({{"air", "dirt"}});
+    const ItemCounts old_items{{"dirt", 1}};
+    const TileGrid new_grid = TileGrid::from_names({{"stone", "stone"}});
+    const ItemCounts new_items{{"stone", 2}};
+    for (const char* folder : {"worlds", "world_items"}) {
+        for (Step step : steps) {
+            const std::string what = std::string(folder) + " step " + std::to_string(static_cast<int>(step));
+            Store s;
+            ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
+            const std::string old_grid_text = s.dir.read("worlds/w.json");
+            const std::string old_items_text = s.dir.read("world_items/w.json");
+            s.files.fail = step;
+            s.files.match = std::string("/") + folder;  // the folder, its file and the temporary one
+            bool saved = true;
+            const std::string err = stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
+            EXPECT_FALSE(saved) << what;
+            EXPECT_EQ(s.files.calls, 1) << what;
+            EXPECT_EQ(line_count(err), 1) << what << ": " << err;
+            EXPECT_EQ(s.dir.read(std::string(folder) + "/w.json"),
+                      folder == std::string("worlds") ? old_grid_text : old_items_text)
+                << what;
+            if (folder == std::string("worlds")) {
+                // The grid failed first: the items file was not touched either.
+                EXPECT_EQ(s.dir.read("world_items/w.json"), old_items_text) << what;
+            }
+            // No half-written file is left beside them.
+            const auto files = snapshot(s.dir.path());
+            EXPECT_EQ(files.size(), 4u) << what;
+            for (const auto& [path, content] : files)
+                EXPECT_EQ(path.find(".tmp"), std::string::npos) << what << ": " << path;
+        }
+    }
+}
+
+TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
+    Store s;
+    ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), {}));
+    s.files.fail = FailingFileOps::Step::sync_dir;
+    bool saved = true;
+    const std::string err =
+        stderr_of([&] { saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}}); });
+    EXPECT_FALSE(saved);
+    EXPECT_GE(line_count(err), 1) << err;
+}
+
+TEST(WorldSave, AWorldThatCannotBeMadeLeavesNothingBehind) {
+    Store s;
+    s.files.fail = FailingFileOps::Step::rename;
+    s.files.match = "/world_items/";
+    bool made = true;
+    const std::string err = stderr_of([&] { made = s.store.make_world("forest"); });
+    EXPECT_FALSE(made);
+    EXPECT_EQ(line_count(err), 1) << err;
+    EXPECT_EQ(s.dir.read("worlds/forest.json"), "<missing>");
+    EXPECT_EQ(s.dir.read("world_items/forest.json"), "<missing>");
+}

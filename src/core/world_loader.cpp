@@ -103,7 +103,9 @@ std::optional<ItemCounts> parse_items(std::string_view text, std::string& error)
         } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max())) {
             count = static_cast<Count>(value.get<std::uint64_t>());
         } else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>() &&
-                   value.get<double>() >= -0x1p63 && value.get<double>() < 0x1p63) {
+                   value.get<double>() > -0x1p63 && value.get<double>() < 0x1p63) {
+            // -2^63 itself is left out: an integer below it, too long for 64 bits, is read as a
+            // float rounded to exactly -2^63. Written as an integer, -2^63 is read above.
             count = static_cast<Count>(value.get<double>());
         } else {
             error = "the count of \"" + name + "\" is not a whole number within 64 bits";
