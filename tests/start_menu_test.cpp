@@ -1,1 +1,303 @@
+// The start menu: typing a new world's name and what Return does with it, choosing a stored
+// world with the held left button, the screen as drawn, and the start screen in the game.
+#include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/start_menu.h"
+#include "support.h"
+
+using namespace qt_test;
+
+namespace {
+constexpr Rgb sky{90, 150, 250};
+constexpr Rgb panel{190, 140, 80};
+constexpr Rgb button{100, 100, 100};
+const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
+
+bool is_dark(const Rgb& p) { return p.r + p.g + p.b < 150; }
+int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+Event key(const char* text) { return Event::key_down(Key::other, text); }
+const Event press_button = Event::mouse_down(110, 70);
+const Event enter = Event::key_down(Key::enter);
+const Event backspace = Event::key_down(Key::backspace);
+
+// Stored worlds: "forest" (both files), "a" (from worlds/a.json.json) and an items file alone
+// for "lonely", which is therefore not listed.
+void store_worlds(const TempDir& d) {
+    d.write("worlds/forest.json", tiny_grid_text);
+    d.write("world_items/forest.json", "{}");
+    d.write("worlds/a.json.json", tiny_grid_text);
+    d.write("world_items/a.json.json", R"({"dirt": 1})");
+    d.write("world_items/lonely.json", R"({"iron": 2})");
+}
+
+// A whole game over its own file layer, for worlds that cannot be written.
+struct FailingGame {
+    TempDir dir;
+    FailingFileOps files;
+    WorldStore store{dir.path(), files, constant(0.5)};
+    std::unique_ptr<Canvas> canvas = offscreen();
+    std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font, assets().small_font, store,
+                                                       constant(0.5));
+    void frame(const std::vector<Event>& events, const HeldInput& held = {}) { game->frame(events, held, *canvas); }
+};
+}  // namespace
+
+TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacters) {
+    struct Case {
+        const char* what;
+        std::vector<Event> events;  // after the button was pressed
+        std::string name;           // the name afterwards
+        bool made;                  // whether the last Return made the world
+    };
+    const Case cases[] = {
+        {"two characters", {key("a"), key("b"), enter}, "ab", false},
+        {"three characters", {key("a"), key("b"), key("c"), enter}, "abc", true},
+        {"one key typing three", {key("xyz"), enter}, "xyz", true},
+        {"a stored world's name", {key("forest"), enter}, "forest", false},
+        {"case counts", {key("Forest"), enter}, "Forest", true},
+        {"files of the name on disk though not listed", {key("a.json"), enter}, "a.json", false},
+        {"an items file alone on disk", {key("lonely"), enter}, "lonely", false},
+        {"a slash", {key("ab/c"), enter}, "ab/c", false},
+        {"a backslash", {key("ab\\c"), enter}, "ab\\c", false},
+        {"two characters of two bytes each", {key("\xC3\xA9"), key("\xC3\xA9"), enter}, "\xC3\xA9\xC3\xA9", false},
+        {"three of them", {key("\xC3\xA9\xC3\xA9\xC3\xA9"), enter}, "\xC3\xA9\xC3\xA9\xC3\xA9", true},
+        {"backspace on an empty name", {backspace, backspace, key("abc"), enter}, "abc", true},
+        {"backspace takes the last character", {key("abcd"), backspace, enter}, "abc", true},
+        {"backspace takes a whole code point", {key("ab\xC3\xA9"), backspace, enter}, "ab", false},
+        {"keys without text",
+         {key("abc"), Event::key_down(Key::other), Event::key_down(Key::left), Event::key_down(Key::left_ctrl),
+          Event::key_down(Key::up), enter},
+         "abc",
+         true},
+        {"text that is not printable", {key("ab"), key("\t"), key("c\n"), key("\xC2\xA0"), enter}, "ab", false},
+        {"E types an e", {key("tr"), Event::key_down(Key::e, "e"), enter}, "tre", true},
+        {"a space counts", {key("a b"), enter}, "a b", true},
+        {"mouse presses type nothing", {key("ab"), Event::mouse_down(110, 70), Event::mouse_down(100, 120), enter},
+         "ab",
+         false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        store_worlds(dir);
+        FileOps files;
+        WorldStore store(dir.path(), files, constant(0.5));
+        StartMenu menu(store.get_world_names(), store);
+        auto before = snapshot(dir.path());
+        EXPECT_FALSE(menu.handle_event(press_button)) << c.what;
+        ASSERT_TRUE(menu.makeing_world) << c.what;
+        bool made = false;
+        testing::internal::CaptureStderr();
+        for (const Event& e : c.events) made = menu.handle_event(e);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(menu.world_make_name, c.name) << c.what;
+        EXPECT_EQ(made, c.made) << c.what;
+        EXPECT_TRUE(menu.makeing_world) << c.what;
+        auto after = snapshot(dir.path());
+        if (c.made) {
+            EXPECT_EQ(dir.read("world_items/" + c.name + ".json"), "{}") << c.what;
+            std::string error;
+            EXPECT_TRUE(parse_grid(dir.read("worlds/" + c.name + ".json"), error)) << c.what << ": " << error;
+            after.erase("worlds/" + c.name + ".json");
+            after.erase("world_items/" + c.name + ".json");
+        }
+        EXPECT_EQ(after, before) << c.what << ": other files changed";
+        // The list is not refreshed during the run.
+        std::vector<std::string> listed = menu.worlds;
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"a", "forest"})) << c.what;
+    }
+}
+
+TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
+    TempDir dir;
+    FileOps files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    StartMenu menu({}, store);
+    for (const Event& e : {key("abc"), enter, Event::key_down(Key::e, "e"), Event::mouse_down(99, 70),
+                           Event::mouse_down(250, 70), Event::mouse_down(110, 90), Event::mouse_up(110, 70)})
+        EXPECT_FALSE(menu.handle_event(e));
+    EXPECT_FALSE(menu.makeing_world);
+    EXPECT_EQ(menu.world_make_name, "");
+    EXPECT_TRUE(snapshot(dir.path()).empty());
+    // Any button on it switches, and there is no way back.
+    EXPECT_FALSE(menu.handle_event(Event::mouse_down(249, 89, 3)));
+    EXPECT_TRUE(menu.makeing_world);
+    menu.handle_event(Event::mouse_down(110, 70));
+    EXPECT_TRUE(menu.makeing_world);
+}
+
+TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
+    TempDir dir;
+    FileOps files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    StartMenu menu({"one", "two", "three"}, store);
+    auto canvas = offscreen();
+    struct Case {
+        bool left;
+        int x, y;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {true, 50, 100, "one"},   {true, 749, 163, "one"},  {true, 400, 170, "two"}, {true, 60, 300, "three"},
+        {true, 49, 120, std::nullopt},  {true, 750, 120, std::nullopt}, {true, 400, 99, std::nullopt},
+        {true, 400, 165, std::nullopt},  // between lines 0 and 1
+        {true, 400, 310, std::nullopt},  // below the last line
+        {false, 400, 120, std::nullopt},  // a right button held does not count
+    };
+    for (const Case& c : cases) {
+        HeldInput held;
+        held.mouse_left = c.left;
+        held.mouse_x = c.x;
+        held.mouse_y = c.y;
+        EXPECT_EQ(menu.update(*canvas, {800, 600}, assets().font, held), c.chosen) << c.x << "," << c.y;
+    }
+    // Nothing is chosen while a name is being typed.
+    menu.handle_event(press_button);
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = 100;
+    held.mouse_y = 120;
+    EXPECT_FALSE(menu.update(*canvas, {800, 600}, assets().font, held));
+}
+
+TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
+    TempDir dir;
+    FileOps files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    StartMenu menu({}, store);
+    auto c = offscreen();
+    c->fill({90, 150, 250});
+    menu.update(*c, {800, 600}, assets().font, {});
+    EXPECT_EQ(pixel(*c, 50, 50), panel);
+    EXPECT_EQ(pixel(*c, 749, 549), panel);
+    EXPECT_EQ(pixel(*c, 49, 50), sky);
+    EXPECT_EQ(pixel(*c, 750, 549), sky);
+    EXPECT_EQ(pixel(*c, 50, 550), sky);
+    EXPECT_EQ(pixel(*c, 249, 89), button);  // the button's corner, clear of its text
+    EXPECT_EQ(pixel(*c, 250, 89), panel);
+    // "make world" in black from the button's top-left; the text may run past the button.
+    EXPECT_GT(count_pixels(*c, {100, 60, 150, 30}, is_dark), 50);
+    const Rect text_area{100, 60, 250, 50};
+    int stray = 0;
+    for (int y = 50; y < 550; ++y)
+        for (int x = 50; x < 750; ++x)
+            if (!text_area.contains(x, y) && pixel(*c, x, y) != panel) ++stray;
+    EXPECT_EQ(stray, 0);
+}
+
+TEST(StartMenuDrawing, WorldNamesAreBlackLinesAndTheTypingViewShowsTheName) {
+    TempDir dir;
+    FileOps files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    StartMenu menu({"forest", "cave"}, store);
+    auto c = offscreen();
+    c->fill({90, 150, 250});
+    menu.update(*c, {800, 600}, assets().font, {});
+    EXPECT_GT(count_pixels(*c, {50, 100, 150, 40}, is_dark), 50);   // "forest"
+    EXPECT_GT(count_pixels(*c, {50, 170, 150, 40}, is_dark), 50);   // "cave"
+    EXPECT_EQ(count_pixels(*c, {50, 240, 700, 300}, is_dark), 0);   // no third line
+
+    menu.handle_event(press_button);
+    menu.handle_event(key("xyz"));
+    c->fill({90, 150, 250});
+    menu.update(*c, {800, 600}, assets().font, {});
+    EXPECT_EQ(pixel(*c, 249, 89), panel) << "the button is not drawn while typing";
+    EXPECT_EQ(count_pixels(*c, {50, 50, 700, 50}, is_dark), 0);
+    // "world name: xyz" from (100, 100), and the world list is gone.
+    EXPECT_GT(count_pixels(*c, {100, 100, 300, 40}, is_dark), 100);
+    EXPECT_EQ(count_pixels(*c, {50, 140, 700, 400}, is_dark), 0);
+    EXPECT_EQ(count_pixels(*c, {50, 100, 50, 40}, is_dark), 0);
+}
+
+// ---- The start screen in the game -----------------------------------------------------------
+
+TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
+    Session s;
+    s.frame({press_button});
+    s.frame({key("n"), key("e"), key("w")});
+    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    s.frame({enter});
+    EXPECT_FALSE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.game->in_world_name, "new");
+    EXPECT_EQ(s.dir.read("world_items/new.json"), "{}");
+    EXPECT_EQ(s.game->tilemap.map, generate(constant(0.5)));
+    // That frame still drew the start screen (the typing view) once more.
+    EXPECT_EQ(pixel(*s.canvas, 60, 60), panel);
+    s.frame();
+    EXPECT_EQ(pixel(*s.canvas, 60, 60), sky);
+}
+
+TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
+    Session s(store_worlds);
+    const auto& worlds = s.game->start_menu.worlds;
+    const int line = static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
+    ASSERT_LT(line, static_cast<int>(worlds.size()));
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = 10;
+    held.mouse_y = 10;
+    s.frame({Event::mouse_down(10, 10)}, held);
+    s.frames(3, held);
+    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    held.mouse_x = 400;
+    held.mouse_y = 130 + 70 * line;
+    s.frame({}, held);
+    EXPECT_FALSE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.game->in_world_name, "forest");
+    EXPECT_EQ(s.game->tilemap.map, TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}}));
+}
+
+TEST(StartScreen, TheRightButtonHeldOverALineChoosesNothing) {
+    Session s(store_worlds);
+    HeldInput held;  // mouse_left stays false: only the right button is down
+    held.mouse_x = 400;
+    held.mouse_y = 130;
+    s.frame({Event::mouse_down(400, 130, 3)}, held);
+    s.frames(5, held);
+    s.frame({Event::mouse_up(400, 130, 3)}, held);
+    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_FALSE(s.game->in_world_name);
+}
+
+TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
+    Session s;
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_FALSE(s.game->craft_menu.is_open);
+    EXPECT_EQ(s.game->start_menu.world_make_name, "");
+    s.frame({press_button, Event::key_down(Key::e, "e"), Event::key_down(Key::e, "e")});
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_FALSE(s.game->craft_menu.is_open);
+    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.game->start_menu.world_make_name, "eee");
+    s.frame({enter});
+    ASSERT_EQ(s.game->in_world_name, "eee");
+    EXPECT_FALSE(s.game->craft_menu.is_open);
+}
+
+TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
+    using Step = FailingFileOps::Step;
+    for (auto [step, match] : {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
+        FailingGame g;
+        g.files.fail = step;
+        g.files.match = match;
+        g.frame({press_button, key("abc")});
+        testing::internal::CaptureStderr();
+        g.frame({enter});
+        for (int i = 0; i < 3; ++i) g.frame({});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(line_count(err), 1) << err;
+        EXPECT_TRUE(g.game->start_menu.in_start_menu);
+        EXPECT_TRUE(g.game->start_menu.makeing_world);
+        EXPECT_EQ(g.game->start_menu.world_make_name, "abc");
+        EXPECT_FALSE(g.game->in_world_name);
+        EXPECT_EQ(g.dir.read("worlds/abc.json"), "<missing>");
+        EXPECT_EQ(g.dir.read("world_items/abc.json"), "<missing>");
+        // The name can be changed and tried again once the files can be written.
+        g.files.fail = Step::none;
+        g.frame({backspace, key("d"), enter});
+        EXPECT_EQ(g.game->in_world_name, "abd");
+    }
+}
