@@ -1,1 +1,81 @@
+// Which typed text may go into a world's name, and how a name's length and Backspace count
+// characters (code points), not bytes.
+#include <gtest/gtest.h>
 
+#include "core/text.h"
+
+TEST(Text, PrintableCharactersAreLettersMarksNumbersPunctuationSymbolsAndTheSpace) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool printable;
+    };
+    const Case cases[] = {
+        {"a letter", "a", true},
+        {"a digit", "7", true},
+        {"punctuation", "!", true},
+        {"the ordinary space", " ", true},
+        {"e with acute, U+00E9", "\xC3\xA9", true},
+        {"a CJK ideograph, U+4E2D", "\xE4\xB8\xAD", true},
+        {"a combining acute accent alone, U+0301", "\xCC\x81", true},
+        {"e and a combining accent", "e\xCC\x81", true},
+        {"an emoji beyond U+FFFF, U+1F600", "\xF0\x9F\x98\x80", true},
+        {"a currency symbol, U+20AC", "\xE2\x82\xAC", true},
+        {"the replacement character, U+FFFD", "\xEF\xBF\xBD", true},
+        {"a tab", "\t", false},
+        {"a line break", "\n", false},
+        {"a carriage return", "\r", false},
+        {"delete", "\x7F", false},
+        {"next line, U+0085", "\xC2\x85", false},
+        {"a no-break space, U+00A0", "\xC2\xA0", false},
+        {"an ideographic space, U+3000", "\xE3\x80\x80", false},
+        {"a line separator, U+2028", "\xE2\x80\xA8", false},
+        {"a zero-width space, U+200B", "\xE2\x80\x8B", false},
+        {"a zero-width joiner, U+200D", "\xE2\x80\x8D", false},
+        {"a byte order mark, U+FEFF", "\xEF\xBB\xBF", false},
+        {"private use, U+E000", "\xEE\x80\x80", false},
+        {"unassigned, U+0378", "\xCD\xB8", false},
+        {"a NUL byte", std::string(1, '\0'), false},
+        {"a lone lead byte", "\xC3", false},
+        {"a lone continuation byte", "\x80", false},
+        {"a byte never in UTF-8", "\xFF", false},
+        {"an overlong NUL", "\xC0\x80", false},
+        {"an encoded surrogate, U+D800", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a cut-off emoji", "\xF0\x9F\x98", false},
+        {"one bad character spoils the text", "ab\tc", false},
+        {"a bad byte after good ones", "abc\xC3", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_printable_text(c.text), c.printable) << c.what;
+}
+
+TEST(Text, LengthCountsCodePoints) {
+    EXPECT_EQ(code_point_count(""), 0u);
+    EXPECT_EQ(code_point_count("abc"), 3u);
+    EXPECT_EQ(code_point_count("\xC3\xA9\xC3\xA9"), 2u);
+    EXPECT_EQ(code_point_count("\xC3\xA9\xC3\xA9\xC3\xA9"), 3u);
+    EXPECT_EQ(code_point_count("\xE4\xB8\xAD\xE6\x96\x87"), 2u);
+    EXPECT_EQ(code_point_count("\xF0\x9F\x98\x80"), 1u);
+    EXPECT_EQ(code_point_count("e\xCC\x81"), 2u);  // a letter and its combining mark
+}
+
+TEST(Text, BackspaceRemovesTheLastCodePoint) {
+    struct Case {
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a", ""},
+        {"abc", "ab"},
+        {"a\xC3\xA9", "a"},
+        {"a\xE4\xB8\xAD", "a"},
+        {"a\xF0\x9F\x98\x80", "a"},
+        {"e\xCC\x81", "e"},
+        {"\xC3\xA9", ""},
+    };
+    for (const Case& c : cases) {
+        std::string s = c.before;
+        pop_code_point(s);
+        EXPECT_EQ(s, c.after) << c.before;
+    }
+}
