@@ -234,9 +234,16 @@ TEST(Placing, NothingIsPlacedWithoutABlockSelected) {
         if (c.slot >= 0) s.frame({press_slot(c.slot)});
         const ItemCounts before = s.game->hotbar.items;
         s.frame({press_cell(7, 9), press_cell(8, 5)});
-        s.frames(2);
+        // Left Ctrl over the unknown item's slot: its tooltip is drawn too.
+        HeldInput ctrl;
+        ctrl.left_ctrl = true;
+        ctrl.mouse_x = 20 + 70 + 10;
+        ctrl.mouse_y = 520;
+        s.frames(2, ctrl);
         EXPECT_EQ(s.game->tilemap.map, flat_world()) << c.what;
         EXPECT_EQ(s.game->hotbar.items, before) << c.what;
+        // The unknown item shows in its slot as the placeholder picture.
+        EXPECT_EQ(image_mismatches(*s.canvas, make_placeholder(64, 64), 90, 510, {3, 3, 58, 17}), 0) << c.what;
     }
 }
 
