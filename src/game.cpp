@@ -109,6 +109,10 @@ void Game::world_click(int px, int py) {
     const long long y = floor_div(static_cast<long long>(py) + cam_y, ts);
     if (x < 0 || y < 0 || x >= tilemap.width || y >= tilemap.height) return;
     const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    // Only cells the window holds count: it is empty until the first world frame has built it
+    // (while width and height still give the map's size), and it ends just past the window's
+    // right and bottom edges, which a press from a captured pointer can lie beyond.
+    if (!tilemap.see_tiles.has_cell(cx, cy)) return;
     const TileId seen = tilemap.see_tiles.id(cx, cy);
 
     if (seen == tile::air) {

@@ -3,8 +3,10 @@
 #include <functional>
 
 namespace {
-// Text that is no longer drawn is let go once this many different texts have piled up.
+// Text that is no longer drawn is let go once this many different texts have piled up, or once
+// they hold this many pixels: a long typed name is drawn anew, one letter wider, at each key.
 constexpr std::size_t text_cache_limit = 512;
+constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
 }
 
 Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<RendererLife>()) {
@@ -96,7 +98,12 @@ void Canvas::text(const Font& font, std::string_view words, Color c, int x, int 
         SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
         cached.w = s->w;
         cached.h = s->h;
-        if (text_cache_.size() >= text_cache_limit) text_cache_.clear();
+        const std::size_t pixels = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
+        if (text_cache_.size() >= text_cache_limit || text_cache_pixels_ + pixels > text_cache_pixel_limit) {
+            text_cache_.clear();
+            text_cache_pixels_ = 0;
+        }
+        text_cache_pixels_ += pixels;
         it = text_cache_.emplace(std::move(key), std::move(cached)).first;
     }
     const SDL_Rect dst{x, y, it->second.w, it->second.h};

@@ -83,4 +83,5 @@ private:
     std::shared_ptr<RendererLife> life_;
     Size size_;
     std::unordered_map<TextKey, CachedText, TextKeyHash> text_cache_;
+    std::size_t text_cache_pixels_ = 0;  // width × height summed over text_cache_
 };
