@@ -1,15 +1,18 @@
+# shellcheck shell=bash
 # Shared by the window tests: each test sources this file, then calls qt_init "$@".
 #
 # A test runs the real game in its own Xvfb server, drives it with xdotool and
 # reads screenshots of its window. Everything a test starts is ended and its
 # temporary folder removed when the script exits, however it exits. On a
 # failure the screenshots taken so far, one of the whole screen at that moment
-# and the game's output are kept in a folder whose path is printed.
+# and the game's output are kept in a folder whose path is printed. To keep
+# the screenshots of a passing run too, set QUARRYTALE_WINDOW_KEEP to a folder.
 #
-# Arguments of every test: GAME WM_CLOSE REPO [more, test's own]
+# Arguments of every test: GAME WM_CLOSE REPO [XWATCH]
 #   GAME      the quarrytale binary
 #   WM_CLOSE  the wm_close helper built beside these tests
 #   REPO      the source tree (its assets/ are used, never written)
+#   XWATCH    the xwatch helper (default: beside wm_close)
 #
 # Window coordinates are used throughout: origin at the window's top-left.
 
@@ -38,6 +41,15 @@ qt_log() {
     printf '[%s] %s\n' "$QT_NAME" "$*"
 }
 
+# qt_keep_shots FOLDER: the screenshots taken so far, as PNG files.
+qt_keep_shots() {
+    local shot
+    for shot in "$QT_TMP"/shots/*.ppm; do
+        [ -e "$shot" ] || continue
+        convert "$shot" "png:$1/$(basename "$shot" .ppm).png" 2>/dev/null
+    done
+}
+
 # qt_fail REASON: prints the reason on one line, keeps the evidence, exits 1.
 qt_fail() {
     trap - ERR
@@ -47,16 +59,13 @@ qt_fail() {
     fi
     QT_FAILING=1
     local reason="$*"
-    local keep="${QUARRYTALE_WINDOW_FAILURES:-${TMPDIR:-/tmp}/quarrytale-window-failures}/$QT_NAME-$(date +%Y%m%d-%H%M%S)-$$"
+    local keep
+    keep="${QUARRYTALE_WINDOW_FAILURES:-${TMPDIR:-/tmp}/quarrytale-window-failures}/$QT_NAME-$(date +%Y%m%d-%H%M%S)-$$"
     if [ -n "$QT_TMP" ] && mkdir -p "$keep" 2>/dev/null; then
         if [ -n "${DISPLAY:-}" ] && [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
             timeout 10 import -silent -window root "png:$keep/at-failure-screen.png" 2>/dev/null
         fi
-        local shot
-        for shot in "$QT_TMP"/shots/*.ppm; do
-            [ -e "$shot" ] || continue
-            convert "$shot" "png:$keep/$(basename "$shot" .ppm).png" 2>/dev/null
-        done
+        qt_keep_shots "$keep"
         cp "$QT_TMP"/game.stdout "$QT_TMP"/game.stderr "$QT_TMP"/xvfb.log "$keep"/ 2>/dev/null
         if [ -n "$WORK" ] && [ -d "$WORK" ]; then
             (cd "$WORK" && find . -path ./assets -prune -o -print | sort) >"$keep/work-folder.txt" 2>/dev/null
@@ -107,26 +116,29 @@ qt_cleanup() {
         kill -TERM "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
     fi
+    if [ -n "${QUARRYTALE_WINDOW_KEEP:-}" ] && [ "$QT_FAILING" = 0 ] && [ -n "$QT_TMP" ]; then
+        mkdir -p "$QUARRYTALE_WINDOW_KEEP/$QT_NAME" && qt_keep_shots "$QUARRYTALE_WINDOW_KEEP/$QT_NAME"
+    fi
     [ -n "$QT_TMP" ] && rm -rf "$QT_TMP"
     exit "$rc"
 }
 
-# qt_init GAME WM_CLOSE REPO [extra...]: checks the tools, makes the temporary
-# folders and arranges the cleaning up. Extra arguments are left in QT_EXTRA.
+# qt_init GAME WM_CLOSE REPO [XWATCH]: checks the tools, makes the temporary
+# folders and arranges the cleaning up.
 qt_init() {
-    if [ $# -lt 3 ]; then
-        echo "usage: $QT_NAME.sh GAME WM_CLOSE REPO" >&2
+    if [ $# -lt 3 ] || [ $# -gt 4 ]; then
+        echo "usage: $QT_NAME.sh GAME WM_CLOSE REPO [XWATCH]" >&2
         exit 2
     fi
     GAME=$1
     WM_CLOSE=$2
     REPO=$3
-    shift 3
-    QT_EXTRA=("$@")
+    # shellcheck disable=SC2034  # for the tests that watch for windows
+    XWATCH=${4:-$(dirname "$WM_CLOSE")/xwatch}
     trap 'qt_on_error "$LINENO" "${BASH_SOURCE[0]}" "$BASH_COMMAND"' ERR
     trap qt_cleanup EXIT
     trap 'exit 130' INT
-    trap 'exit 143' TERM
+    trap qt_on_term TERM
 
     local tool
     for tool in Xvfb xdotool xset xprop import convert python3; do
@@ -147,7 +159,12 @@ qt_init() {
 qt_assets() {
     case "$1" in
     link) ln -s "$REPO/assets" "$WORK/assets" ;;
-    copy) cp -r "$REPO/assets" "$WORK/assets" ;;
+    copy)
+        # -L: a copy of the files themselves, never of links into the
+        # repository, so a test may change or remove them.
+        cp -RL "$REPO/assets" "$WORK/assets"
+        [ -z "$(find "$WORK/assets" -type l)" ] || qt_fail "the copy of the assets still holds links"
+        ;;
     *) qt_fail "qt_assets: link or copy, not '$1'" ;;
     esac
 }
@@ -177,7 +194,33 @@ qt_start_xvfb() {
     [ -n "$number" ] || qt_fail "Xvfb did not come up within 10 s"
     export DISPLAY=":$number"
     xset q >/dev/null 2>&1 || qt_fail "Xvfb on $DISPLAY does not answer"
+    qt_start_watchdog
     qt_log "Xvfb on $DISPLAY"
+}
+
+# qt_start_watchdog: a test that hangs is ended after QT_TIME_LIMIT seconds
+# (default 90, below ctest's timeout). Stopping the X server makes whatever X
+# client the script waits on fail, so the script reaches its traps and cleans
+# up. A single bash process waiting in `read`, so ending it leaves nothing.
+qt_start_watchdog() {
+    mkfifo "$QT_TMP/watchdog"
+    local script_pid=$$ xvfb_pid=$XVFB_PID limit=${QT_TIME_LIMIT:-90}
+    (
+        exec 9<>"$QT_TMP/watchdog" </dev/null >/dev/null 2>&1
+        trap - ERR EXIT INT TERM
+        if ! read -r -t "$limit" -u 9; then
+            echo "$limit" >"$QT_TMP/watchdog.fired"
+            kill -TERM "$script_pid" "$xvfb_pid"
+        fi
+    ) &
+    QT_PIDS+=($!)
+}
+
+qt_on_term() {
+    if [ -n "$QT_TMP" ] && [ -f "$QT_TMP/watchdog.fired" ]; then
+        qt_fail "the test did not finish within ${QT_TIME_LIMIT:-90} s"
+    fi
+    qt_fail "stopped by SIGTERM"
 }
 
 # qt_autorepeat_on: turns on the X server's key autorepeat and checks it is on.
@@ -188,8 +231,10 @@ qt_autorepeat_on() {
 }
 
 # qt_start_game: runs the game in the working folder; its output goes to files.
+# SIGINT and SIGTERM are given their default handling, as from a terminal,
+# whatever this script inherited.
 qt_start_game() {
-    (cd "$WORK" && exec env DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+    (cd "$WORK" && exec env --default-signal=INT,TERM DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
         </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
     GAME_PID=$!
     GAME_RC=""
@@ -237,11 +282,15 @@ qt_wait_window() {
             [ "$count" = 1 ] || qt_fail "$count windows titled '$QT_CAPTION' are shown, expected one"
             WID=$ids
             # No window manager runs, so give the window the keyboard ourselves.
-            xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+            timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
             return 0
         fi
     done
-    qt_fail "no window titled '$QT_CAPTION' was shown within 10 s of starting the game"
+    local shown="" id
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        shown="$shown '$(xdotool getwindowname "$id" 2>/dev/null)'"
+    done
+    qt_fail "no window titled '$QT_CAPTION' was shown within 10 s of starting the game (windows shown:${shown:- none})"
 }
 
 # qt_shot NAME: screenshot of the game's window; sets SHOT to the file's path.
@@ -289,22 +338,23 @@ qt_same_colour() {
 # qt_wait_for SECONDS WHAT COMMAND...: runs COMMAND (given the path of a fresh
 # screenshot as its last argument) until it succeeds. Sets QT_LAST_SHOT.
 qt_wait_for() {
-    local limit=$1 what=$2 start now
+    # (Odd names: the condition sees these locals.)
+    local _qt_limit=$1 _qt_what=$2 _qt_t0 _qt_now
     shift 2
-    start=$(date +%s%N)
+    _qt_t0=$(date +%s%N)
     while :; do
         qt_game_running || {
             qt_wait_exit 1 || true
-            qt_fail "the game exited (status $GAME_RC) while waiting for $what (stderr: $(qt_game_stderr))"
+            qt_fail "the game exited (status $GAME_RC) while waiting for $_qt_what (stderr: $(qt_game_stderr))"
         }
-        qt_shot waiting
+        qt_shot "until-$1"
         QT_LAST_SHOT=$SHOT
         if "$@" "$QT_LAST_SHOT"; then
             return 0
         fi
-        now=$(date +%s%N)
-        if [ $(((now - start) / 1000000)) -ge $((limit * 1000)) ]; then
-            qt_fail "gave up after $limit s waiting for $what [$(basename "$QT_LAST_SHOT")]"
+        _qt_now=$(date +%s%N)
+        if [ $(((_qt_now - _qt_t0) / 1000000)) -ge $((_qt_limit * 1000)) ]; then
+            qt_fail "gave up after $_qt_limit s waiting for $_qt_what [$(basename "$QT_LAST_SHOT")]"
         fi
         rm -f "$QT_LAST_SHOT"
         sleep 0.1
@@ -409,6 +459,7 @@ EOF
 # qt_pointer_away: moves the pointer off the game's window (the screen is
 # larger than the window), so no hover mark is drawn over what is checked.
 qt_pointer_away() {
+    # shellcheck disable=SC2034  # all set by getwindowgeometry --shell
     local WIDTH HEIGHT X Y WINDOW SCREEN
     eval "$(xdotool getwindowgeometry --shell "$WID")"
     if [ $((X + WIDTH)) -lt 1010 ]; then
@@ -448,4 +499,22 @@ qt_mine_flat_grass() {
     slot_after=$(pix count "$QT_LAST_SHOT" 26 516 52 52 "$bar" 3)
     [ $((slot_before - slot_after)) -ge 200 ] ||
         qt_fail "hotbar slot 0 (20,510 64x64) still looks empty after mining grass: $slot_after of its 2704 inner pixels are the bar's colour, $slot_before before [$(basename "$QT_LAST_SHOT")]"
+}
+
+# qt_signal_saves SIGNAL: mines grass in world 'flat', sends SIGNAL; the game
+# must end with status 0 having saved the grid and the inventory.
+qt_signal_saves() {
+    qt_assets link
+    qt_save_folders
+    qt_write_flat_world
+    qt_start_xvfb
+    qt_start_game
+    qt_wait_window
+    qt_enter_flat_world
+    qt_mine_flat_grass 7
+
+    kill -"$1" "$GAME_PID"
+    qt_expect_exit 3 "SIG$1"
+    qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory saved on SIG$1"
+    qt_check_flat_saved 7 10 "the grid saved on SIG$1"
 }

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # An image the game needs is missing: it must say which one in a single line on
 # stderr and exit with status 1 without ever showing a window.
-# Extra argument: the xwatch helper (reports every window created or mapped).
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
-XWATCH=${QT_EXTRA[0]:-$(dirname "$WM_CLOSE")/xwatch}
+# xwatch reports every window created or mapped, even for a moment.
 [ -x "$XWATCH" ] || qt_fail "xwatch helper '$XWATCH' is missing"
 
 qt_assets copy
@@ -40,8 +39,9 @@ maps=$(grep '^map ' "$QT_TMP/xwatch.log" | tr '\n' ' ') || true
 err=$QT_TMP/game.stderr
 lines=$(wc -l <"$err")
 [ -s "$err" ] || qt_fail "with $missing missing the game wrote nothing to stderr"
-[ "$lines" = 1 ] && [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" = '\n' ] ||
+if [ "$lines" != 1 ] || [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" != '\n' ]; then
     qt_fail "stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$err")"
+fi
 grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(cat "$err")"
 written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
 [ -z "$written" ] || qt_fail "the failed start wrote: $written"

@@ -21,7 +21,9 @@ done
 
 # Size, as the X server has it.
 eval "$(xdotool getwindowgeometry --shell "$WID")"
-[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || qt_fail "the window is ${WIDTH}x${HEIGHT}, expected 800x600"
+if [ "$WIDTH" != 800 ] || [ "$HEIGHT" != 600 ]; then
+    qt_fail "the window is ${WIDTH}x${HEIGHT}, expected 800x600"
+fi
 size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = 800x600 ] || qt_fail "xwininfo gives the window's size as $size, expected 800x600"
 
@@ -43,12 +45,17 @@ qt_expect_pixel "$SHOT" 60 540 "$PANEL" "the panel near its bottom-left corner"
 # No world is stored, so no world's line covers the panel.
 qt_expect_pixel "$SHOT" 400 130 "$PANEL" "the panel where a first world's line would be (none is stored)"
 qt_expect_pixel "$SHOT" 400 300 "$PANEL" "the panel's middle"
-qt_expect_pixel "$SHOT" 245 85 "$BUTTON" "the make-world button near its bottom-right"
-qt_expect_pixel "$SHOT" 249 89 "$BUTTON" "the make-world button's bottom-right pixel"
-qt_expect_pixel "$SHOT" 250 75 "$PANEL" "the panel just right of the make-world button"
-qt_expect_pixel "$SHOT" 200 90 "$PANEL" "the panel just below the make-world button"
-qt_expect_pixel "$SHOT" 99 75 "$PANEL" "the panel just left of the make-world button"
+# The button's edges, checked in rows and columns its text leaves free (the
+# text may run past the button's right edge).
+qt_expect_pixel "$SHOT" 245 85 "$BUTTON" "the make-world button near its bottom-right, between letters"
+qt_expect_pixel "$SHOT" 100 61 "$BUTTON" "the make-world button's left column"
+qt_expect_pixel "$SHOT" 99 61 "$PANEL" "the panel just left of the make-world button"
+qt_expect_pixel "$SHOT" 249 61 "$BUTTON" "the make-world button's right column"
+qt_expect_pixel "$SHOT" 250 61 "$PANEL" "the panel just right of the make-world button"
+qt_expect_pixel "$SHOT" 200 60 "$BUTTON" "the make-world button's top row"
 qt_expect_pixel "$SHOT" 200 59 "$PANEL" "the panel just above the make-world button"
+qt_expect_pixel "$SHOT" 200 89 "$BUTTON" "the make-world button's bottom row"
+qt_expect_pixel "$SHOT" 200 90 "$PANEL" "the panel just below the make-world button"
 dark=$(pix count "$SHOT" 100 60 150 30 0,0,0 40)
 [ "$dark" -ge 30 ] || qt_fail "the make-world button shows no black text ($dark near-black pixels in it) [$(basename "$SHOT")]"
 dark_left=$(pix count "$SHOT" 100 60 60 30 0,0,0 40)

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Making a world from the start screen: the button opens the name field, typed
+# text goes into it (a held key counts once, however often X repeats it),
+# Backspace takes the last character away, Return creates the world's files
+# and enters it.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_assets link
+qt_save_folders
+qt_start_xvfb
+qt_autorepeat_on
+qt_start_game
+qt_wait_window
+qt_wait_start_screen
+start_shot=$QT_LAST_SHOT
+
+xdotool mousemove --window "$WID" 150 75 click 1
+changed_from_start() {
+    [ "$(pix differ "$start_shot" "$1")" -gt 50 ]
+}
+qt_wait_for 3 "the name field after clicking the make-world button at (150,75)" changed_from_start
+
+# "x" and BackSpace: Backspace takes the last character away.
+xdotool type --delay 100 abcx
+xdotool key BackSpace
+xdotool keydown d
+sleep 1
+xdotool keyup d
+sleep 0.2
+xdotool key Return
+
+for _ in $(seq 50); do
+    [ -f "$WORK/worlds/abcd.json" ] && [ -f "$WORK/world_items/abcd.json" ] && break
+    sleep 0.1
+done
+made=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+[ "$made" = "world_items/abcd.json worlds/abcd.json " ] ||
+    qt_fail "after typing abcx, BackSpace, holding d for 1 s and pressing Return the files are '${made:-none}', expected worlds/abcd.json and world_items/abcd.json"
+
+# qt_check_new_world WHEN: the grid is a list of 30 lists of 500 strings and
+# the inventory is empty.
+qt_check_new_world() {
+    qt_expect_file_text "$WORK/world_items/abcd.json" '{}' "the new world's items $1"
+    local problem
+    problem=$(python3 - "$WORK/worlds/abcd.json" <<'PY'
+import json, sys
+try:
+    with open(sys.argv[1]) as f:
+        grid = json.load(f)
+except ValueError as e:
+    sys.exit(f"not JSON: {e}")
+if not isinstance(grid, list) or len(grid) != 30:
+    sys.exit(f"not a list of 30 rows: {type(grid).__name__} of {len(grid) if isinstance(grid, list) else '-'}")
+for i, row in enumerate(grid):
+    if not isinstance(row, list) or len(row) != 500 or not all(isinstance(c, str) for c in row):
+        sys.exit(f"row {i} is not a list of 500 strings")
+PY
+    ) 2>&1 || qt_fail "worlds/abcd.json $1: $problem"
+}
+qt_check_new_world "when it was made"
+
+# The world is entered: the start screen's panel is gone.
+panel_gone() {
+    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
+}
+qt_wait_for 3 "the new world to be shown (most of the start screen's panel gone)" panel_gone
+
+qt_close
+qt_expect_exit 3 "the close request in the new world"
+qt_check_new_world "after the close"
+qt_log "passed"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Names the game must refuse when Return is pressed in the name field: shorter
+# than 3 characters, with a slash, with a backslash, or the name of a stored
+# world. A refused name makes no file and enters no world; the field keeps
+# working, and a good name afterwards makes its world.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_assets link
+qt_save_folders
+qt_write_flat_world
+cp "$WORK/worlds/flat.json" "$QT_TMP/flat.json.before"
+qt_start_xvfb
+qt_start_game
+qt_wait_window
+qt_wait_start_screen
+start_shot=$QT_LAST_SHOT
+
+xdotool mousemove --window "$WID" 150 75 click 1
+changed_from_start() {
+    [ "$(pix differ "$start_shot" "$1")" -gt 50 ]
+}
+qt_wait_for 3 "the name field after clicking the make-world button at (150,75)" changed_from_start
+
+files_now() {
+    (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+}
+
+# refused WHAT: Return with the field holding WHAT must change nothing.
+refused() {
+    xdotool key Return
+    local i files
+    for i in $(seq 8); do
+        sleep 0.1
+        files=$(files_now)
+        [ "$files" = "worlds/flat.json " ] || qt_fail "Return on $1 wrote files: $files"
+        qt_game_running || qt_fail "the game ended after Return on $1"
+    done
+    cmp -s "$QT_TMP/flat.json.before" "$WORK/worlds/flat.json" || qt_fail "Return on $1 changed worlds/flat.json"
+    qt_shot "after-return-on-$2"
+    [ "$(pix count "$SHOT" 50 50 700 500 "$PANEL" 2)" -gt 175000 ] ||
+        qt_fail "after Return on $1 the panel of the start screen is gone: a world seems to have been entered [$(basename "$SHOT")]"
+}
+backspaces() {
+    local i
+    for i in $(seq "$1"); do
+        xdotool key BackSpace
+        sleep 0.05
+    done
+}
+
+xdotool type --delay 100 ab
+refused "the 2-character name 'ab'" short
+backspaces 2
+xdotool type --delay 100 'a/bc'
+refused "the name 'a/bc' (a slash)" slash
+backspaces 4
+xdotool type --delay 100 'a\bc'
+refused "the name 'a\\bc' (a backslash)" backslash
+backspaces 4
+xdotool type --delay 100 flat
+refused "'flat', the name of a stored world" stored
+
+backspaces 4
+xdotool type --delay 100 fresh
+xdotool key Return
+for _ in $(seq 50); do
+    [ -f "$WORK/worlds/fresh.json" ] && [ -f "$WORK/world_items/fresh.json" ] && break
+    sleep 0.1
+done
+made=$(files_now)
+[ "$made" = "world_items/fresh.json worlds/flat.json worlds/fresh.json " ] ||
+    qt_fail "after the refused names, typing 'fresh' and Return left the files '$made', expected worlds/fresh.json and world_items/fresh.json beside worlds/flat.json"
+panel_gone() {
+    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
+}
+qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" panel_gone
+
+qt_close
+qt_expect_exit 3 "the close request"
+cmp -s "$QT_TMP/flat.json.before" "$WORK/worlds/flat.json" || qt_fail "worlds/flat.json changed though world 'flat' was never entered"
+qt_log "passed"

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# SIGINT (Ctrl+C in the terminal that started the game) while in a world ends
+# the game with status 0 and saves it just as a window manager's close does.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_signal_saves INT
+qt_log "passed"

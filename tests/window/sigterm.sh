@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# SIGTERM while in a world ends the game with status 0 and saves it just as a
+# window manager's close does.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_signal_saves TERM
+qt_log "passed"
