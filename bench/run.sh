@@ -43,6 +43,7 @@ done
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-bench.XXXXXX")
 XVFB_PID=""
 PIDS=()   # programs started under the Xvfb, ended on exit
+NAP_PID=""
 
 fail() {
     echo "run.sh: $*" >&2
@@ -68,10 +69,19 @@ stop() {
     kill -KILL "$pid" 2>/dev/null || true
 }
 
+# nap SECONDS: a sleep that a signal to this script cuts short.
+nap() {
+    sleep "$1" &
+    NAP_PID=$!
+    wait "$NAP_PID" || true
+    NAP_PID=""
+}
+
 cleanup() {
     local rc=$? pid
     trap - ERR
     set +e
+    [ -n "$NAP_PID" ] && kill "$NAP_PID" 2>/dev/null
     for pid in "${PIDS[@]}"; do stop "$pid"; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
     if [ -n "$XVFB_PID" ]; then
@@ -104,9 +114,10 @@ cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}" >"$TMP/build.log" 2
 # ---------------------------------------------------------------------------------------------
 # Benchmarks.
 if [ "$DO_BENCH" = 1 ]; then
-    echo "== quarrytale_bench (5 repetitions; the ratios use the medians)"
+    echo "== quarrytale_bench (5 repetitions, interleaved at random; the ratios use the medians)"
     (cd "$REPO" && "$BUILD/bench/quarrytale_bench" --benchmark_repetitions=5 \
-        --benchmark_report_aggregates_only=true --benchmark_out="$TMP/bench.json" \
+        --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true \
+        --benchmark_out="$TMP/bench.json" \
         --benchmark_out_format=json) ||
         fail "quarrytale_bench failed"
 fi
@@ -199,7 +210,7 @@ EOF
     measure() {
         local name=$1 t0 t1 c0 c1 x0 x1 hwm renderer
         t0=$(date +%s%N); c0=$(ticks "$PID"); x0=$(ticks "$XVFB_PID")
-        sleep "$SECONDS_EACH"
+        nap "$SECONDS_EACH"
         t1=$(date +%s%N); c1=$(ticks "$PID"); x1=$(ticks "$XVFB_PID")
         running "$PID" || fail "$name ended while it was measured (stderr: $(head -c 300 "$TMP/$name.stderr" | tr '\n' ' '))"
         hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$PID/status")
@@ -294,7 +305,9 @@ if os.path.exists(path):
             entry["cpu"] = b["cpu_time"] * to_ns[b["time_unit"]]
         else:
             entry["cv"] = b["real_time"]
-    for name, e in bench.items():
+    order = ["BM_FullWindowCopy", "BM_WorldFrame/near", "BM_WorldFrame/far", "BM_StartScreenFrame",
+             "BM_CraftScreenFrame", "BM_Generate", "BM_SaveWorld", "BM_PlainWrite", "BM_LoadWorld", "BM_PlainRead"]
+    for name, e in sorted(bench.items(), key=lambda kv: (order.index(kv[0]) if kv[0] in order else len(order), kv[0])):
         rows.append((name, f"{fmt_time(e['real'])} (cpu {fmt_time(e['cpu'])}, cv {100 * e.get('cv', 0):.1f}%)"))
     def ratio(a, b, goal):
         if a in bench and b in bench:
