@@ -158,7 +158,8 @@ void BM_Generate(benchmark::State& state) {
 }
 BENCHMARK(BM_Generate);
 
-// The file benchmarks are timed by the wall clock: a sync waits for the disk without using CPU.
+// A sync waits for the disk without using CPU, so run.sh compares the file benchmarks by their
+// wall-clock times (each benchmark reports both).
 
 // A generated world with all ten items, as the store keeps it.
 struct StoredWorld {
@@ -185,7 +186,7 @@ void BM_SaveWorld(benchmark::State& state) {
         }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
-BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWorld(benchmark::State& state) {
     StoredWorld w;
@@ -203,7 +204,7 @@ void BM_LoadWorld(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
-BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMicrosecond);
 
 // Plain file I/O of the bytes a save writes. It takes the same steps for durability as the
 // game's save does (a temporary file in the same folder, written, synced, closed, renamed over
@@ -268,7 +269,7 @@ void BM_PlainWrite(benchmark::State& state) {
         }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainRead(benchmark::State& state) {
     StoredWorld w;
@@ -289,7 +290,7 @@ void BM_PlainRead(benchmark::State& state) {
     if (grid_text != w.grid_text || items_text != w.items_text) state.SkipWithError("read other bytes than saved");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
