@@ -81,6 +81,7 @@ int main() {
         FrameClock clock;
         while (game.running) {
             const auto events = input.poll();
+            if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
             canvas.present();
             clock.wait();

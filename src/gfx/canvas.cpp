@@ -9,7 +9,8 @@ constexpr std::size_t text_cache_limit = 512;
 constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
 }
 
-Canvas::Canvas(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<RendererLife>()) {
+Canvas::Canvas(SDL_Renderer* renderer)
+    : renderer_(renderer), life_(std::make_shared<RendererLife>()), retained_(true) {
     life_->renderer = renderer_;
     SDL_GetRendererOutputSize(renderer_, &size_.w, &size_.h);
 }
@@ -43,39 +44,105 @@ std::size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
     return h;
 }
 
-void Canvas::fill(Color c) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+void Canvas::submit(Command c) {
+    if (retained_)
+        frame_.push_back(std::move(c));
+    else
+        run(c);
 }
 
-void Canvas::fill_rect(const Rect& r, Color c) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    const SDL_Rect sr{r.x, r.y, r.w, r.h};
-    SDL_RenderFillRect(renderer_, &sr);
+void Canvas::run(const Command& c) {
+    switch (c.op) {
+        case Command::Op::fill:
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, 255);
+            SDL_RenderClear(renderer_);
+            break;
+        case Command::Op::fill_rect:
+            draw_fill_rect(c.rect, c.colour);
+            break;
+        case Command::Op::fill_layer: {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, static_cast<Uint8>(c.param));
+            const SDL_Rect sr{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+            SDL_RenderFillRect(renderer_, &sr);
+            break;
+        }
+        case Command::Op::outline:
+            draw_outline(c.rect, c.colour, c.param);
+            break;
+        case Command::Op::image:
+            draw_image(*c.image, c.rect.x, c.rect.y, c.param != 0);
+            break;
+        case Command::Op::text:
+            draw_text(*c.font, c.words, c.colour, c.rect.x, c.rect.y);
+            break;
+    }
 }
+
+namespace {
+template <class Command>
+Command command(typename Command::Op op, const Rect& r, Color c, int param = 0) {
+    Command cmd;
+    cmd.op = op;
+    cmd.rect = r;
+    cmd.colour = c;
+    cmd.param = param;
+    return cmd;
+}
+}  // namespace
+
+void Canvas::fill(Color c) {
+    // A fill covers everything drawn before it in the frame.
+    if (retained_) frame_.clear();
+    submit(command<Command>(Command::Op::fill, {}, c));
+}
+
+void Canvas::fill_rect(const Rect& r, Color c) { submit(command<Command>(Command::Op::fill_rect, r, c)); }
 
 void Canvas::fill_layer(const Rect& r, Color c, std::uint8_t opacity) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, opacity);
+    submit(command<Command>(Command::Op::fill_layer, r, c, opacity));
+}
+
+void Canvas::outline(const Rect& r, Color c, int t) { submit(command<Command>(Command::Op::outline, r, c, t)); }
+
+void Canvas::image(const Image& img, int x, int y, bool mirrored) {
+    if (img.empty()) return;
+    Command cmd = command<Command>(Command::Op::image, {x, y, img.width(), img.height()}, {}, mirrored ? 1 : 0);
+    cmd.image = &img;
+    cmd.serial = img.serial();
+    submit(std::move(cmd));
+}
+
+void Canvas::text(const Font& font, std::string_view words, Color c, int x, int y) {
+    if (words.empty() || font.empty()) return;
+    Command cmd = command<Command>(Command::Op::text, {x, y, 0, 0}, c);
+    cmd.serial = font.id();
+    cmd.font = &font;
+    cmd.words = std::string(words);
+    submit(std::move(cmd));
+}
+
+void Canvas::draw_fill_rect(const Rect& r, Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     const SDL_Rect sr{r.x, r.y, r.w, r.h};
     SDL_RenderFillRect(renderer_, &sr);
 }
 
-void Canvas::outline(const Rect& r, Color c, int t) {
+void Canvas::draw_outline(const Rect& r, Color c, int t) {
     if (r.w <= 0 || r.h <= 0) return;
     if (t * 2 >= r.w || t * 2 >= r.h) {
-        fill_rect(r, c);
+        draw_fill_rect(r, c);
         return;
     }
-    fill_rect({r.x, r.y, r.w, t}, c);
-    fill_rect({r.x, r.bottom() - t, r.w, t}, c);
-    fill_rect({r.x, r.y + t, t, r.h - 2 * t}, c);
-    fill_rect({r.right() - t, r.y + t, t, r.h - 2 * t}, c);
+    draw_fill_rect({r.x, r.y, r.w, t}, c);
+    draw_fill_rect({r.x, r.bottom() - t, r.w, t}, c);
+    draw_fill_rect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    draw_fill_rect({r.right() - t, r.y + t, t, r.h - 2 * t}, c);
 }
 
-void Canvas::image(const Image& img, int x, int y, bool mirrored) {
+void Canvas::draw_image(const Image& img, int x, int y, bool mirrored) {
     SDL_Texture* tex = img.texture_for(life_);
     if (!tex) return;
     const SDL_Rect dst{x, y, img.width(), img.height()};
@@ -85,9 +152,8 @@ void Canvas::image(const Image& img, int x, int y, bool mirrored) {
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
 }
 
-void Canvas::text(const Font& font, std::string_view words, Color c, int x, int y) {
-    if (words.empty() || font.empty()) return;
-    TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, std::string(words)};
+void Canvas::draw_text(const Font& font, const std::string& words, Color c, int x, int y) {
+    TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, words};
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
         SurfacePtr s(TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
@@ -110,7 +176,21 @@ void Canvas::text(const Font& font, std::string_view words, Color c, int x, int 
     SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
 }
 
-void Canvas::present() { SDL_RenderPresent(renderer_); }
+void Canvas::present() {
+    if (!retained_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    if (frame_ == shown_ && !must_redraw_) {
+        ++unchanged_frames_;
+    } else {
+        for (const Command& c : frame_) run(c);
+        SDL_RenderPresent(renderer_);
+        must_redraw_ = false;
+        std::swap(frame_, shown_);
+    }
+    frame_.clear();
+}
 
 std::uint32_t Canvas::pixel(int x, int y) const {
     if (!target_) return 0;

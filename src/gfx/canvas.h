@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/rect.h"
 #include "gfx/font.h"
@@ -14,6 +15,7 @@
 
 struct Color {
     std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct Size {
@@ -31,9 +33,14 @@ struct TextureDeleter {
 // Everything the game draws goes through a Canvas: over a window's renderer when playing, or
 // over an offscreen surface with SDL's software renderer in tests and benchmarks, whose pixels
 // can be read back. Clipping to the target is SDL's.
+//
+// A window's canvas keeps a frame's drawing as a list and hands it to the renderer at present().
+// When the list is the same as the one last presented, and nothing asked for a redraw, the
+// window already shows that frame: nothing is drawn or presented again, so a still scene costs
+// next to nothing. An offscreen canvas draws at once.
 class Canvas {
 public:
-    // Draws through a renderer the caller owns (the window's).
+    // Draws through a renderer the caller owns (the window's), a frame at a time.
     explicit Canvas(SDL_Renderer* renderer);
     // An offscreen w × h target of its own, drawn by the software renderer.
     static std::unique_ptr<Canvas> offscreen(int w, int h);
@@ -54,13 +61,32 @@ public:
     // Antialiased text on a transparent background with its top-left at (x, y). Rendered text
     // is cached, so drawing the same words again costs one copy.
     void text(const Font& font, std::string_view words, Color c, int x, int y);
+    // Shows the frame drawn since the last present (see above).
     void present();
+    // The window's contents were lost (exposed, restored): the next present draws in full.
+    void invalidate() { must_redraw_ = true; }
+    // How many presents found their frame unchanged and left the window as it was.
+    std::uint64_t unchanged_frames() const { return unchanged_frames_; }
 
     // For offscreen canvases: the pixel at (x, y) as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
     SDL_Surface* surface() const { return target_.get(); }
 
 private:
+    // One drawing call, as a window's canvas records it. Images are told apart by address and
+    // serial number, so a picture made anew at the same address is never taken for the old one.
+    struct Command {
+        enum class Op : std::uint8_t { fill, fill_rect, fill_layer, outline, image, text };
+        Op op = Op::fill;
+        Rect rect;
+        Color colour;
+        int param = 0;  // opacity of a layer, thickness of an outline, mirroring of an image
+        const Image* image = nullptr;
+        std::uint64_t serial = 0;  // the image's serial number, or the font's id
+        const Font* font = nullptr;
+        std::string words;
+        bool operator==(const Command&) const = default;
+    };
     struct CachedText {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         int w = 0, h = 0;
@@ -76,6 +102,13 @@ private:
     };
 
     Canvas(SurfacePtr target, SDL_Renderer* owned);
+    // Records the call on a window's canvas, or draws it at once on an offscreen one.
+    void submit(Command c);
+    void run(const Command& c);
+    void draw_fill_rect(const Rect& r, Color c);
+    void draw_outline(const Rect& r, Color c, int thickness);
+    void draw_image(const Image& img, int x, int y, bool mirrored);
+    void draw_text(const Font& font, const std::string& words, Color c, int x, int y);
 
     SurfacePtr target_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> owned_renderer_;
@@ -84,4 +117,9 @@ private:
     Size size_;
     std::unordered_map<TextKey, CachedText, TextKeyHash> text_cache_;
     std::size_t text_cache_pixels_ = 0;  // width × height summed over text_cache_
+    bool retained_ = false;
+    std::vector<Command> frame_;  // drawn since the last present
+    std::vector<Command> shown_;  // what the window shows
+    bool must_redraw_ = true;
+    std::uint64_t unchanged_frames_ = 0;
 };

@@ -1,11 +1,17 @@
 #include "gfx/image.h"
 
+#include <atomic>
 #include <cstring>
 
-Image::Image(SurfacePtr surface) : surface_(std::move(surface)) {}
+namespace {
+std::atomic<std::uint64_t> next_serial{1};
+}
+
+Image::Image(SurfacePtr surface) : surface_(std::move(surface)), serial_(next_serial++) {}
 
 Image::Image(Image&& other) noexcept
     : surface_(std::move(other.surface_)),
+      serial_(std::exchange(other.serial_, 0)),
       texture_(std::exchange(other.texture_, nullptr)),
       texture_owner_(std::exchange(other.texture_owner_, nullptr)),
       texture_life_(std::move(other.texture_life_)) {}
@@ -14,6 +20,7 @@ Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
         release_texture();
         surface_ = std::move(other.surface_);
+        serial_ = std::exchange(other.serial_, 0);
         texture_ = std::exchange(other.texture_, nullptr);
         texture_owner_ = std::exchange(other.texture_owner_, nullptr);
         texture_life_ = std::move(other.texture_life_);

@@ -36,6 +36,8 @@ public:
     int width() const { return surface_ ? surface_->w : 0; }
     int height() const { return surface_ ? surface_->h : 0; }
     SDL_Surface* surface() const { return surface_.get(); }
+    // A number no other image made in this run has.
+    std::uint64_t serial() const { return serial_; }
 
     // A copy scaled to w × h by nearest neighbour: destination pixel (x, y) takes source pixel
     // (x * source width / w, y * source height / h).
@@ -51,6 +53,7 @@ private:
     void release_texture() const;
 
     SurfacePtr surface_;
+    std::uint64_t serial_ = 0;
     mutable SDL_Texture* texture_ = nullptr;
     mutable const RendererLife* texture_owner_ = nullptr;
     mutable std::weak_ptr<RendererLife> texture_life_;

@@ -58,6 +58,19 @@ std::vector<Event> SdlInput::poll() {
                     open_key = events.size() - 1;
                 }
                 break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        redraw_requested_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
             default:
                 break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/input.h"
@@ -13,7 +14,10 @@ public:
     std::vector<Event> poll();
     // What is held now.
     HeldInput held() const;
+    // Whether the window's contents were lost (exposed, restored, resized) since the last call.
+    bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
 
 private:
     bool last_key_was_repeat_ = false;
+    bool redraw_requested_ = false;
 };
