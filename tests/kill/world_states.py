@@ -1,0 +1,96 @@
+"""The stored world of the kill test, in the layouts that tell its states apart.
+
+  world_states.py write DIR N   store world "w" for run N in DIR (worlds/, world_items/)
+  world_states.py check DIR N   say what each file of run N holds, one line:
+                                grid=S items=S tmp=K  (S: old, new, mined, missing or BAD;
+                                K: entries ending in .tmp); exits 1 for BAD or missing
+
+The stored files are compact JSON, while the game writes 4-space indented JSON, so "old" (the
+bytes as stored) and "new" (the bytes of a save) differ even when nothing was changed in play.
+"mined" is a save after the red flower at column 10, row 6 was broken.
+"""
+import json
+import os
+import sys
+
+COLS, ROWS = 500, 30
+
+
+def world(n):
+    grid = [["air"] * COLS for _ in range(ROWS)]
+    grid[6][10] = "red_flower"
+    grid[7] = ["grass"] * COLS
+    for y in range(8, 20):
+        grid[y] = ["dirt"] * COLS
+    for y in range(20, ROWS):
+        grid[y] = ["stone"] * COLS
+    grid[25][n % COLS] = "iron"  # every run's world differs from the last one's
+    items = {"dirt": n + 1, "stone": 3}
+    return grid, items
+
+
+def mined(grid, items):
+    grid = [row[:] for row in grid]
+    grid[6][10] = "air"
+    items = dict(items)
+    items["red_flower"] = items.get("red_flower", 0) + 1
+    return grid, items
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"))
+
+
+def saved(value):
+    return json.dumps(value, indent=4, ensure_ascii=True)
+
+
+def main():
+    cmd, folder, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    grid, items = world(n)
+    gpath = os.path.join(folder, "worlds", "w.json")
+    ipath = os.path.join(folder, "world_items", "w.json")
+    if cmd == "write":
+        for sub in ("worlds", "world_items"):
+            for entry in os.listdir(os.path.join(folder, sub)):
+                os.remove(os.path.join(folder, sub, entry))
+        with open(gpath, "w") as f:
+            f.write(compact(grid))
+        with open(ipath, "w") as f:
+            f.write(compact(items))
+        return 0
+
+    mgrid, mitems = mined(grid, items)
+    states = []
+    for path, old, new, after_mining in ((gpath, grid, grid, mgrid), (ipath, items, items, mitems)):
+        try:
+            with open(path, "rb") as f:
+                data = f.read().decode("ascii")
+            json.loads(data)  # every file must parse, whatever else
+        except (FileNotFoundError, NotADirectoryError) as e:
+            print(f"MISSING {path}: {e}", file=sys.stderr)
+            states.append("missing")
+            continue
+        except (OSError, ValueError) as e:
+            print(f"BAD {path}: {e}", file=sys.stderr)
+            states.append("BAD")
+            continue
+        if data == compact(old):
+            states.append("old")
+        elif data == saved(new):
+            states.append("new")
+        elif data == saved(after_mining):
+            states.append("mined")
+        else:
+            print(f"BAD {path}: parses but is neither the stored world nor a save of it", file=sys.stderr)
+            states.append("BAD")
+    tmp = 0
+    for sub in ("worlds", "world_items"):
+        if os.path.isdir(os.path.join(folder, sub)):
+            tmp += sum(1 for e in os.listdir(os.path.join(folder, sub)) if e.endswith(".tmp"))
+    print(f"grid={states[0]} items={states[1]} tmp={tmp}")
+    return 1 if "BAD" in states or "missing" in states else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
