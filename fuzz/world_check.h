@@ -61,6 +61,7 @@ inline WorldCheck check_world_bytes(std::string_view input) {
         items = parse_items(items_text, error);
         r.items_parsed = items.has_value();
         if (!items && error.empty()) return fail("parse_items failed without a reason");
+        if (items && items_text.find('\0') != std::string::npos) return fail("parse_items took text holding a NUL byte");
         if (items) {
             const std::string text = items_to_json(*items);
             if (!ascii_layout(text)) return fail("items_to_json wrote a non-ASCII byte or a final line break");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
@@ -34,6 +35,12 @@ std::string items_to_json(const ItemCounts& items) {
 
 namespace {
 std::optional<Json> parse_json(std::string_view text, std::string& error) {
+    // The JSON library takes a NUL byte for the end of the text, so a file with anything after
+    // one (the zeros a crash can leave at a file's end, say) would pass for valid.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "not valid JSON (a NUL byte at byte " + std::to_string(nul) + ")";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -58,6 +65,9 @@ std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
         return std::nullopt;
     }
     TileGrid grid(static_cast<int>(cols), static_cast<int>(rows));
+    // Each name is looked up in the grid once: a grid's own names are searched one by one, which
+    // for every cell of a large grid of many different names would take hours.
+    std::unordered_map<std::string_view, TileId> ids;
     for (std::size_t y = 0; y < rows; ++y) {
         const Json& row = (*json)[y];
         if (!row.is_array() || row.empty()) {
@@ -75,12 +85,17 @@ std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
                 error = "cell " + std::to_string(x) + " of row " + std::to_string(y) + " is not a tile name";
                 return std::nullopt;
             }
-            try {
-                grid.set(static_cast<int>(x), static_cast<int>(y), cell.get_ref<const std::string&>());
-            } catch (const std::length_error&) {
-                error = "more than 65535 different tile names";
-                return std::nullopt;
+            const std::string& name = cell.get_ref<const std::string&>();
+            auto id = ids.find(name);
+            if (id == ids.end()) {
+                try {
+                    id = ids.emplace(name, grid.intern(name)).first;
+                } catch (const std::length_error&) {
+                    error = "more than 65535 different tile names";
+                    return std::nullopt;
+                }
             }
+            grid.set_id(static_cast<int>(x), static_cast<int>(y), id->second);
         }
     }
     return grid;
