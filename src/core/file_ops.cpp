@@ -11,6 +11,16 @@
 
 namespace {
 std::string os_error() { return std::strerror(errno); }
+
+// "what path: reason", built by appending (GCC 12 warns falsely on chains of string +).
+std::string failure(std::string_view what, const std::filesystem::path& path, std::string_view reason) {
+    std::string s(what);
+    s += ' ';
+    s += path.string();
+    s += ": ";
+    s += reason;
+    return s;
+}
 }  // namespace
 
 std::optional<std::string> FileOps::read_file(const Path& path, std::size_t max_bytes, std::string& error) {
@@ -135,23 +145,23 @@ std::string write_file_atomically(FileOps& ops, const std::filesystem::path& pat
     const auto tmp = dir / tmp_name;
     std::string error;
     std::FILE* f = ops.open(tmp, error);
-    if (!f) return "cannot create " + tmp.string() + ": " + error;
+    if (!f) return failure("cannot create", tmp, error);
     if (!ops.write(f, data, error) || !ops.flush(f, error) || !ops.sync(f, error)) {
         std::string ignored;
         ops.close(f, ignored);
         ops.remove(tmp);
-        return "cannot write " + tmp.string() + ": " + error;
+        return failure("cannot write", tmp, error);
     }
     if (!ops.close(f, error)) {
         ops.remove(tmp);
-        return "cannot write " + tmp.string() + ": " + error;
+        return failure("cannot write", tmp, error);
     }
     if (!ops.rename(tmp, path, error)) {
         ops.remove(tmp);
-        return "cannot replace " + path.string() + ": " + error;
+        return failure("cannot replace", path, error);
     }
     // The new file is in place; a failed folder sync only means it may not survive a power cut.
     if (replaced) *replaced = true;
-    if (!ops.sync_dir(dir, error)) return "cannot sync folder " + dir.string() + ": " + error;
+    if (!ops.sync_dir(dir, error)) return failure("cannot sync folder", dir, error);
     return {};
 }
