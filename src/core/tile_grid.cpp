@@ -18,6 +18,19 @@ TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows)
     return g;
 }
 
+TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells, std::vector<std::string> unknown_names) {
+    if (cells.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
+        throw std::invalid_argument("cells do not fill the grid");
+    for (TileId id : cells)
+        if (id >= tile::catalogue_size + unknown_names.size()) throw std::invalid_argument("a cell without a name");
+    TileGrid g;
+    g.rows_ = rows;
+    g.cols_ = cols;
+    g.cells_ = std::move(cells);
+    g.unknown_names_ = std::move(unknown_names);
+    return g;
+}
+
 std::string_view TileGrid::name_of(TileId id) const {
     if (id < tile::catalogue_size) return tile_names[id];
     return unknown_names_[id - tile::catalogue_size];

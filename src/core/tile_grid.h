@@ -16,6 +16,9 @@ public:
     TileGrid(int cols, int rows, TileId fill = tile::air);
     // A grid from rows of names; every row must be as long as the first.
     static TileGrid from_names(const std::vector<std::vector<std::string>>& rows);
+    // A grid from its cells row by row, numbered as this class numbers them: the catalogue's,
+    // then catalogue_size + i for unknown_names[i].
+    static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells, std::vector<std::string> unknown_names);
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }

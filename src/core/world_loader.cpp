@@ -34,13 +34,17 @@ std::string items_to_json(const ItemCounts& items) {
 }
 
 namespace {
+// The JSON library takes a NUL byte for the end of the text, so a file with anything after one
+// (the zeros a crash can leave at a file's end, say) would pass for valid.
+bool holds_nul(std::string_view text, std::string& error) {
+    const auto nul = text.find('\0');
+    if (nul == std::string_view::npos) return false;
+    error = "not valid JSON (a NUL byte at byte " + std::to_string(nul) + ")";
+    return true;
+}
+
 std::optional<Json> parse_json(std::string_view text, std::string& error) {
-    // The JSON library takes a NUL byte for the end of the text, so a file with anything after
-    // one (the zeros a crash can leave at a file's end, say) would pass for valid.
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        error = "not valid JSON (a NUL byte at byte " + std::to_string(nul) + ")";
-        return std::nullopt;
-    }
+    if (holds_nul(text, error)) return std::nullopt;
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -50,55 +54,104 @@ std::optional<Json> parse_json(std::string_view text, std::string& error) {
 }
 }  // namespace
 
+namespace {
+// Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
+// document is built, and a file of the wrong shape or size is given up at its first wrong token.
+class GridReader final : public nlohmann::json_sax<Json> {
+public:
+    std::string error;
+    std::size_t rows = 0;
+    std::size_t cols = 0;
+    std::vector<TileId> cells;
+    std::vector<std::string> unknown_names;
+
+    bool null() override { return wrong_kind(); }
+    bool boolean(bool) override { return wrong_kind(); }
+    bool number_integer(number_integer_t) override { return wrong_kind(); }
+    bool number_unsigned(number_unsigned_t) override { return wrong_kind(); }
+    bool number_float(number_float_t, const string_t&) override { return wrong_kind(); }
+    bool binary(binary_t&) override { return wrong_kind(); }
+    bool start_object(std::size_t) override { return wrong_kind(); }
+    bool key(string_t&) override { return wrong_kind(); }
+    bool end_object() override { return wrong_kind(); }
+
+    bool string(string_t& name) override {
+        if (depth_ != 2) return wrong_kind();
+        if (row_length_ == max_grid_side || cells.size() == static_cast<std::size_t>(max_grid_cells))
+            return too_large();
+        cells.push_back(id_of(name));
+        ++row_length_;
+        return error.empty();
+    }
+
+    bool start_array(std::size_t) override {
+        if (depth_ == 2) return wrong_kind();
+        if (depth_ == 1) row_length_ = 0;
+        ++depth_;
+        return true;
+    }
+
+    bool end_array() override {
+        --depth_;
+        if (depth_ == 0) {
+            if (rows == 0) return fail("not a non-empty list of rows");
+            return true;
+        }
+        if (row_length_ == 0) return fail("row " + std::to_string(rows) + " is not a non-empty list");
+        if (rows == 0) cols = row_length_;
+        if (row_length_ != cols)
+            return fail("row " + std::to_string(rows) + " has " + std::to_string(row_length_) + " cells, row 0 has " +
+                        std::to_string(cols));
+        if (++rows > static_cast<std::size_t>(max_grid_side)) return too_large();
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        return fail(std::string("not valid JSON (") + e.what() + ")");
+    }
+
+private:
+    bool fail(std::string why) {
+        if (error.empty()) error = std::move(why);
+        return false;
+    }
+    bool too_large() { return fail("a grid larger than " + std::to_string(max_grid_side) + " rows or columns, or " +
+                                   std::to_string(max_grid_cells) + " cells"); }
+    bool wrong_kind() {
+        if (depth_ == 0) return fail("not a non-empty list of rows");
+        if (depth_ == 1) return fail("row " + std::to_string(rows) + " is not a non-empty list");
+        return fail("cell " + std::to_string(row_length_) + " of row " + std::to_string(rows) + " is not a tile name");
+    }
+    TileId id_of(const std::string& name) {
+        if (auto id = catalogue_tile(name)) return *id;
+        // Each name of the grid's own is looked up once, however many cells hold it.
+        if (auto it = own_ids_.find(name); it != own_ids_.end()) return it->second;
+        if (unknown_names.size() + tile::catalogue_size > 0xFFFF) {
+            fail("more than 65535 different tile names");
+            return tile::air;
+        }
+        const auto id = static_cast<TileId>(tile::catalogue_size + unknown_names.size());
+        unknown_names.push_back(name);
+        own_ids_.emplace(name, id);
+        return id;
+    }
+
+    int depth_ = 0;
+    std::size_t row_length_ = 0;
+    std::unordered_map<std::string, TileId> own_ids_;
+};
+}  // namespace
+
 std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
-    auto json = parse_json(text, error);
-    if (!json) return std::nullopt;
-    if (!json->is_array() || json->empty()) {
-        error = "not a non-empty list of rows";
+    if (holds_nul(text, error)) return std::nullopt;
+    GridReader reader;
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
+    if (!ok || !reader.error.empty()) {
+        error = reader.error.empty() ? "not valid JSON" : reader.error;
         return std::nullopt;
     }
-    const std::size_t rows = json->size();
-    const std::size_t cols = (*json)[0].is_array() ? (*json)[0].size() : 0;
-    if (rows > max_grid_side || cols > max_grid_side ||
-        rows * cols > static_cast<std::size_t>(max_grid_cells)) {
-        error = "a grid of " + std::to_string(rows) + " rows of " + std::to_string(cols) + " is too large";
-        return std::nullopt;
-    }
-    TileGrid grid(static_cast<int>(cols), static_cast<int>(rows));
-    // Each name is looked up in the grid once: a grid's own names are searched one by one, which
-    // for every cell of a large grid of many different names would take hours.
-    std::unordered_map<std::string_view, TileId> ids;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const Json& row = (*json)[y];
-        if (!row.is_array() || row.empty()) {
-            error = "row " + std::to_string(y) + " is not a non-empty list";
-            return std::nullopt;
-        }
-        if (row.size() != cols) {
-            error = "row " + std::to_string(y) + " has " + std::to_string(row.size()) + " cells, row 0 has " +
-                    std::to_string(cols);
-            return std::nullopt;
-        }
-        for (std::size_t x = 0; x < cols; ++x) {
-            const Json& cell = row[x];
-            if (!cell.is_string()) {
-                error = "cell " + std::to_string(x) + " of row " + std::to_string(y) + " is not a tile name";
-                return std::nullopt;
-            }
-            const std::string& name = cell.get_ref<const std::string&>();
-            auto id = ids.find(name);
-            if (id == ids.end()) {
-                try {
-                    id = ids.emplace(name, grid.intern(name)).first;
-                } catch (const std::length_error&) {
-                    error = "more than 65535 different tile names";
-                    return std::nullopt;
-                }
-            }
-            grid.set_id(static_cast<int>(x), static_cast<int>(y), id->second);
-        }
-    }
-    return grid;
+    return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows), std::move(reader.cells),
+                                std::move(reader.unknown_names));
 }
 
 std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
