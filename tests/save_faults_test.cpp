@@ -136,10 +136,10 @@ struct SavedWorld : ::testing::Test {
 
 }  // namespace
 
-// Each step of each of the two writes fails in turn. The file being written keeps its old bytes
-// (a failed folder sync comes after the new file took its place, so there it is the new one),
-// a failed grid leaves the items alone so the pair stays together, no temporary file is left,
-// and one line on stderr names the file and the reason.
+// Each step of each of the two writes fails in turn. Both files keep their old bytes unless the
+// failure came after a new file took its place (a failed rename of the items after the grid's,
+// or a failed folder sync), no temporary file is left, and one line on stderr names the file and
+// the reason.
 TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
     const std::string new_grid = grid_to_json(changed_world());
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
@@ -160,15 +160,12 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             for (const auto& [n, bytes] : now) names.insert(n);
             EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file})) << "a temporary file was left";
 
-            const bool synced_late = step == Step::sync_dir;
-            std::string want_grid, want_items;
-            if (call == 1) {
-                want_grid = synced_late ? new_grid : old_files[grid_file];
-                want_items = synced_late ? new_items : old_files[items_file];
-            } else {
-                want_grid = new_grid;
-                want_items = synced_late ? new_items : old_files[items_file];
-            }
+            // Both files are written before either is put in place: only a failed rename of the
+            // items, after the grid's, splits the pair, and the folder syncs come after both.
+            const bool both_in_place = step == Step::sync_dir;
+            const bool grid_in_place = both_in_place || (step == Step::rename && call == 2);
+            const std::string want_grid = grid_in_place ? new_grid : old_files[grid_file];
+            const std::string want_items = both_in_place ? new_items : old_files[items_file];
             EXPECT_TRUE(now.at(grid_file) == want_grid) << "grid file not as expected";
             EXPECT_TRUE(now.at(items_file) == want_items) << "items file not as expected";
 

@@ -128,10 +128,7 @@ void FileOps::remove(const Path& path) {
     std::filesystem::remove(path, ec);
 }
 
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                                  bool* replaced) {
-    if (replaced) *replaced = false;
-    const auto dir = path.parent_path();
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data, StagedFile& out) {
     // The temporary file is named after the file it replaces. Where that would pass the longest
     // file name a folder takes, a hash of the name stands for it, so that any file that can
     // exist can also be replaced.
@@ -142,26 +139,42 @@ std::string write_file_atomically(FileOps& ops, const std::filesystem::path& pat
         std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
         tmp_name = ".save-" + std::string(hash) + ".tmp";
     }
-    const auto tmp = dir / tmp_name;
+    out = {path, path.parent_path() / tmp_name};
     std::string error;
-    std::FILE* f = ops.open(tmp, error);
-    if (!f) return failure("cannot create", tmp, error);
+    std::FILE* f = ops.open(out.temp, error);
+    if (!f) return failure("cannot create", out.temp, error);
     if (!ops.write(f, data, error) || !ops.flush(f, error) || !ops.sync(f, error)) {
         std::string ignored;
         ops.close(f, ignored);
-        ops.remove(tmp);
-        return failure("cannot write", tmp, error);
+        ops.remove(out.temp);
+        return failure("cannot write", out.temp, error);
     }
     if (!ops.close(f, error)) {
-        ops.remove(tmp);
-        return failure("cannot write", tmp, error);
+        ops.remove(out.temp);
+        return failure("cannot write", out.temp, error);
     }
-    if (!ops.rename(tmp, path, error)) {
-        ops.remove(tmp);
-        return failure("cannot replace", path, error);
-    }
-    // The new file is in place; a failed folder sync only means it may not survive a power cut.
-    if (replaced) *replaced = true;
-    if (!ops.sync_dir(dir, error)) return failure("cannot sync folder", dir, error);
     return {};
+}
+
+std::string put_in_place(FileOps& ops, const StagedFile& staged) {
+    std::string error;
+    if (ops.rename(staged.temp, staged.path, error)) return {};
+    ops.remove(staged.temp);
+    return failure("cannot replace", staged.path, error);
+}
+
+std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
+    std::string error;
+    if (ops.sync_dir(dir, error)) return {};
+    return failure("cannot sync folder", dir, error);
+}
+
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data) {
+    StagedFile staged;
+    std::string error = stage_file(ops, path, data, staged);
+    if (error.empty()) error = put_in_place(ops, staged);
+    // Once in place, a failed folder sync only means the file may not survive a power cut; it
+    // is still reported, since the save is then not known to be durable.
+    if (error.empty()) error = sync_folder(ops, path.parent_path());
+    return error;
 }

@@ -31,10 +31,21 @@ public:
     virtual void remove(const Path& path);
 };
 
-// Replaces `path` with `data` as a whole: the bytes go to a temporary file in the same folder,
-// which is flushed, synced, closed and renamed over the old file, and the folder is synced.
-// On any failure the old file is left as it was and the reason is returned; empty on success.
-// Only a failed folder sync comes after the new file has taken the old one's place: `replaced`,
-// when given, tells whether it has.
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                                  bool* replaced = nullptr);
+// A file written in full beside the one it is to replace, not yet in its place.
+struct StagedFile {
+    std::filesystem::path path;  // the file to replace
+    std::filesystem::path temp;  // the temporary file in the same folder
+};
+
+// Writes `data` to a temporary file beside `path`, flushed, synced and closed. On failure
+// nothing is left behind and the reason is returned; empty on success.
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data, StagedFile& out);
+// Renames a staged file over the file it replaces. On failure the temporary file is removed,
+// the old file is left as it was, and the reason is returned.
+std::string put_in_place(FileOps& ops, const StagedFile& staged);
+// Syncs a folder, so that renames in it survive a power cut; the reason on failure.
+std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
+
+// Replaces `path` with `data` as a whole: staged, put in place, and the folder synced. On any
+// failure the old file is left as it was and the reason is returned; empty on success.
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data);

@@ -261,21 +261,6 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
-bool WorldStore::write(const std::filesystem::path& path, const std::string& data, bool* replaced) {
-    if (replaced) *replaced = false;
-    std::string error;
-    if (!ops_.create_dir(path.parent_path(), error)) {
-        report("cannot save " + path.string() + ": cannot create its folder: " + error);
-        return false;
-    }
-    error = write_file_atomically(ops_, path, data, replaced);
-    if (!error.empty()) {
-        report("cannot save " + path.string() + ": " + error);
-        return false;
-    }
-    return true;
-}
-
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items) {
     if (refuse_name(name, "save")) return false;
     std::string grid_text, items_text;
@@ -286,13 +271,32 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const
         report("cannot save world \"" + name + "\": " + e.what());
         return false;
     }
-    // Once the new grid has taken the old one's place (even if its folder could not be synced)
-    // the items must follow, or the world would pair the new grid with the old inventory.
-    bool grid_replaced = false;
-    const bool grid_ok = write(grid_path(name), grid_text, &grid_replaced);
-    if (!grid_replaced) return false;
-    const bool items_ok = write(items_path(name), items_text);
-    return grid_ok && items_ok;
+    const auto gpath = grid_path(name), ipath = items_path(name);
+    auto fail = [&](const std::filesystem::path& path, const std::string& why) {
+        report("cannot save " + path.string() + ": " + why);
+        return false;
+    };
+    std::string error;
+    for (const auto& path : {gpath, ipath})
+        if (!ops_.create_dir(path.parent_path(), error)) return fail(path, "cannot create its folder: " + error);
+
+    // Both files are written in full before either takes its old one's place, so a failure
+    // while writing leaves the world as it was, grid and inventory together.
+    StagedFile grid_file, items_file;
+    if (error = stage_file(ops_, gpath, grid_text, grid_file); !error.empty()) return fail(gpath, error);
+    if (error = stage_file(ops_, ipath, items_text, items_file); !error.empty()) {
+        ops_.remove(grid_file.temp);
+        return fail(ipath, error);
+    }
+    if (error = put_in_place(ops_, grid_file); !error.empty()) {
+        ops_.remove(items_file.temp);
+        return fail(gpath, error);
+    }
+    if (error = put_in_place(ops_, items_file); !error.empty()) return fail(ipath, error);
+    bool synced = true;
+    for (const auto& path : {gpath, ipath})
+        if (error = sync_folder(ops_, path.parent_path()); !error.empty()) synced = fail(path, error);
+    return synced;
 }
 
 bool WorldStore::world_files_exist(const std::string& name) {

@@ -58,7 +58,6 @@ public:
     std::filesystem::path items_path(const std::string& name) const;
 
 private:
-    bool write(const std::filesystem::path& path, const std::string& data, bool* replaced = nullptr);
 
     std::filesystem::path root_;
     FileOps& ops_;
