@@ -1,6 +1,7 @@
 // The two files of a world: their exact layout, what reading accepts and refuses, listing and
 // creating worlds, and that nothing on disk is lost when a file is broken or a save fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -401,4 +402,18 @@ TEST(WorldSave, AWorldThatCannotBeMadeLeavesNothingBehind) {
     EXPECT_EQ(line_count(err), 1) << err;
     EXPECT_EQ(s.dir.read("worlds/forest.json"), "<missing>");
     EXPECT_EQ(s.dir.read("world_items/forest.json"), "<missing>");
+}
+
+// A named pipe where a world file should be is refused at once instead of hanging the game.
+TEST(WorldLoad, ANamedPipeIsRefusedWithoutWaiting) {
+    TempDir dir;
+    FileOps files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    std::filesystem::create_directories(dir.path() / "worlds");
+    ASSERT_EQ(mkfifo((dir.path() / "worlds" / "pipe.json").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.load_world("pipe"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "world_items"));
 }

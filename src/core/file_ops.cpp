@@ -1,6 +1,7 @@
 #include "core/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +25,23 @@ std::string failure(std::string_view what, const std::filesystem::path& path, st
 }  // namespace
 
 std::optional<std::string> FileOps::read_file(const Path& path, std::size_t max_bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // Opened without blocking and read only when it is a regular file: a named pipe or a device
+    // standing where a world file should be would otherwise hang the game or never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = os_error();
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
         error = os_error();
+        ::close(fd);
         return std::nullopt;
     }
     std::string data;
