@@ -3,13 +3,7 @@
 # while it is open the world stands still.
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
-qt_assets link
-qt_save_folders
-qt_write_flat_world
-qt_start_xvfb
-qt_start_game
-qt_wait_window
-qt_enter_flat_world
+qt_play_flat_world
 
 qt_shot world
 qt_expect_not_pixel "$SHOT" 600 500 "$PANEL" "the world before pressing E"

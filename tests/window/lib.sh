@@ -501,9 +501,9 @@ qt_mine_flat_grass() {
         qt_fail "hotbar slot 0 (20,510 64x64) still looks empty after mining grass: $slot_after of its 2704 inner pixels are the bar's colour, $slot_before before [$(basename "$QT_LAST_SHOT")]"
 }
 
-# qt_signal_saves SIGNAL: mines grass in world 'flat', sends SIGNAL; the game
-# must end with status 0 having saved the grid and the inventory.
-qt_signal_saves() {
+# qt_play_flat_world: the game started over a stored world 'flat' and that
+# world entered, with the player landed on its grass.
+qt_play_flat_world() {
     qt_assets link
     qt_save_folders
     qt_write_flat_world
@@ -511,6 +511,24 @@ qt_signal_saves() {
     qt_start_game
     qt_wait_window
     qt_enter_flat_world
+}
+
+# qt_open_name_field: on the start screen, clicks the make-world button and
+# waits until the name field shows; START_SHOT is the start screen before.
+qt_open_name_field() {
+    qt_wait_start_screen
+    START_SHOT=$QT_LAST_SHOT
+    xdotool mousemove --window "$WID" 150 75 click 1
+    qt_wait_for 3 "the name field after clicking the make-world button at (150,75)" qt_changed_from_start
+}
+qt_changed_from_start() {
+    [ "$(pix differ "$START_SHOT" "$1")" -gt 50 ]
+}
+
+# qt_signal_saves SIGNAL: mines grass in world 'flat', sends SIGNAL; the game
+# must end with status 0 having saved the grid and the inventory.
+qt_signal_saves() {
+    qt_play_flat_world
     qt_mine_flat_grass 7
 
     kill -"$1" "$GAME_PID"

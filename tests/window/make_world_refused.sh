@@ -12,14 +12,7 @@ cp "$WORK/worlds/flat.json" "$QT_TMP/flat.json.before"
 qt_start_xvfb
 qt_start_game
 qt_wait_window
-qt_wait_start_screen
-start_shot=$QT_LAST_SHOT
-
-xdotool mousemove --window "$WID" 150 75 click 1
-changed_from_start() {
-    [ "$(pix differ "$start_shot" "$1")" -gt 50 ]
-}
-qt_wait_for 3 "the name field after clicking the make-world button at (150,75)" changed_from_start
+qt_open_name_field
 
 files_now() {
     (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')

@@ -5,13 +5,7 @@
 # inventory.
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
-qt_assets link
-qt_save_folders
-qt_write_flat_world
-qt_start_xvfb
-qt_start_game
-qt_wait_window
-qt_enter_flat_world
+qt_play_flat_world
 
 # Entering a world with no items file gives it an empty one.
 for _ in $(seq 50); do

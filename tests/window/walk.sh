@@ -4,13 +4,7 @@
 # seen to move left.
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
-qt_assets link
-qt_save_folders
-qt_write_flat_world
-qt_start_xvfb
-qt_start_game
-qt_wait_window
-qt_enter_flat_world
+qt_play_flat_world
 
 # qt_expect_player_drawn SHOT WHEN: the player fills window (400,300) 48x96;
 # the columns just left and right of it and the row above are sky (air).
