@@ -14,19 +14,36 @@
 
 #include "support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QT_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QT_UNDER_ASAN 1
+#endif
+#endif
+#ifdef QT_UNDER_ASAN
+// From the sanitizer runtime's public interface (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Resident memory, after handing the allocator's free pages back so that only memory in use is
-// counted.
+// Memory in use: resident memory after handing the allocator's free pages back. Under
+// AddressSanitizer, whose quarantine holds on to freed memory on purpose, its count of the bytes
+// allocated and not yet freed instead.
 long resident_bytes() {
+#ifdef QT_UNDER_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
     malloc_trim(0);
     long pages = 0, resident = 0;
     std::ifstream statm("/proc/self/statm");
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // The process's peak resident size as /proc reports it, e.g. "123456 kB".
@@ -234,8 +251,14 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
                 "%d exit saves failed, %zu lines reported\n",
                 frame, lives, entered, made, crafted_screens, saves_failed,
                 static_cast<std::size_t>(std::count(reports.begin(), reports.end(), '\n')));
-    std::printf("soak: resident %.1f MB after 10000 frames, %.1f MB after %d (growth %.1f MB); peak %s\n",
-                rss_at_10k / 1048576.0, rss_at_end / 1048576.0, frame, growth / 1048576.0, peak_resident().c_str());
+#ifdef QT_UNDER_ASAN
+    const char* measure = "heap in use";
+#else
+    const char* measure = "resident";
+#endif
+    std::printf("soak: %s %.1f MB after 10000 frames, %.1f MB after %d (growth %.1f MB); peak resident %s\n",
+                measure, rss_at_10k / 1048576.0, rss_at_end / 1048576.0, frame, growth / 1048576.0,
+                peak_resident().c_str());
 
     EXPECT_EQ(frame, total_frames);
     // Every screen was reached, more than once.
