@@ -43,11 +43,12 @@ check_case() {
 # The grid's temporary file cannot be made (a folder stands in its place): nothing is written.
 check_case "grid cannot be written" "mkdir worlds/.w.json.tmp" "worlds/w.json" "Is a directory" \
     "grid=old items=old tmp=1"
-# The grid is saved, the items' temporary file cannot be made: the items file stays as it was.
+# The items' temporary file cannot be made: both files are written before either replaces its
+# old one, so the grid stays as it was too, and its own temporary file is gone.
 check_case "items cannot be written" "mkdir world_items/.w.json.tmp" "world_items/w.json" "Is a directory" \
-    "grid=new items=old tmp=1"
-# The items folder has become a plain file: its folder cannot be made.
+    "grid=old items=old tmp=1"
+# The items folder has become a plain file: its folder cannot be made, and nothing is written.
 check_case "items folder is a file" "rm -rf world_items && echo not-a-folder >world_items" \
-    "world_items/w.json" "cannot create its folder" "grid=new items=missing tmp=0"
+    "world_items/w.json" "cannot create its folder" "grid=old items=missing tmp=0"
 [ "$(cat "$WORK/world_items")" = not-a-folder ] || kill_fail "the file that stood for the items folder changed"
 kill_log "3 failed exit saves reported with status 1"
