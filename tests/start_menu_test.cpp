@@ -59,6 +59,10 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
         {"a stored world's name", {key("forest"), enter}, "forest", false},
         {"case counts", {key("Forest"), enter}, "Forest", true},
         {"files of the name on disk though not listed", {key("a.json"), enter}, "a.json", false},
+        // Listed as "b" next time, such a world could never be entered again.
+        {"a name holding .json", {key("b.json"), enter}, "b.json", false},
+        {"a name holding .json within it", {key("x.jsony"), enter}, "x.jsony", false},
+        {"a dot without json", {key("b.jso"), enter}, "b.jso", true},
         {"an items file alone on disk", {key("lonely"), enter}, "lonely", false},
         {"a slash", {key("ab/c"), enter}, "ab/c", false},
         {"a backslash", {key("ab\\c"), enter}, "ab\\c", false},

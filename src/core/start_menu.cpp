@@ -29,6 +29,9 @@ std::optional<std::string> StartMenu::refusal(const std::string& name) {
     if (std::find(worlds.begin(), worlds.end(), name) != worlds.end()) return "a world of that name exists";
     if (code_point_count(name) < 3) return "a name needs at least 3 characters";
     if (name.find_first_of("/\\") != std::string::npos) return "a name cannot hold / or \\";
+    // The world list shows file names with every ".json" taken out, so a world whose name held
+    // one would be listed under another name and could never be entered again.
+    if (name.find(".json") != std::string::npos) return "a name cannot hold \".json\"";
     if (store_.world_files_exist(name)) return "files of that name exist already";
     return std::nullopt;
 }
