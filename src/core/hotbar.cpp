@@ -45,6 +45,8 @@ void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font, cons
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& [name, count] = items[i];
         const Rect s = slot(i);
+        // Slots past the bar's right end cannot be seen, and neither can any after them.
+        if (s.x >= rect.right()) break;
         const Image* img = item_images_->find(name);
         screen.image(img ? *img : placeholder_, s.x, s.y);
         screen.text(font, std::to_string(count), white, s.x, s.y + 20);

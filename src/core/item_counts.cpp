@@ -7,6 +7,12 @@ ItemCounts::ItemCounts(std::initializer_list<Entry> entries) {
     for (const auto& [name, count] : entries) set(name, count);
 }
 
+ItemCounts ItemCounts::from_unique_entries(std::vector<Entry> entries) {
+    ItemCounts c;
+    c.entries_ = std::move(entries);
+    return c;
+}
+
 const ItemCounts::Entry* ItemCounts::find(std::string_view name) const {
     for (const auto& e : entries_)
         if (e.first == name) return &e;

@@ -17,6 +17,8 @@ public:
 
     ItemCounts() = default;
     ItemCounts(std::initializer_list<Entry> entries);
+    // The entries as they are, in their order; no two may have the same name.
+    static ItemCounts from_unique_entries(std::vector<Entry> entries);
 
     // The count of an item, 0 when it has no entry.
     Count get(std::string_view name) const;

@@ -43,18 +43,6 @@ bool holds_nul(std::string_view text, std::string& error) {
     return true;
 }
 
-std::optional<Json> parse_json(std::string_view text, std::string& error) {
-    if (holds_nul(text, error)) return std::nullopt;
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        error = std::string("not valid JSON (") + e.what() + ")";
-        return std::nullopt;
-    }
-}
-}  // namespace
-
-namespace {
 // Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
 // document is built, and a file of the wrong shape or size is given up at its first wrong token.
 class GridReader final : public nlohmann::json_sax<Json> {
@@ -154,34 +142,87 @@ std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
                                 std::move(reader.unknown_names));
 }
 
+namespace {
+// Reads an items file as the parser walks it. Each name is looked up once in an index, so a file
+// of many entries reads in time proportional to its size; a name given twice keeps its first
+// place and its last count, as an ordered JSON object does.
+class ItemsReader final : public nlohmann::json_sax<Json> {
+public:
+    using Count = ItemCounts::Count;
+    std::string error;
+    std::vector<ItemCounts::Entry> entries;
+
+    bool null() override { return wrong_kind(); }
+    bool boolean(bool) override { return wrong_kind(); }
+    bool string(string_t&) override { return wrong_kind(); }
+    bool binary(binary_t&) override { return wrong_kind(); }
+    bool start_array(std::size_t) override { return wrong_kind(); }
+    bool end_array() override { return wrong_kind(); }
+
+    bool number_integer(number_integer_t v) override { return count(v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (v > static_cast<number_unsigned_t>(std::numeric_limits<Count>::max())) return wrong_kind();
+        return count(static_cast<Count>(v));
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        // -2^63 itself is left out: an integer below it, too long for 64 bits, is read as a
+        // float rounded to exactly -2^63. Written as an integer, -2^63 is read above.
+        if (std::trunc(v) != v || !(v > -0x1p63 && v < 0x1p63)) return wrong_kind();
+        return count(static_cast<Count>(v));
+    }
+
+    bool start_object(std::size_t) override {
+        if (depth_ != 0) return wrong_kind();
+        depth_ = 1;
+        return true;
+    }
+    bool key(string_t& name) override {
+        key_ = name;
+        return true;
+    }
+    bool end_object() override {
+        depth_ = 0;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        return fail(std::string("not valid JSON (") + e.what() + ")");
+    }
+
+private:
+    bool fail(std::string why) {
+        if (error.empty()) error = std::move(why);
+        return false;
+    }
+    bool wrong_kind() {
+        if (depth_ == 0) return fail("not an object of item counts");
+        return fail("the count of \"" + key_ + "\" is not a whole number within 64 bits");
+    }
+    bool count(Count c) {
+        if (depth_ != 1) return wrong_kind();
+        const auto [it, added] = index_.emplace(key_, entries.size());
+        if (added)
+            entries.emplace_back(key_, c);
+        else
+            entries[it->second].second = c;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::string key_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+}  // namespace
+
 std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
-    auto json = parse_json(text, error);
-    if (!json) return std::nullopt;
-    if (!json->is_object()) {
-        error = "not an object of item counts";
+    if (holds_nul(text, error)) return std::nullopt;
+    ItemsReader reader;
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
+    if (!ok || !reader.error.empty()) {
+        error = reader.error.empty() ? "not valid JSON" : reader.error;
         return std::nullopt;
     }
-    using Count = ItemCounts::Count;
-    using L = std::numeric_limits<Count>;
-    ItemCounts items;
-    for (const auto& [name, value] : json->items()) {
-        Count count = 0;
-        if (value.is_number_integer() && !value.is_number_unsigned()) {
-            count = value.get<Count>();
-        } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max())) {
-            count = static_cast<Count>(value.get<std::uint64_t>());
-        } else if (value.is_number_float() && std::trunc(value.get<double>()) == value.get<double>() &&
-                   value.get<double>() > -0x1p63 && value.get<double>() < 0x1p63) {
-            // -2^63 itself is left out: an integer below it, too long for 64 bits, is read as a
-            // float rounded to exactly -2^63. Written as an integer, -2^63 is read above.
-            count = static_cast<Count>(value.get<double>());
-        } else {
-            error = "the count of \"" + name + "\" is not a whole number within 64 bits";
-            return std::nullopt;
-        }
-        items.set(name, count);
-    }
-    return items;
+    return ItemCounts::from_unique_entries(std::move(reader.entries));
 }
 
 namespace {
