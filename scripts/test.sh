@@ -18,12 +18,15 @@ if [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 fi
 
-# The real-window and kill tests run the real game in the normal build only: under LeakSanitizer
-# the X and GL libraries' own allocations at exit would be reported as the game's.
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest -j"$jobs" --output-on-failure -E '^(window|kill)\.')
+# The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
+# allocations of their own that LeakSanitizer would report as the game's.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  ctest --output-on-failure -L window)
+unset UBSAN_OPTIONS
 
 echo "== all tests"
 (cd build-test && ctest -j"$jobs" --output-on-failure)
