@@ -43,22 +43,48 @@ bool holds_nul(std::string_view text, std::string& error) {
     return true;
 }
 
-// Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
-// document is built, and a file of the wrong shape or size is given up at its first wrong token.
-class GridReader final : public nlohmann::json_sax<Json> {
+// What both file readers share: the first reason a file is refused, and refusing every token
+// of a kind the file's shape has no place for.
+class ShapeReader : public nlohmann::json_sax<Json> {
 public:
     std::string error;
+
+    bool null() override { return wrong_kind(); }
+    bool boolean(bool) override { return wrong_kind(); }
+    bool binary(binary_t&) override { return wrong_kind(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        return fail(std::string("not valid JSON (") + e.what() + ")");
+    }
+
+protected:
+    bool fail(std::string why) {
+        if (error.empty()) error = std::move(why);
+        return false;
+    }
+    // Refuses the token just read, saying where it stands.
+    virtual bool wrong_kind() = 0;
+};
+
+// Parses `text` with `reader`; false, with the reason in `error`, when the file is refused.
+bool read_shape(std::string_view text, ShapeReader& reader, std::string& error) {
+    if (holds_nul(text, error)) return false;
+    if (Json::sax_parse(text.begin(), text.end(), &reader) && reader.error.empty()) return true;
+    error = reader.error.empty() ? "not valid JSON" : reader.error;
+    return false;
+}
+
+// Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
+// document is built, and a file of the wrong shape or size is given up at its first wrong token.
+class GridReader final : public ShapeReader {
+public:
     std::size_t rows = 0;
     std::size_t cols = 0;
     std::vector<TileId> cells;
     std::vector<std::string> unknown_names;
 
-    bool null() override { return wrong_kind(); }
-    bool boolean(bool) override { return wrong_kind(); }
     bool number_integer(number_integer_t) override { return wrong_kind(); }
     bool number_unsigned(number_unsigned_t) override { return wrong_kind(); }
     bool number_float(number_float_t, const string_t&) override { return wrong_kind(); }
-    bool binary(binary_t&) override { return wrong_kind(); }
     bool start_object(std::size_t) override { return wrong_kind(); }
     bool key(string_t&) override { return wrong_kind(); }
     bool end_object() override { return wrong_kind(); }
@@ -94,18 +120,10 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        return fail(std::string("not valid JSON (") + e.what() + ")");
-    }
-
 private:
-    bool fail(std::string why) {
-        if (error.empty()) error = std::move(why);
-        return false;
-    }
     bool too_large() { return fail("a grid larger than " + std::to_string(max_grid_side) + " rows or columns, or " +
                                    std::to_string(max_grid_cells) + " cells"); }
-    bool wrong_kind() {
+    bool wrong_kind() override {
         if (depth_ == 0) return fail("not a non-empty list of rows");
         if (depth_ == 1) return fail("row " + std::to_string(rows) + " is not a non-empty list");
         return fail("cell " + std::to_string(row_length_) + " of row " + std::to_string(rows) + " is not a tile name");
@@ -131,13 +149,8 @@ private:
 }  // namespace
 
 std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
-    if (holds_nul(text, error)) return std::nullopt;
     GridReader reader;
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
-    if (!ok || !reader.error.empty()) {
-        error = reader.error.empty() ? "not valid JSON" : reader.error;
-        return std::nullopt;
-    }
+    if (!read_shape(text, reader, error)) return std::nullopt;
     return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows), std::move(reader.cells),
                                 std::move(reader.unknown_names));
 }
@@ -146,16 +159,12 @@ namespace {
 // Reads an items file as the parser walks it. Each name is looked up once in an index, so a file
 // of many entries reads in time proportional to its size; a name given twice keeps its first
 // place and its last count, as an ordered JSON object does.
-class ItemsReader final : public nlohmann::json_sax<Json> {
+class ItemsReader final : public ShapeReader {
 public:
     using Count = ItemCounts::Count;
-    std::string error;
     std::vector<ItemCounts::Entry> entries;
 
-    bool null() override { return wrong_kind(); }
-    bool boolean(bool) override { return wrong_kind(); }
     bool string(string_t&) override { return wrong_kind(); }
-    bool binary(binary_t&) override { return wrong_kind(); }
     bool start_array(std::size_t) override { return wrong_kind(); }
     bool end_array() override { return wrong_kind(); }
 
@@ -185,16 +194,8 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        return fail(std::string("not valid JSON (") + e.what() + ")");
-    }
-
 private:
-    bool fail(std::string why) {
-        if (error.empty()) error = std::move(why);
-        return false;
-    }
-    bool wrong_kind() {
+    bool wrong_kind() override {
         if (depth_ == 0) return fail("not an object of item counts");
         return fail("the count of \"" + key_ + "\" is not a whole number within 64 bits");
     }
@@ -215,13 +216,8 @@ private:
 }  // namespace
 
 std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
-    if (holds_nul(text, error)) return std::nullopt;
     ItemsReader reader;
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
-    if (!ok || !reader.error.empty()) {
-        error = reader.error.empty() ? "not valid JSON" : reader.error;
-        return std::nullopt;
-    }
+    if (!read_shape(text, reader, error)) return std::nullopt;
     return ItemCounts::from_unique_entries(std::move(reader.entries));
 }
 
