@@ -44,7 +44,11 @@ std::vector<Event> SdlInput::poll() {
                     break;
                 }
                 events.push_back(Event::key_down(key_of(e.key.keysym.sym)));
-                open_key = events.size() - 1;
+                // Return, Backspace, the arrows and Ctrl type nothing: text after them is not theirs.
+                {
+                    const Key k = events.back().key;
+                    open_key = (k == Key::other || k == Key::e) ? events.size() - 1 : SIZE_MAX;
+                }
                 break;
             case SDL_TEXTINPUT:
                 // A repeated key's text is dropped with it.
