@@ -105,10 +105,8 @@ void Game::mining_countdown() {
 void Game::world_click(int px, int py) {
     // The cell drawn under the pointer, from the camera and window of the previous frame.
     const long long ts = tilemap.tile_size;
-    const long long x = floor_div(static_cast<long long>(px) + cam_x, ts);
-    const long long y = floor_div(static_cast<long long>(py) + cam_y, ts);
-    if (x < 0 || y < 0 || x >= tilemap.width || y >= tilemap.height) return;
-    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
+    const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
     // Only cells the window holds count: it is empty until the first world frame has built it
     // (while width and height still give the map's size), and it ends just past the window's
     // right and bottom edges, which a press from a captured pointer can lie beyond.
@@ -117,7 +115,7 @@ void Game::world_click(int px, int py) {
 
     if (seen == tile::air) {
         if (hotbar.selected_item_type != ItemType::block) return;
-        const Rect square{static_cast<int>(x * ts - cam_x), static_cast<int>(y * ts - cam_y), tilemap.tile_size,
+        const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y), tilemap.tile_size,
                           tilemap.tile_size};
         const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w, player.rect.h};
         if (on_screen.overlaps(square)) return;
