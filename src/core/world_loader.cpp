@@ -267,34 +267,26 @@ std::vector<std::string> WorldStore::get_world_names() {
 
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
     if (refuse_name(name, "load")) return std::nullopt;
-    const auto gpath = grid_path(name);
     std::string error;
-    auto text = ops_.read_file(gpath, max_world_file_bytes, error);
-    if (!text) {
-        report("cannot load world \"" + name + "\": cannot read " + gpath.string() + ": " + error);
+    auto refuse = [&](const std::string& why) {
+        report("cannot load world \"" + name + "\": " + why);
         return std::nullopt;
-    }
+    };
+    auto read = [&](const std::filesystem::path& path) { return ops_.read_file(path, max_world_file_bytes, error); };
+
+    const auto gpath = grid_path(name), ipath = items_path(name);
+    auto text = read(gpath);
+    if (!text) return refuse("cannot read " + gpath.string() + ": " + error);
     auto grid = parse_grid(*text, error);
-    if (!grid) {
-        report("cannot load world \"" + name + "\": " + gpath.string() + ": " + error);
-        return std::nullopt;
-    }
-    const auto ipath = items_path(name);
+    if (!grid) return refuse(gpath.string() + ": " + error);
     if (!ops_.exists(ipath)) {
         LoadedWorld world{std::move(*grid), {}};
         save_world(name, world.grid, world.items);
         return world;
     }
-    text = ops_.read_file(ipath, max_world_file_bytes, error);
-    if (!text) {
-        report("cannot load world \"" + name + "\": cannot read " + ipath.string() + ": " + error);
-        return std::nullopt;
-    }
+    if (!(text = read(ipath))) return refuse("cannot read " + ipath.string() + ": " + error);
     auto items = parse_items(*text, error);
-    if (!items) {
-        report("cannot load world \"" + name + "\": " + ipath.string() + ": " + error);
-        return std::nullopt;
-    }
+    if (!items) return refuse(ipath.string() + ": " + error);
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
