@@ -159,13 +159,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     WORK=$TMP/work
     mkdir -p "$WORK/worlds"
     ln -s "$REPO/assets" "$WORK/assets"
-    python3 - "$WORK/worlds/flat.json" <<'EOF'
-import json, sys
-rows = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
-    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
-with open(sys.argv[1], "w") as f:
-    json.dump(rows, f)
-EOF
+    python3 "$REPO/tests/flat_world.py" "$WORK/worlds/flat.json"
 
     # launch NAME TITLE PROGRAM: starts PROGRAM in the working folder under first_frame and waits
     # for its first frame. Sets PID (the program's) and FIRST_MS.

@@ -386,13 +386,7 @@ qt_wait_start_screen() {
 # qt_write_flat_world: the world "flat": 30 rows of 500 cells, rows 0-9 air,
 # row 10 grass, rows 11-19 dirt, rows 20-29 stone. No items file.
 qt_write_flat_world() {
-    python3 - "$WORK/worlds/flat.json" <<'EOF'
-import json, sys
-rows = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
-    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
-with open(sys.argv[1], "w") as f:
-    json.dump(rows, f)
-EOF
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../flat_world.py" "$WORK/worlds/flat.json"
 }
 
 # qt_click_hold X Y SECONDS [BUTTON]: holds a mouse button with the pointer at
