@@ -59,16 +59,6 @@ void TileGrid::copy_block_into(TileGrid& out, int cols, int rows) const {
     if (out.unknown_names_ != unknown_names_) out.unknown_names_ = unknown_names_;
 }
 
-std::vector<std::vector<std::string>> TileGrid::to_names() const {
-    std::vector<std::vector<std::string>> out(static_cast<std::size_t>(rows_));
-    for (int y = 0; y < rows_; ++y) {
-        auto& row = out[static_cast<std::size_t>(y)];
-        row.reserve(static_cast<std::size_t>(cols_));
-        for (int x = 0; x < cols_; ++x) row.emplace_back(name(x, y));
-    }
-    return out;
-}
-
 bool operator==(const TileGrid& a, const TileGrid& b) {
     if (a.rows_ != b.rows_ || a.cols_ != b.cols_) return false;
     for (int y = 0; y < a.rows_; ++y)

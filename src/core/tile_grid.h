@@ -39,7 +39,6 @@ public:
     // Makes `out` a copy of the block of columns [0, cols) and rows [0, rows), reusing its
     // storage.
     void copy_block_into(TileGrid& out, int cols, int rows) const;
-    std::vector<std::vector<std::string>> to_names() const;
 
     friend bool operator==(const TileGrid& a, const TileGrid& b);
 

@@ -70,7 +70,6 @@ public:
 
     // For offscreen canvases: the pixel at (x, y) as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
-    SDL_Surface* surface() const { return target_.get(); }
 
 private:
     // One drawing call, as a window's canvas records it. Images are told apart by address and
