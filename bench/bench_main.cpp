@@ -62,10 +62,12 @@ void BM_FullWindowCopy(benchmark::State& state) {
         return;
     }
     for (int y = 0; y < 600; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     y * surface->pitch);
         for (int x = 0; x < 800; ++x)
             row[x] = 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
-                     static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
+                     static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
+                     static_cast<std::uint32_t>((x + y) & 0xFF);
     }
     const Image picture(std::move(surface));
     canvas->image(picture, 0, 0);  // makes the texture, outside the timing
@@ -73,7 +75,8 @@ void BM_FullWindowCopy(benchmark::State& state) {
         canvas->image(picture, 0, 0);
         benchmark::ClobberMemory();
     }
-    if (canvas->pixel(799, 599) != picture.pixel(799, 599)) state.SkipWithError("the copy did not reach the target");
+    if (canvas->pixel(799, 599) != picture.pixel(799, 599))
+        state.SkipWithError("the copy did not reach the target");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FullWindowCopy);
@@ -106,7 +109,8 @@ void BM_WorldFrame(benchmark::State& state, int column) {
         // Putting it back is one store; it needs no pause of the clock.
         if (g.player.rect.x > limit_x) g.player.rect.x = start_x;
     }
-    if (g.hotbar.items.size() != 10 || g.player.rect.y != 224 || g.cam_x < start_x - 400 || g.cam_x > limit_x - 396)
+    if (g.hotbar.items.size() != 10 || g.player.rect.y != 224 || g.cam_x < start_x - 400 ||
+        g.cam_x > limit_x - 396)
         state.SkipWithError("the frame left the intended state");
     state.SetItemsProcessed(state.iterations());
 }
@@ -287,7 +291,8 @@ void BM_PlainRead(benchmark::State& state) {
         benchmark::DoNotOptimize(grid_text.data());
         benchmark::DoNotOptimize(items_text.data());
     }
-    if (grid_text != w.grid_text || items_text != w.items_text) state.SkipWithError("read other bytes than saved");
+    if (grid_text != w.grid_text || items_text != w.items_text)
+        state.SkipWithError("read other bytes than saved");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
@@ -303,7 +308,8 @@ int main(int argc, char** argv) {
     try {
         assets();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quarrytale_bench: %s (run it from the repository's folder)\n", e.what());
+        std::fprintf(stderr, "quarrytale_bench: %s (run it from the repository's folder)\n",
+                     e.what());
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

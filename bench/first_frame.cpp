@@ -31,21 +31,25 @@ double now_ms() {
 }
 
 // A window can go, or stop being viewable, between being found and being read.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // A viewable top-level window with the title, or 0.
 Window find_window(Display* display, const char* title, int& w, int& h) {
     Window root_back = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root_back, &parent, &children, &count)) return 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root_back, &parent, &children, &count))
+        return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (!XFetchName(display, children[i], &name) || !name) continue;
         const bool same = std::strcmp(name, title) == 0;
         XFree(name);
         XWindowAttributes attrs{};
-        if (same && XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable) {
+        if (same && XGetWindowAttributes(display, children[i], &attrs) &&
+            attrs.map_state == IsViewable) {
             found = children[i];
             w = attrs.width;
             h = attrs.height;
@@ -56,23 +60,27 @@ Window find_window(Display* display, const char* title, int& w, int& h) {
 }
 
 bool shows_colour(Display* display, Window window, int w, int h) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                              ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (!image) return false;
     bool coloured = false;
     for (int y = 0; y < h && !coloured; y += 2)
-        for (int x = 0; x < w && !coloured; x += 2) coloured = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+        for (int x = 0; x < w && !coloured; x += 2)
+            coloured = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
     XDestroyImage(image);
     return coloured;
 }
 
-int child_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int child_status(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: first_frame TITLE TIMEOUT_SECONDS -- PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr,
+                     "usage: first_frame TITLE TIMEOUT_SECONDS -- PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     const char* title = argv[1];
@@ -103,7 +111,8 @@ int main(int argc, char** argv) {
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
-            std::printf("no_frame the program ended (status %d) before showing a frame\n", child_status(status));
+            std::printf("no_frame the program ended (status %d) before showing a frame\n",
+                        child_status(status));
             return child_status(status);
         }
         int w = 0, h = 0;
@@ -113,7 +122,8 @@ int main(int argc, char** argv) {
             break;
         }
         if (now_ms() - start > timeout_ms) {
-            std::printf("no_frame no window titled \"%s\" showed a frame within %.0f s\n", title, timeout_ms / 1000);
+            std::printf("no_frame no window titled \"%s\" showed a frame within %.0f s\n", title,
+                        timeout_ms / 1000);
             break;
         }
         const timespec pause{0, 2'000'000};

@@ -14,7 +14,7 @@
 #include "core/file_ops.h"
 
 class MemoryFiles : public FileOps {
-public:
+  public:
     std::map<std::string, std::string> files;  // normalised path -> bytes
     std::set<std::string> dirs;                // normalised paths of the folders that exist
 
@@ -29,7 +29,8 @@ public:
         return it == files.end() ? nullptr : &it->second;
     }
 
-    std::optional<std::string> read_file(const Path& path, std::size_t max_bytes, std::string& error) override {
+    std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
+                                         std::string& error) override {
         const std::string* data = get(path);
         if (!data) {
             error = dirs.count(key(path)) ? "Is a directory" : "No such file or directory";
@@ -41,7 +42,9 @@ public:
         }
         return *data;
     }
-    bool exists(const Path& path) override { return files.count(key(path)) || dirs.count(key(path)); }
+    bool exists(const Path& path) override {
+        return files.count(key(path)) || dirs.count(key(path));
+    }
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override {
         std::vector<std::string> names;
         if (!dirs.count(key(dir))) {
@@ -52,7 +55,8 @@ public:
             return names;
         }
         for (const auto& [p, data] : files)
-            if (key(Path(p).parent_path()) == key(dir)) names.push_back(Path(p).filename().string());
+            if (key(Path(p).parent_path()) == key(dir))
+                names.push_back(Path(p).filename().string());
         return names;
     }
     bool create_dir(const Path& dir, std::string& error) override {
@@ -111,9 +115,10 @@ public:
 
     std::size_t open_count() const { return open_.size(); }
 
-private:
+  private:
     void add_dirs(const Path& dir) {
-        for (Path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path()) dirs.insert(key(p));
+        for (Path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path())
+            dirs.insert(key(p));
     }
     bool known(std::FILE* f, std::string& error) {
         if (open_.count(f)) return true;

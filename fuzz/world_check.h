@@ -34,7 +34,8 @@ inline WorldCheck check_world_bytes(std::string_view input) {
     const std::size_t nul = input.find('\0');
     const std::string grid_text(input.substr(0, nul));
     r.items_present = nul != std::string_view::npos;
-    const std::string items_text = r.items_present ? std::string(input.substr(nul + 1)) : std::string();
+    const std::string items_text =
+        r.items_present ? std::string(input.substr(nul + 1)) : std::string();
     auto fail = [&](std::string why) {
         if (r.broken.empty()) r.broken = std::move(why);
         return r;
@@ -48,7 +49,8 @@ inline WorldCheck check_world_bytes(std::string_view input) {
     if (grid) {
         if (grid->empty()) return fail("parse_grid gave an empty grid");
         const std::string text = grid_to_json(*grid);
-        if (!ascii_layout(text)) return fail("grid_to_json wrote a non-ASCII byte or a final line break");
+        if (!ascii_layout(text))
+            return fail("grid_to_json wrote a non-ASCII byte or a final line break");
         std::string e2;
         const auto again = parse_grid(text, e2);
         if (!again) return fail("grid_to_json wrote a grid parse_grid refuses: " + e2);
@@ -61,14 +63,17 @@ inline WorldCheck check_world_bytes(std::string_view input) {
         items = parse_items(items_text, error);
         r.items_parsed = items.has_value();
         if (!items && error.empty()) return fail("parse_items failed without a reason");
-        if (items && items_text.find('\0') != std::string::npos) return fail("parse_items took text holding a NUL byte");
+        if (items && items_text.find('\0') != std::string::npos)
+            return fail("parse_items took text holding a NUL byte");
         if (items) {
             const std::string text = items_to_json(*items);
-            if (!ascii_layout(text)) return fail("items_to_json wrote a non-ASCII byte or a final line break");
+            if (!ascii_layout(text))
+                return fail("items_to_json wrote a non-ASCII byte or a final line break");
             std::string e2;
             const auto again = parse_items(text, e2);
             if (!again) return fail("items_to_json wrote items parse_items refuses: " + e2);
-            if (!(*again == *items)) return fail("items changed on a round trip through their text");
+            if (!(*again == *items))
+                return fail("items changed on a round trip through their text");
         }
     }
 
@@ -83,13 +88,15 @@ inline WorldCheck check_world_bytes(std::string_view input) {
     const auto before = mem.files;
     WorldStore store("root", mem, [] { return 0.5; });
     const auto names = store.get_world_names();
-    if (names != std::vector<std::string>{"f"}) return fail("get_world_names did not list the one world");
+    if (names != std::vector<std::string>{"f"})
+        return fail("get_world_names did not list the one world");
 
     const auto world = store.load_world("f");
     r.loaded = world.has_value();
     const bool should_load = r.grid_parsed && (!r.items_present || r.items_parsed);
-    if (r.loaded != should_load) return fail(r.loaded ? "load_world took a file its parser refuses"
-                                                      : "load_world refused files its parsers take");
+    if (r.loaded != should_load)
+        return fail(r.loaded ? "load_world took a file its parser refuses"
+                             : "load_world refused files its parsers take");
     if (mem.open_count() != 0) return fail("load_world left a file open");
     if (!world) {
         if (mem.files != before) return fail("a world that failed to load had its files changed");
@@ -103,17 +110,21 @@ inline WorldCheck check_world_bytes(std::string_view input) {
         if (!world->items.empty()) return fail("a missing items file gave items");
         if (mem.files.size() != 2 || !mem.get(ipath) || *mem.get(ipath) != "{}")
             return fail("a missing items file was not written as {} alone");
-        if (*mem.get(gpath) != grid_to_json(*grid)) return fail("the grid was not written back with the items file");
+        if (*mem.get(gpath) != grid_to_json(*grid))
+            return fail("the grid was not written back with the items file");
     }
 
     // Saved and read again, through the same store.
-    if (!store.save_world("f", world->grid, world->items)) return fail("save_world failed in memory");
-    if (mem.files.size() != 2) return fail("save_world left a file other than the world's two behind");
+    if (!store.save_world("f", world->grid, world->items))
+        return fail("save_world failed in memory");
+    if (mem.files.size() != 2)
+        return fail("save_world left a file other than the world's two behind");
     const auto reloaded = store.load_world("f");
     if (!reloaded) return fail("a saved world does not load again");
     if (!(reloaded->grid == world->grid)) return fail("the grid changed on a save and load");
     if (!(reloaded->items == world->items)) return fail("the items changed on a save and load");
-    if (*mem.get(gpath) != grid_to_json(world->grid) || *mem.get(ipath) != items_to_json(world->items))
+    if (*mem.get(gpath) != grid_to_json(world->grid) ||
+        *mem.get(ipath) != items_to_json(world->items))
         return fail("save_world wrote other text than grid_to_json/items_to_json");
     return r;
 }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const WorldCheck r = check_world_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    const WorldCheck r =
+        check_world_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!r.broken.empty()) {
         std::fprintf(stderr, "world check broken: %s\n", r.broken.c_str());
         std::abort();

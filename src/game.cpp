@@ -20,7 +20,8 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         world_screen_frame(events, held, screen);
 }
 
-void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                              Canvas& screen) {
     screen.fill(sky);
     for (const Event& e : events) {
         if (start_menu.handle_event(e)) enter_world(start_menu.world_make_name);
@@ -52,13 +53,15 @@ bool Game::start_game(const std::string& name) {
 void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
     screen.fill(sky);
     for (const Event& e : events) {
-        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) hotbar.items = std::move(*crafted);
+        if (auto crafted = craft_menu.handle_event(e, hotbar.items))
+            hotbar.items = std::move(*crafted);
         if (e.type == Event::Type::quit) running = false;
     }
     craft_menu.draw(screen, screen_size, font_);
 }
 
-void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                              Canvas& screen) {
     mining_countdown();
     screen.fill(sky);
     for (const Event& e : events) {
@@ -115,9 +118,10 @@ void Game::world_click(int px, int py) {
 
     if (seen == tile::air) {
         if (hotbar.selected_item_type != ItemType::block) return;
-        const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y), tilemap.tile_size,
-                          tilemap.tile_size};
-        const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w, player.rect.h};
+        const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),
+                          tilemap.tile_size, tilemap.tile_size};
+        const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w,
+                             player.rect.h};
         if (on_screen.overlaps(square)) return;
         // The window and the selected type are a frame old. A block placed earlier in this same
         // frame is not in the window yet and must not be placed over (and paid for) twice, and a

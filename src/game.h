@@ -21,7 +21,7 @@
 // screen), mines and places, enters a world and saves it at exit. A frame takes the events that
 // arrived and a snapshot of what is held, so a whole session can run headless in a test.
 class Game {
-public:
+  public:
     static constexpr Size screen_size{800, 600};
     static constexpr Color sky{90, 150, 250};
     static constexpr int tile_size = 32;
@@ -56,10 +56,12 @@ public:
     std::optional<std::string> in_world_name;
     bool running = true;
 
-private:
-    void start_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+  private:
+    void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                            Canvas& screen);
     void craft_screen_frame(const std::vector<Event>& events, Canvas& screen);
-    void world_screen_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    void world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                            Canvas& screen);
     void enter_world(const std::string& name);
     void mining_countdown();
     void world_click(int px, int py);

@@ -55,15 +55,16 @@ int main() {
         report(std::string("cannot start SDL: ") + SDL_GetError());
         return 1;
     }
-    std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-        "Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Game::screen_size.w,
-        Game::screen_size.h, SDL_WINDOW_SHOWN));
+    std::unique_ptr<SDL_Window, WindowDeleter> window(
+        SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));
     if (!window) {
         report(std::string("cannot open the window: ") + SDL_GetError());
         return 1;
     }
     SDL_SetWindowIcon(window.get(), images->icon_image.surface());
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
+        SDL_CreateRenderer(window.get(), -1, 0));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         report(std::string("cannot draw in the window: ") + SDL_GetError());

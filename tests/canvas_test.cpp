@@ -10,7 +10,8 @@ namespace {
 // A canvas that works as a window's does, over a software renderer whose pixels can be read.
 struct WindowLike {
     SurfacePtr target = make_argb_surface(64, 64);
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer{SDL_CreateSoftwareRenderer(target.get())};
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer{
+        SDL_CreateSoftwareRenderer(target.get())};
     Canvas canvas{renderer.get()};
     Rgb at(int x, int y) const { return rgb(Image::pixel_of(target.get(), x, y)); }
     // Draws into the target behind the canvas's back, as a lost window would show.
@@ -43,7 +44,8 @@ TEST(Canvas, AnUnchangedFrameIsNotDrawnAgain) {
     // Any difference draws the whole frame.
     for (auto change : {0, 1, 2}) {
         w.scribble();
-        draw(w.canvas, change == 0 ? Color{90, 150, 251} : Color{90, 150, 250}, img, change == 1 ? 1 : 0);
+        draw(w.canvas, change == 0 ? Color{90, 150, 251} : Color{90, 150, 250}, img,
+             change == 1 ? 1 : 0);
         if (change == 2) w.canvas.invalidate();
         w.canvas.present();
         EXPECT_NE(w.at(0, 0), (Rgb{0, 0, 0})) << "change " << change;

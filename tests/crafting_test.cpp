@@ -1,8 +1,9 @@
 // The crafting screen: what a click on a recipe makes, the E toggle, how the screen stands
 // between its presses and the world, and how it is drawn.
+#include "core/crafting.h"
+
 #include <gtest/gtest.h>
 
-#include "core/crafting.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -17,7 +18,9 @@ CraftMenu open_menu() {
     return m;
 }
 // A press on recipe i's result picture.
-Event press_recipe(int i, int button = 1) { return Event::mouse_down(92, 92 + 70 * i, button); }
+Event press_recipe(int i, int button = 1) {
+    return Event::mouse_down(92, 92 + 70 * i, button);
+}
 
 std::vector<std::string> names_of(const ItemCounts& items) {
     std::vector<std::string> out;
@@ -47,29 +50,60 @@ TEST(Crafting, AClickOnAResultMakesItOnceWhenTheNeedsAreHeld) {
         std::optional<ItemCounts> after;  // none: no craft
     };
     const Case cases[] = {
-        {"exactly one raw_wood: its entry goes and wood is appended", {{"dirt", 2}, {"raw_wood", 1}}, press_recipe(0),
+        {"exactly one raw_wood: its entry goes and wood is appended",
+         {{"dirt", 2}, {"raw_wood", 1}},
+         press_recipe(0),
          ItemCounts{{"dirt", 2}, {"wood", 3}}},
-        {"wood already held keeps its place", {{"wood", 1}, {"raw_wood", 2}}, press_recipe(0),
+        {"wood already held keeps its place",
+         {{"wood", 1}, {"raw_wood", 2}},
+         press_recipe(0),
          ItemCounts{{"wood", 4}, {"raw_wood", 1}}},
-        {"too little raw_wood for a wooden pickaxe", {{"wood", 2}, {"raw_wood", 1}}, press_recipe(1), std::nullopt},
-        {"too little wood for a wooden pickaxe", {{"wood", 1}, {"raw_wood", 5}}, press_recipe(1), std::nullopt},
-        {"a wooden pickaxe uses up both needs", {{"raw_wood", 2}, {"wood", 2}}, press_recipe(1),
+        {"too little raw_wood for a wooden pickaxe",
+         {{"wood", 2}, {"raw_wood", 1}},
+         press_recipe(1),
+         std::nullopt},
+        {"too little wood for a wooden pickaxe",
+         {{"wood", 1}, {"raw_wood", 5}},
+         press_recipe(1),
+         std::nullopt},
+        {"a wooden pickaxe uses up both needs",
+         {{"raw_wood", 2}, {"wood", 2}},
+         press_recipe(1),
          ItemCounts{{"wooden_picaxe", 1}}},
-        {"a stone pickaxe, leftovers kept in order", {{"stone", 5}, {"dirt", 1}, {"wood", 3}}, press_recipe(2),
+        {"a stone pickaxe, leftovers kept in order",
+         {{"stone", 5}, {"dirt", 1}, {"wood", 3}},
+         press_recipe(2),
          ItemCounts{{"stone", 2}, {"dirt", 1}, {"wood", 1}, {"stone_picaxe", 1}}},
-        {"a second pickaxe adds to the first", {{"stone_picaxe", 1}, {"wood", 2}, {"stone", 3}}, press_recipe(2),
+        {"a second pickaxe adds to the first",
+         {{"stone_picaxe", 1}, {"wood", 2}, {"stone", 3}},
+         press_recipe(2),
          ItemCounts{{"stone_picaxe", 2}}},
-        {"the right button crafts too", {{"raw_wood", 1}}, press_recipe(0, 3), ItemCounts{{"wood", 3}}},
-        {"the result square's corners", {{"raw_wood", 1}}, Event::mouse_down(123, 123), ItemCounts{{"wood", 3}}},
-        {"just right of the result square", {{"raw_wood", 1}}, Event::mouse_down(124, 92), std::nullopt},
+        {"the right button crafts too",
+         {{"raw_wood", 1}},
+         press_recipe(0, 3),
+         ItemCounts{{"wood", 3}}},
+        {"the result square's corners",
+         {{"raw_wood", 1}},
+         Event::mouse_down(123, 123),
+         ItemCounts{{"wood", 3}}},
+        {"just right of the result square",
+         {{"raw_wood", 1}},
+         Event::mouse_down(124, 92),
+         std::nullopt},
         {"just above it", {{"raw_wood", 1}}, Event::mouse_down(92, 59), std::nullopt},
-        {"between two recipes", {{"raw_wood", 1}, {"wood", 2}}, Event::mouse_down(92, 126), std::nullopt},
+        {"between two recipes",
+         {{"raw_wood", 1}, {"wood", 2}},
+         Event::mouse_down(92, 126),
+         std::nullopt},
         {"an ingredient's picture", {{"raw_wood", 1}}, Event::mouse_down(270, 90), std::nullopt},
         {"the \"needs: \" text", {{"raw_wood", 1}}, Event::mouse_down(150, 75), std::nullopt},
         {"a release", {{"raw_wood", 1}}, Event::mouse_up(92, 92), std::nullopt},
         {"a key", {{"raw_wood", 1}}, Event::key_down(Key::enter), std::nullopt},
         {"an empty inventory", {}, press_recipe(0), std::nullopt},
-        {"a count of zero left by mining counts as nothing", {{"raw_wood", 0}}, press_recipe(0), std::nullopt},
+        {"a count of zero left by mining counts as nothing",
+         {{"raw_wood", 0}},
+         press_recipe(0),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         CraftMenu m = open_menu();
@@ -205,26 +239,36 @@ TEST(CraftingScreen, DrawsThePanelPicturesAndNeeds) {
     for (int i = 0; i < 3; ++i) {
         const int row_y = 60 + 70 * i;
         int compared = 0;
-        EXPECT_EQ(image_mismatches(c, *images.find(m.crafts[i].result), 60, row_y, {0, 0, 64, 64}, &compared), 0)
+        EXPECT_EQ(image_mismatches(c, *images.find(m.crafts[i].result), 60, row_y, {0, 0, 64, 64},
+                                   &compared),
+                  0)
             << "result " << i;
         EXPECT_GT(compared, 0);
         // Between the result and "needs: " lies bare panel.
-        EXPECT_EQ(count_pixels(c, {124, row_y, 6, 64}, [](const Rgb& p) { return p != panel; }), 0) << i;
+        EXPECT_EQ(count_pixels(c, {124, row_y, 6, 64}, [](const Rgb& p) { return p != panel; }), 0)
+            << i;
         // "needs: " in black from (130, row_y).
-        EXPECT_GT(count_pixels(c, {130, row_y, 100, 40}, [](const Rgb& p) { return p.r + p.g + p.b < 60; }), 30)
+        EXPECT_GT(count_pixels(c, {130, row_y, 100, 40},
+                               [](const Rgb& p) { return p.r + p.g + p.b < 60; }),
+                  30)
             << "needs text " << i;
         int j = 0;
         for (const auto& [item, count] : m.crafts[i].needs) {
             const int x = 240 + 70 * j;
             // The count's text covers the picture's lower left from y + 20, so compare the rest.
-            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {0, 0, 64, 20}, &compared), 0)
+            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {0, 0, 64, 20}, &compared),
+                      0)
                 << "need " << i << "," << j;
-            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {32, 20, 32, 44}), 0) << i << "," << j;
+            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {32, 20, 32, 44}), 0)
+                << i << "," << j;
             EXPECT_GT(compared, 0);
             ++j;
         }
         // Nothing after the last need.
-        EXPECT_EQ(count_pixels(c, {240 + 70 * j, row_y, 64, 64}, [](const Rgb& p) { return p != panel; }), 0) << i;
+        EXPECT_EQ(
+            count_pixels(c, {240 + 70 * j, row_y, 64, 64}, [](const Rgb& p) { return p != panel; }),
+            0)
+            << i;
     }
     // Below the last recipe the panel is bare.
     EXPECT_EQ(count_pixels(c, {50, 264, 700, 286}, [](const Rgb& p) { return p != panel; }), 0);

@@ -64,14 +64,17 @@ TEST(FuzzRegression, TrickyInputsKeepEveryRule) {
         {"an overlong UTF-8 slash", bytes("[[\"\xC0\xAF\"]]", "{}"), false},
         {"a lone surrogate escape", bytes(R"([["\udc00"]])", "{}"), false},
         {"a surrogate pair escape", bytes(R"([["\ud83d\ude00"]])", "{}"), true},
-        {"NUL and control characters in a name", bytes(R"([["a\u0000b","\n\t\u001f"]])", R"({"\u0000": 1})"), true},
+        {"NUL and control characters in a name",
+         bytes(R"([["a\u0000b","\n\t\u001f"]])", R"({"\u0000": 1})"), true},
         {"escaped slashes in names", bytes(R"([["..\/..\/x"]])", R"({"..\/y": 1})"), true},
         {"nesting 100000 deep", bytes(repeat("[", 100000) + repeat("]", 100000), "{}"), false},
-        {"items nesting 100000 deep", bytes(tiny, repeat("{\"a\":", 100000) + "1" + repeat("}", 100000)), false},
+        {"items nesting 100000 deep",
+         bytes(tiny, repeat("{\"a\":", 100000) + "1" + repeat("}", 100000)), false},
         {"a grid as items and items as grid", bytes(R"({"dirt": 1})", tiny), false},
         {"items that are a list", bytes(tiny, "[1, 2]"), false},
         {"items cut short", bytes(tiny, R"({"dirt": )"), false},
-        {"a duplicate item keeps its first place and last count", bytes(tiny, R"({"a":1,"b":2,"a":3})"), true},
+        {"a duplicate item keeps its first place and last count",
+         bytes(tiny, R"({"a":1,"b":2,"a":3})"), true},
         {"the largest count", bytes(tiny, R"({"a": 9223372036854775807})"), true},
         {"one past the largest count", bytes(tiny, R"({"a": 9223372036854775808})"), false},
         {"the smallest count", bytes(tiny, R"({"a": -9223372036854775808})"), true},
@@ -86,8 +89,10 @@ TEST(FuzzRegression, TrickyInputsKeepEveryRule) {
         // Found by the table: the JSON library ends the text at a NUL byte, so a file with
         // anything after one passed for valid and was written over at the next save.
         {"NUL bytes after the items", bytes(tiny, std::string("{\"a\": 1}\0\0", 10)), false},
-        {"NUL bytes inside the items", bytes(tiny, std::string("{\"a\": 1,\0\"b\": 2}", 17)), false},
-        {"a row longer than a grid may be", bytes("[[" + repeat("\"air\",", 65536) + "\"air\"]]", "{}"), false},
+        {"NUL bytes inside the items", bytes(tiny, std::string("{\"a\": 1,\0\"b\": 2}", 17)),
+         false},
+        {"a row longer than a grid may be",
+         bytes("[[" + repeat("\"air\",", 65536) + "\"air\"]]", "{}"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

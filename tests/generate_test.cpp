@@ -1,11 +1,12 @@
 // World generation: what each row of a generated world may hold over many seeds, and the
 // tree rules at the grid's edges, driven by a controlled random source.
+#include "core/generate.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
-#include "core/generate.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -38,13 +39,15 @@ TEST(Generate, RowsHoldOnlyWhatTheyMay) {
     std::set<std::string> seen;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937_64 engine(seed);
-        const TileGrid g = generate([&] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; });
+        const TileGrid g =
+            generate([&] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; });
         ASSERT_EQ(g.rows(), 30);
         ASSERT_EQ(g.cols(), 500);
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 500; ++x) {
                 const std::string n(g.name(x, y));
-                ASSERT_TRUE(allowed[y].count(n)) << "seed " << seed << " cell " << x << "," << y << " is " << n;
+                ASSERT_TRUE(allowed[y].count(n))
+                    << "seed " << seed << " cell " << x << "," << y << " is " << n;
                 seen.insert(n);
                 // Every trunk stands under a full crown's centre.
                 if (n == "raw_wood") {

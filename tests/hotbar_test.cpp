@@ -1,8 +1,9 @@
 // The inventory bar: which presses it takes and what they select, its upkeep, the order of its
 // slots, and how it is drawn (bar, pictures, counts, outlines and the Left Ctrl tooltip).
+#include "core/hotbar.h"
+
 #include <gtest/gtest.h>
 
-#include "core/hotbar.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -14,7 +15,9 @@ constexpr Rgb white{255, 255, 255};
 const Rgb bar_over_sky = blend({150, 100, 40}, 200, sky);
 const Rgb tooltip_over_sky = blend({150, 100, 40}, 210, sky);
 
-Hotbar make_bar(ItemCounts items) { return Hotbar(std::move(items), {800, 600}, assets().images.item_images); }
+Hotbar make_bar(ItemCounts items) {
+    return Hotbar(std::move(items), {800, 600}, assets().images.item_images);
+}
 
 std::vector<std::string> names_of(const ItemCounts& items) {
     std::vector<std::string> out;
@@ -22,8 +25,12 @@ std::vector<std::string> names_of(const ItemCounts& items) {
     return out;
 }
 
-bool is_white(const Rgb& p) { return near(p, white, 8); }
-bool is_dark(const Rgb& p) { return p.r + p.g + p.b < 120; }
+bool is_white(const Rgb& p) {
+    return near(p, white, 8);
+}
+bool is_dark(const Rgb& p) {
+    return p.r + p.g + p.b < 120;
+}
 }  // namespace
 
 TEST(Hotbar, TakesEveryPressInsideTheBarAndSelectsTheSlotHit) {
@@ -119,13 +126,13 @@ TEST(ItemCountsOrder, NewEntriesAndReturningEntriesGoToTheEnd) {
     items.add("dirt", 1);
     items.add("wood", 2);
     items.add("stone", 3);
-    items.add("dirt", 5);   // an existing entry keeps its place
-    items.set("wood", 9);   // so does one whose count is set
+    items.add("dirt", 5);  // an existing entry keeps its place
+    items.set("wood", 9);  // so does one whose count is set
     EXPECT_EQ(names_of(items), (std::vector<std::string>{"dirt", "wood", "stone"}));
     EXPECT_EQ(items.get("dirt"), 6);
 
     items.remove("dirt");
-    items.add("dirt", 1);   // removed and added again: last
+    items.add("dirt", 1);  // removed and added again: last
     EXPECT_EQ(names_of(items), (std::vector<std::string>{"wood", "stone", "dirt"}));
     EXPECT_EQ(items.get("dirt"), 1);
     EXPECT_EQ(items.get("iron"), 0);
@@ -155,7 +162,8 @@ TEST(HotbarInTheWorld, APressOnTheBarNeverReachesTheWorldUnderIt) {
     // Dirt lies under the bar at these points (rows 13 and 16 under the camera): a world
     // click would start mining there. Between slots, beyond them, and on a slot with any
     // button.
-    s.frame({Event::mouse_down(87, 540), Event::mouse_down(600, 590), Event::mouse_down(800 - 1, 500)});
+    s.frame(
+        {Event::mouse_down(87, 540), Event::mouse_down(600, 590), Event::mouse_down(800 - 1, 500)});
     EXPECT_FALSE(s.game->mineing);
     EXPECT_FALSE(s.game->hotbar.selected_item);
     s.frame({press_slot(1, 3)});
@@ -182,7 +190,7 @@ TEST(HotbarInTheWorld, ASelectedToolAppliesFromTheNextUpkeep) {
 // ---- Drawing --------------------------------------------------------------------------------
 
 class HotbarDrawing : public ::testing::Test {
-protected:
+  protected:
     void draw(const Hotbar& bar, const HeldInput& held = {}) {
         canvas->fill({90, 150, 250});
         bar.draw(*canvas, assets().font, assets().small_font, held);
@@ -197,9 +205,11 @@ TEST_F(HotbarDrawing, AnEmptyInventoryDrawsTheBareBlendedBar) {
     const Hotbar bar = make_bar({});
     draw(bar);
     for (auto [x, y] : {std::pair{0, 500}, {799, 599}, {20, 510}, {400, 550}, {799, 500}, {0, 599}})
-        EXPECT_TRUE(near(pixel(*canvas, x, y), bar_over_sky, 1)) << x << "," << y << " " << pixel(*canvas, x, y)
-                                                                 << " expected " << bar_over_sky;
-    EXPECT_EQ(count_pixels(*canvas, {0, 500, 800, 100}, [](const Rgb& p) { return !near(p, bar_over_sky, 1); }), 0);
+        EXPECT_TRUE(near(pixel(*canvas, x, y), bar_over_sky, 1))
+            << x << "," << y << " " << pixel(*canvas, x, y) << " expected " << bar_over_sky;
+    EXPECT_EQ(count_pixels(*canvas, {0, 500, 800, 100},
+                           [](const Rgb& p) { return !near(p, bar_over_sky, 1); }),
+              0);
     EXPECT_EQ(pixel(*canvas, 0, 499), sky);
     EXPECT_EQ(pixel(*canvas, 799, 499), sky);
 }
@@ -215,18 +225,28 @@ TEST_F(HotbarDrawing, SlotsShowPicturesInsideGreyOutlinesAndTheSelectionInWhite)
         // The outline is 3 pixels wide and lies inside the slot square, on all four sides.
         for (int d = 0; d < 3; ++d) {
             for (int t : {d, 31, 63 - d}) {
-                EXPECT_EQ(pixel(*canvas, s.x + d, s.y + t), ring) << "slot " << i << " left " << d << "," << t;
-                EXPECT_EQ(pixel(*canvas, s.x + 63 - d, s.y + t), ring) << "slot " << i << " right " << d << "," << t;
-                EXPECT_EQ(pixel(*canvas, s.x + t, s.y + d), ring) << "slot " << i << " top " << d << "," << t;
-                EXPECT_EQ(pixel(*canvas, s.x + t, s.y + 63 - d), ring) << "slot " << i << " bottom " << d << "," << t;
+                EXPECT_EQ(pixel(*canvas, s.x + d, s.y + t), ring)
+                    << "slot " << i << " left " << d << "," << t;
+                EXPECT_EQ(pixel(*canvas, s.x + 63 - d, s.y + t), ring)
+                    << "slot " << i << " right " << d << "," << t;
+                EXPECT_EQ(pixel(*canvas, s.x + t, s.y + d), ring)
+                    << "slot " << i << " top " << d << "," << t;
+                EXPECT_EQ(pixel(*canvas, s.x + t, s.y + 63 - d), ring)
+                    << "slot " << i << " bottom " << d << "," << t;
             }
         }
         // Just outside the square is bar.
-        for (auto [x, y] : {std::pair{s.x - 1, s.y + 30}, {s.x + 64, s.y + 30}, {s.x + 30, s.y - 1}, {s.x + 30, s.y + 64}})
-            EXPECT_TRUE(near(pixel(*canvas, x, y), bar_over_sky, 1)) << "slot " << i << " at " << x << "," << y;
+        for (auto [x, y] : {std::pair{s.x - 1, s.y + 30},
+                            {s.x + 64, s.y + 30},
+                            {s.x + 30, s.y - 1},
+                            {s.x + 30, s.y + 64}})
+            EXPECT_TRUE(near(pixel(*canvas, x, y), bar_over_sky, 1))
+                << "slot " << i << " at " << x << "," << y;
         // Inside the outline, above the count, the picture shows as drawn at the slot's corner.
         int compared = 0;
-        EXPECT_EQ(image_mismatches(*canvas, picture(names[i]), s.x, s.y, {3, 3, 58, 17}, &compared), 0) << names[i];
+        EXPECT_EQ(image_mismatches(*canvas, picture(names[i]), s.x, s.y, {3, 3, 58, 17}, &compared),
+                  0)
+            << names[i];
         EXPECT_GT(compared, 0) << names[i];
     }
     // Nothing is drawn where a fourth slot would be.
@@ -244,12 +264,16 @@ TEST_F(HotbarDrawing, CountsAreWhiteTextFromTheSlotsLeftEdgeTwentyPixelsDown) {
             int n = 0;
             for (int y = area.y; y < area.bottom(); ++y)
                 for (int x = area.x; x < area.right(); ++x)
-                    if (is_white(pixel(*canvas, x, y)) && !is_white(rgb(img.pixel(x - s.x, y - s.y)))) ++n;
+                    if (is_white(pixel(*canvas, x, y)) &&
+                        !is_white(rgb(img.pixel(x - s.x, y - s.y))))
+                        ++n;
             return n;
         };
         EXPECT_GT(added_white({s.x + 3, s.y + 20, 40, 41}), 20) << "slot " << i;
-        EXPECT_EQ(added_white({s.x + 3, s.y + 3, 58, 17}), 0) << "slot " << i << ": text above y + 20";
-        EXPECT_EQ(added_white({s.x + 45, s.y + 3, 16, 58}), 0) << "slot " << i << ": text too far right";
+        EXPECT_EQ(added_white({s.x + 3, s.y + 3, 58, 17}), 0)
+            << "slot " << i << ": text above y + 20";
+        EXPECT_EQ(added_white({s.x + 45, s.y + 3, 16, 58}), 0)
+            << "slot " << i << ": text too far right";
     }
 }
 
@@ -270,16 +294,21 @@ TEST_F(HotbarDrawing, LeftCtrlOverASlotShowsItsTooltipAboveIt) {
                                {tip.right() - 1, tip.bottom() - 1, tooltip_over_bar}})
         EXPECT_TRUE(near(pixel(*canvas, x, y), under, 2))
             << x << "," << y << " " << pixel(*canvas, x, y) << " expected " << under;
-    EXPECT_EQ(pixel(*canvas, tip.right() - 1, tip.bottom()), grey);  // the slot's outline, below the layer
+    EXPECT_EQ(pixel(*canvas, tip.right() - 1, tip.bottom()),
+              grey);  // the slot's outline, below the layer
     // Only sky around it.
-    for (auto [x, y] : {std::pair{tip.x - 1, tip.y}, {tip.right(), tip.y + 10}, {tip.x + 10, tip.y - 1}})
+    for (auto [x, y] :
+         {std::pair{tip.x - 1, tip.y}, {tip.right(), tip.y + 10}, {tip.x + 10, tip.y - 1}})
         EXPECT_EQ(pixel(*canvas, x, y), sky) << x << "," << y;
     // Black text: the type on the upper line, the power on the lower one.
     EXPECT_GT(count_pixels(*canvas, {tip.x + 3, tip.y + 3, 61, 22}, is_dark), 10);
     EXPECT_GT(count_pixels(*canvas, {tip.x + 3, tip.y + 28, 30, 20}, is_dark), 5);
-    EXPECT_GT(count_pixels(*canvas, tip, [](const Rgb& p) { return p.r + p.g + p.b < 30; }), 0) << "no black";
+    EXPECT_GT(count_pixels(*canvas, tip, [](const Rgb& p) { return p.r + p.g + p.b < 30; }), 0)
+        << "no black";
     // No tooltip over the other slot.
-    EXPECT_EQ(count_pixels(*canvas, {slot(0).x, slot(0).y - 48, 64, 38}, [](const Rgb& p) { return p != sky; }), 0);
+    EXPECT_EQ(count_pixels(*canvas, {slot(0).x, slot(0).y - 48, 64, 38},
+                           [](const Rgb& p) { return p != sky; }),
+              0);
     EXPECT_TRUE(near(pixel(*canvas, slot(0).x + 30, 505), bar_over_sky, 1));
 }
 

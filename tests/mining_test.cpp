@@ -23,7 +23,9 @@ int column_of(std::string_view tile) {
     return 7 + static_cast<int>(*catalogue_tile(tile));
 }
 
-std::string_view cell(const Session& s, int x, int y) { return s.game->tilemap.map.name(x, y); }
+std::string_view cell(const Session& s, int x, int y) {
+    return s.game->tilemap.map.name(x, y);
+}
 }  // namespace
 
 TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
@@ -33,9 +35,9 @@ TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
         const char* drop;  // nullptr: nothing
     };
     const Case cases[] = {
-        {"grass", 40, "dirt"},  {"dirt", 40, "dirt"},           {"wood", 80, "wood"},
+        {"grass", 40, "dirt"},        {"dirt", 40, "dirt"},  {"wood", 80, "wood"},
         {"raw_wood", 90, "raw_wood"}, {"leaf", 30, nullptr}, {"red_flower", 10, "red_flower"},
-        {"stone", 120, "stone"}, {"iron", 180, "iron"},
+        {"stone", 120, "stone"},      {"iron", 180, "iron"},
     };
     Session s;
     // The strongest pickaxe, so that every drop is due.
@@ -72,11 +74,9 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
         bool iron_drops;
     };
     const Case cases[] = {
-        {nullptr, false, false},
-        {"wooden_picaxe", true, false},
-        {"stone_picaxe", true, true},
-        {"dirt", false, false},
-        {"mystery", false, false},  // a name no catalogue holds gives no power
+        {nullptr, false, false}, {"wooden_picaxe", true, false}, {"stone_picaxe", true, true},
+        {"dirt", false, false},  {"mystery", false, false},  // a name no catalogue holds gives no
+                                                             // power
     };
     for (const Case& c : cases) {
         const std::string what = c.selected ? c.selected : "nothing";
@@ -85,7 +85,8 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
                        world_with_every_tile());
         const std::vector<std::string> order{"wooden_picaxe", "stone_picaxe", "dirt", "mystery"};
         if (c.selected) {
-            const int slot = static_cast<int>(std::find(order.begin(), order.end(), c.selected) - order.begin());
+            const int slot =
+                static_cast<int>(std::find(order.begin(), order.end(), c.selected) - order.begin());
             s.frame({press_slot(slot)});
             ASSERT_EQ(s.game->hotbar.selected_item, c.selected);
         }
@@ -98,7 +99,8 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
         }
         EXPECT_EQ(s.game->hotbar.items.get("stone"), c.stone_drops ? 1 : 0) << what;
         EXPECT_EQ(s.game->hotbar.items.get("iron"), c.iron_drops ? 1 : 0) << what;
-        EXPECT_EQ(s.game->hotbar.items.size(), before.size() + c.stone_drops + c.iron_drops) << what;
+        EXPECT_EQ(s.game->hotbar.items.size(), before.size() + c.stone_drops + c.iron_drops)
+            << what;
     }
 }
 
@@ -202,8 +204,8 @@ TEST(Placing, ABlockOverlappingThePlayerIsRefusedAndOneBesideItIsPlaced) {
     };
     const Case cases[] = {
         {4, 7, false}, {5, 9, false}, {4, 9, false}, {5, 8, false},
-        {6, 9, true},  {3, 8, true},  {4, 6, true},  {6, 6, true},   // touching is not overlapping
-        {12, 3, true},                                                 // reach is not limited
+        {6, 9, true},  {3, 8, true},  {4, 6, true},  {6, 6, true},  // touching is not overlapping
+        {12, 3, true},                                              // reach is not limited
     };
     for (const Case& c : cases) {
         Session s;
@@ -243,7 +245,8 @@ TEST(Placing, NothingIsPlacedWithoutABlockSelected) {
         EXPECT_EQ(s.game->tilemap.map, flat_world()) << c.what;
         EXPECT_EQ(s.game->hotbar.items, before) << c.what;
         // The unknown item shows in its slot as the placeholder picture.
-        EXPECT_EQ(image_mismatches(*s.canvas, make_placeholder(64, 64), 90, 510, {3, 3, 58, 17}), 0) << c.what;
+        EXPECT_EQ(image_mismatches(*s.canvas, make_placeholder(64, 64), 90, 510, {3, 3, 58, 17}), 0)
+            << c.what;
     }
 }
 

@@ -15,7 +15,8 @@ namespace {
 // Every file and folder under `root`, as relative paths.
 std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) out.insert(fs::relative(e.path(), root).generic_string());
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out.insert(fs::relative(e.path(), root).generic_string());
     return out;
 }
 
@@ -33,7 +34,8 @@ struct NameFixture {
         fs::create_directories(root / "worlds");
         fs::create_directories(root / "world_items");
         fs::create_directories(dir.path() / "outside");
-        for (const auto& n : stored) dir.write("game/worlds/" + n + ".json", grid_to_json(flat_world()));
+        for (const auto& n : stored)
+            dir.write("game/worlds/" + n + ".json", grid_to_json(flat_world()));
         const Assets& a = assets();
         game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
     }
@@ -80,7 +82,10 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
         {"tilde stays inside", {"~root"}, "~root", true},
         {"format text stays inside", {"%s%n%x"}, "%s%n%x", true},
         {"look-alike slashes are letters", {"a\uFF0Fb\u2215c"}, "a\uFF0Fb\u2215c", true},
-        {"NUL is never typed", {"ab", std::string("\0", 1), std::string("c\0/x", 4), "c"}, "abc", true},
+        {"NUL is never typed",
+         {"ab", std::string("\0", 1), std::string("c\0/x", 4), "c"},
+         "abc",
+         true},
         {"control characters are never typed",
          {"ab", "\t", "\n", "\r", "\x1b", "\x7f", "\u0085", "\u200b", "\u2028", "\u00a0", "c"},
          "abc",
@@ -89,7 +94,8 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
         {"255 bytes of two-byte letters", {repeat("\u00e9", 125)}, repeat("\u00e9", 125), true},
         {"one byte too long for a file name", {repeat("n", 251)}, repeat("n", 251), false},
         {"300 characters", {repeat("x", 300)}, repeat("x", 300), false},
-        {"300 characters typed one by one", std::vector<std::string>(300, "y"), repeat("y", 300), false},
+        {"300 characters typed one by one", std::vector<std::string>(300, "y"), repeat("y", 300),
+         false},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,8 +159,12 @@ TEST(NamesAsPaths, TheStoreRefusesNamesThatAreNotFileNames) {
     dir.write("x.json", grid_to_json(flat_world()));
     FileOps files;
     WorldStore store(root, files, constant(0.5));
-    const std::vector<std::string> names = {"../x", "../../x", (dir.path() / "y").string(), "sub/x",
-                                            std::string("ab\0cd", 5), std::string("\0", 1)};
+    const std::vector<std::string> names = {"../x",
+                                            "../../x",
+                                            (dir.path() / "y").string(),
+                                            "sub/x",
+                                            std::string("ab\0cd", 5),
+                                            std::string("\0", 1)};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         const auto before = tree(dir.path());

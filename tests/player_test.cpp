@@ -1,17 +1,20 @@
 // The player's body: gravity with truncated moves, resting, jumping, walls and blocks, and the
 // collision that visits only nearby cells giving exactly the result of visiting them all.
+#include "core/player.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "core/player.h"
 #include "support.h"
 
 using namespace qt_test;
 
 namespace {
-Player make_player(int x = 128, int y = 128) { return Player(x, y, 48, 96, assets().images.player_images); }
+Player make_player(int x = 128, int y = 128) {
+    return Player(x, y, 48, 96, assets().images.player_images);
+}
 
 const SolidTiles solid{solid_tiles};
 
@@ -94,7 +97,8 @@ TEST(Player, JumpsAndLands) {
         ys.push_back(p.rect.y);
         ground.push_back(p.on_ground);
     }
-    EXPECT_EQ(std::vector<int>(ys.begin(), ys.begin() + 6), (std::vector<int>{212, 200, 189, 179, 170, 162}));
+    EXPECT_EQ(std::vector<int>(ys.begin(), ys.begin() + 6),
+              (std::vector<int>{212, 200, 189, 179, 170, 162}));
     for (int frame : {15, 16, 17}) EXPECT_EQ(ys[frame - 1], 122) << frame;
     EXPECT_EQ(*std::min_element(ys.begin(), ys.end()), 122);
     EXPECT_EQ(ys[31], 224);
@@ -123,8 +127,7 @@ TEST(Player, WalkingAndTheLeftWall) {
         int start_x, end_x;
         bool flipped;
     } cases[] = {
-        {true, false, 128, 124, false},
-        {false, true, 128, 132, true},
+        {true, false, 128, 124, false}, {false, true, 128, 132, true},
         {true, true, 128, 128, true},  // both arrows: no move, mirrored
         {true, false, 2, 0, false},    // the world's left edge is a wall
         {true, false, 0, 0, false},

@@ -1,10 +1,10 @@
 // Rectangles: containment is half-open, touching is not overlapping, edges move the rectangle,
 // and reals truncate toward zero into held pixel coordinates.
+#include "core/rect.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "core/rect.h"
 
 TEST(Rect, ContainsIsHalfOpen) {
     const Rect r{10, 20, 5, 4};
@@ -21,7 +21,7 @@ TEST(Rect, OverlapNeedsSharedArea) {
         Rect b;
         bool overlaps;
     } cases[] = {
-        {{31, 31, 10, 10}, true},  {{32, 0, 10, 10}, false}, {{0, 32, 10, 10}, false},
+        {{31, 31, 10, 10}, true},  {{32, 0, 10, 10}, false},   {{0, 32, 10, 10}, false},
         {{-10, 0, 10, 32}, false}, {{-10, -10, 11, 11}, true}, {{8, 8, 4, 4}, true},
     };
     for (const auto& c : cases) {

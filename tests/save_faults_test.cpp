@@ -20,13 +20,20 @@ enum class Step { open, write, flush, sync, close, rename, sync_dir };
 
 const char* step_name(Step s) {
     switch (s) {
-        case Step::open: return "open";
-        case Step::write: return "write";
-        case Step::flush: return "flush";
-        case Step::sync: return "sync";
-        case Step::close: return "close";
-        case Step::rename: return "rename";
-        case Step::sync_dir: return "sync_dir";
+        case Step::open:
+            return "open";
+        case Step::write:
+            return "write";
+        case Step::flush:
+            return "flush";
+        case Step::sync:
+            return "sync";
+        case Step::close:
+            return "close";
+        case Step::rename:
+            return "rename";
+        case Step::sync_dir:
+            return "sync_dir";
     }
     return "?";
 }
@@ -38,7 +45,7 @@ constexpr Step all_steps[] = {Step::open,  Step::write,  Step::flush,   Step::sy
 // items file's) or, with nth 0, on every call. The failing step does no harm of its own: a
 // failing close still closes, so nothing leaks.
 class FaultyFiles : public FileOps {
-public:
+  public:
     std::optional<Step> failing;
     int nth = 0;
 
@@ -48,7 +55,9 @@ public:
         calls_.clear();
     }
     void heal() { failing.reset(); }
-    static std::string reason(Step s) { return std::string("injected ") + step_name(s) + " failure"; }
+    static std::string reason(Step s) {
+        return std::string("injected ") + step_name(s) + " failure";
+    }
 
     std::FILE* open(const Path& path, std::string& error) override {
         if (hit(Step::open, error)) return nullptr;
@@ -60,7 +69,9 @@ public:
     bool flush(std::FILE* f, std::string& error) override {
         return !hit(Step::flush, error) && FileOps::flush(f, error);
     }
-    bool sync(std::FILE* f, std::string& error) override { return !hit(Step::sync, error) && FileOps::sync(f, error); }
+    bool sync(std::FILE* f, std::string& error) override {
+        return !hit(Step::sync, error) && FileOps::sync(f, error);
+    }
     bool close(std::FILE* f, std::string& error) override {
         if (hit(Step::close, error)) {
             std::string ignored;
@@ -76,7 +87,7 @@ public:
         return !hit(Step::sync_dir, error) && FileOps::sync_dir(dir, error);
     }
 
-private:
+  private:
     bool hit(Step s, std::string& error) {
         if (failing != s) return false;
         const int call = ++calls_[s];
@@ -93,7 +104,8 @@ std::map<std::string, std::string> files_under(const fs::path& root) {
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path(), std::ios::binary);
-        out[fs::relative(e.path(), root).generic_string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        out[fs::relative(e.path(), root).generic_string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
     }
     return out;
 }
@@ -103,7 +115,8 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -145,7 +158,8 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
     for (Step step : all_steps) {
         for (int call : {1, 2}) {
-            SCOPED_TRACE(std::string(step_name(step)) + (call == 1 ? " of the grid" : " of the items"));
+            SCOPED_TRACE(std::string(step_name(step)) +
+                         (call == 1 ? " of the grid" : " of the items"));
             // Back to the first save before each case.
             ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
             files.fail(step, call);
@@ -158,7 +172,8 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             const auto now = files_under(dir.path());
             std::set<std::string> names;
             for (const auto& [n, bytes] : now) names.insert(n);
-            EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file})) << "a temporary file was left";
+            EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file}))
+                << "a temporary file was left";
 
             // Both files are written before either is put in place: only a failed rename of the
             // items, after the grid's, splits the pair, and the folder syncs come after both.
@@ -172,7 +187,8 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             const auto lines = lines_of(err);
             ASSERT_EQ(lines.size(), 1u) << err;
             EXPECT_NE(lines[0].find("quarrytale: "), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(call == 1 ? grid_file : items_file), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(call == 1 ? grid_file : items_file), std::string::npos)
+                << lines[0];
             EXPECT_NE(lines[0].find(FaultyFiles::reason(step)), std::string::npos) << lines[0];
         }
     }
@@ -307,7 +323,8 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
     fs::create_directories(dir.path() / "world_items");
     start();
     frame({Event::mouse_down(110, 70)});
-    frame({Event::key_down(Key::other, "c"), Event::key_down(Key::other, "a"), Event::key_down(Key::other, "v")});
+    frame({Event::key_down(Key::other, "c"), Event::key_down(Key::other, "a"),
+           Event::key_down(Key::other, "v")});
     ASSERT_EQ(game->start_menu.world_make_name, "cav");
     for (Step step : all_steps) {
         for (int call : {1, 2}) {
@@ -367,7 +384,8 @@ TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
         std::FILE* f = std::fopen((disk / "filler").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         const std::string block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() &&
+               std::fflush(f) == 0) {
         }
         std::fclose(f);
     }

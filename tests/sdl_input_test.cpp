@@ -1,12 +1,11 @@
 // The platform layer's reading of SDL's queue: a key press carries the text it typed, and SDL's
 // key repeats are dropped together with the text events they bring.
-#include <gtest/gtest.h>
+#include "platform/sdl_input.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "platform/sdl_input.h"
 
 namespace {
 struct SdlEvents : ::testing::Test {

@@ -2,7 +2,6 @@
 // world, choosing a stored one, the world, crafting, quitting and starting again, with world
 // files broken between runs. Nothing may crash, and memory must not keep growing.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -58,7 +57,7 @@ std::string peak_resident() {
 // the make button, the world lines, the hotbar slots, the recipes, and the cells around the
 // player.
 class RandomPlayer {
-public:
+  public:
     explicit RandomPlayer(std::uint32_t seed) : rng_(seed) {}
 
     HeldInput held;
@@ -85,28 +84,55 @@ public:
         return events;
     }
 
-private:
+  private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
     std::pair<int, int> spot(const Game& game) {
         switch (pick(0, 6)) {
-            case 0: return {pick(100, 249), pick(60, 89)};                        // make button
-            case 1: return {pick(50, 749), 100 + 70 * pick(0, 3) + pick(0, 63)};  // world lines
-            case 2: return {20 + 70 * pick(0, 5) + pick(0, 63), pick(510, 573)};  // hotbar slots
-            case 3: return {pick(60, 123), 60 + 70 * pick(0, 2) + pick(0, 63)};   // recipes
+            case 0:
+                return {pick(100, 249), pick(60, 89)};  // make button
+            case 1:
+                return {pick(50, 749), 100 + 70 * pick(0, 3) + pick(0, 63)};  // world lines
+            case 2:
+                return {20 + 70 * pick(0, 5) + pick(0, 63), pick(510, 573)};  // hotbar slots
+            case 3:
+                return {pick(60, 123), 60 + 70 * pick(0, 2) + pick(0, 63)};  // recipes
             case 4: {  // a cell near the player
                 const Rect& p = game.player.rect;
                 return {p.x - game.cam_x + pick(-100, 148), p.y - game.cam_y + pick(-100, 196)};
             }
-            case 5: return {pick(-50, 850), pick(-50, 650)};  // anywhere, the edges too
-            default: return {pick(0, 799), pick(0, 599)};
+            case 5:
+                return {pick(-50, 850), pick(-50, 650)};  // anywhere, the edges too
+            default:
+                return {pick(0, 799), pick(0, 599)};
         }
     }
 
     std::string text() {
-        static const std::array<const char*, 24> texts = {
-            "a", "b", "z", "e", "Q", "7", " ", ".", "/", "\\", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
-            "\xCC\x81", "\t", "\n", "\x7f", "\xff", "\xC3", "\xE2\x80\x8B", "abc", "world", "", "-_"};
+        static const std::array<const char*, 24> texts = {"a",
+                                                          "b",
+                                                          "z",
+                                                          "e",
+                                                          "Q",
+                                                          "7",
+                                                          " ",
+                                                          ".",
+                                                          "/",
+                                                          "\\",
+                                                          "\xC3\xA9",
+                                                          "\xE4\xB8\xAD",
+                                                          "\xF0\x9F\x98\x80",
+                                                          "\xCC\x81",
+                                                          "\t",
+                                                          "\n",
+                                                          "\x7f",
+                                                          "\xff",
+                                                          "\xC3",
+                                                          "\xE2\x80\x8B",
+                                                          "abc",
+                                                          "world",
+                                                          "",
+                                                          "-_"};
         return texts[static_cast<std::size_t>(pick(0, static_cast<int>(texts.size()) - 1))];
     }
 
@@ -122,7 +148,8 @@ private:
         if (kind < (typing ? 66 : 60)) return Event::key_down(Key::enter);
         if (kind < 66) return Event::key_down(Key::backspace);
         if (kind < 70) {
-            static constexpr std::array<Key, 5> keys = {Key::left, Key::right, Key::up, Key::left_ctrl, Key::other};
+            static constexpr std::array<Key, 5> keys = {Key::left, Key::right, Key::up,
+                                                        Key::left_ctrl, Key::other};
             return Event::key_down(keys[static_cast<std::size_t>(pick(0, 4))]);
         }
         if (kind == 70 && pick(0, 40) == 0) return Event::quit();
@@ -193,10 +220,13 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
     TempDir dir;
     FileOps files;
     std::mt19937 world_rng(20240611);
-    RandomSource random = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(world_rng); };
+    RandomSource random = [&] {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(world_rng);
+    };
     WorldStore store(dir.path(), files, random);
     dir.write("worlds/stored.json", grid_to_json(flat_world()));
-    dir.write("world_items/stored.json", items_to_json({{"raw_wood", 40}, {"stone", 20}, {"dirt", 5}}));
+    dir.write("world_items/stored.json",
+              items_to_json({{"raw_wood", 40}, {"stone", 20}, {"dirt", 5}}));
     fs::create_directories(dir.path() / "world_items");
 
     RandomPlayer player(12345);
@@ -230,7 +260,8 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
         // items file gone, an items file that is not an object.
         const auto names = store.get_world_names();
         if (!names.empty() && std::bernoulli_distribution(0.5)(breaker)) {
-            const std::string& victim = names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(breaker)];
+            const std::string& victim =
+                names[std::uniform_int_distribution<std::size_t>(0, names.size() - 1)(breaker)];
             if (victim == "stored") continue;
             switch (std::uniform_int_distribution<int>(0, 2)(breaker)) {
                 case 0: {
@@ -238,8 +269,12 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
                     dir.write("worlds/" + victim + ".json", grid.substr(0, grid.size() / 2));
                     break;
                 }
-                case 1: fs::remove(dir.path() / "world_items" / (victim + ".json")); break;
-                default: dir.write("world_items/" + victim + ".json", "[1, 2, 3]"); break;
+                case 1:
+                    fs::remove(dir.path() / "world_items" / (victim + ".json"));
+                    break;
+                default:
+                    dir.write("world_items/" + victim + ".json", "[1, 2, 3]");
+                    break;
             }
         }
     }
@@ -247,18 +282,21 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
     const long rss_at_end = resident_bytes();
 
     const long growth = rss_at_end - rss_at_10k;
-    std::printf("soak: %d frames in %d runs; %d worlds entered (%d made by typing), %d crafting frames, "
-                "%d exit saves failed, %zu lines reported\n",
-                frame, lives, entered, made, crafted_screens, saves_failed,
-                static_cast<std::size_t>(std::count(reports.begin(), reports.end(), '\n')));
+    std::printf(
+        "soak: %d frames in %d runs; %d worlds entered (%d made by typing), %d crafting frames, "
+        "%d exit saves failed, %zu lines reported\n",
+        frame, lives, entered, made, crafted_screens, saves_failed,
+        static_cast<std::size_t>(std::count(reports.begin(), reports.end(), '\n')));
 #ifdef QT_UNDER_ASAN
     const char* measure = "heap in use";
 #else
     const char* measure = "resident";
 #endif
-    std::printf("soak: %s %.1f MB after 10000 frames, %.1f MB after %d (growth %.1f MB); peak resident %s\n",
-                measure, rss_at_10k / 1048576.0, rss_at_end / 1048576.0, frame, growth / 1048576.0,
-                peak_resident().c_str());
+    std::printf(
+        "soak: %s %.1f MB after 10000 frames, %.1f MB after %d (growth %.1f MB); peak resident "
+        "%s\n",
+        measure, rss_at_10k / 1048576.0, rss_at_end / 1048576.0, frame, growth / 1048576.0,
+        peak_resident().c_str());
 
     EXPECT_EQ(frame, total_frames);
     // Every screen was reached, more than once.

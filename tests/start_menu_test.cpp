@@ -1,10 +1,11 @@
 // The start menu: typing a new world's name and what Return does with it, choosing a stored
 // world with the held left button, the screen as drawn, and the start screen in the game.
+#include "core/start_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/start_menu.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -15,10 +16,16 @@ constexpr Rgb panel{190, 140, 80};
 constexpr Rgb button{100, 100, 100};
 const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 
-bool is_dark(const Rgb& p) { return p.r + p.g + p.b < 150; }
-int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+bool is_dark(const Rgb& p) {
+    return p.r + p.g + p.b < 150;
+}
+int line_count(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
-Event key(const char* text) { return Event::key_down(Key::other, text); }
+Event key(const char* text) {
+    return Event::key_down(Key::other, text);
+}
 const Event press_button = Event::mouse_down(110, 70);
 const Event enter = Event::key_down(Key::enter);
 const Event backspace = Event::key_down(Key::backspace);
@@ -39,9 +46,11 @@ struct FailingGame {
     FailingFileOps files;
     WorldStore store{dir.path(), files, constant(0.5)};
     std::unique_ptr<Canvas> canvas = offscreen();
-    std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font, assets().small_font, store,
-                                                       constant(0.5));
-    void frame(const std::vector<Event>& events, const HeldInput& held = {}) { game->frame(events, held, *canvas); }
+    std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font,
+                                                        assets().small_font, store, constant(0.5));
+    void frame(const std::vector<Event>& events, const HeldInput& held = {}) {
+        game->frame(events, held, *canvas);
+    }
 };
 }  // namespace
 
@@ -66,20 +75,30 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
         {"an items file alone on disk", {key("lonely"), enter}, "lonely", false},
         {"a slash", {key("ab/c"), enter}, "ab/c", false},
         {"a backslash", {key("ab\\c"), enter}, "ab\\c", false},
-        {"two characters of two bytes each", {key("\xC3\xA9"), key("\xC3\xA9"), enter}, "\xC3\xA9\xC3\xA9", false},
-        {"three of them", {key("\xC3\xA9\xC3\xA9\xC3\xA9"), enter}, "\xC3\xA9\xC3\xA9\xC3\xA9", true},
+        {"two characters of two bytes each",
+         {key("\xC3\xA9"), key("\xC3\xA9"), enter},
+         "\xC3\xA9\xC3\xA9",
+         false},
+        {"three of them",
+         {key("\xC3\xA9\xC3\xA9\xC3\xA9"), enter},
+         "\xC3\xA9\xC3\xA9\xC3\xA9",
+         true},
         {"backspace on an empty name", {backspace, backspace, key("abc"), enter}, "abc", true},
         {"backspace takes the last character", {key("abcd"), backspace, enter}, "abc", true},
         {"backspace takes a whole code point", {key("ab\xC3\xA9"), backspace, enter}, "ab", false},
         {"keys without text",
-         {key("abc"), Event::key_down(Key::other), Event::key_down(Key::left), Event::key_down(Key::left_ctrl),
-          Event::key_down(Key::up), enter},
+         {key("abc"), Event::key_down(Key::other), Event::key_down(Key::left),
+          Event::key_down(Key::left_ctrl), Event::key_down(Key::up), enter},
          "abc",
          true},
-        {"text that is not printable", {key("ab"), key("\t"), key("c\n"), key("\xC2\xA0"), enter}, "ab", false},
+        {"text that is not printable",
+         {key("ab"), key("\t"), key("c\n"), key("\xC2\xA0"), enter},
+         "ab",
+         false},
         {"E types an e", {key("tr"), Event::key_down(Key::e, "e"), enter}, "tre", true},
         {"a space counts", {key("a b"), enter}, "a b", true},
-        {"mouse presses type nothing", {key("ab"), Event::mouse_down(110, 70), Event::mouse_down(100, 120), enter},
+        {"mouse presses type nothing",
+         {key("ab"), Event::mouse_down(110, 70), Event::mouse_down(100, 120), enter},
          "ab",
          false},
     };
@@ -103,7 +122,8 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
         if (c.made) {
             EXPECT_EQ(dir.read("world_items/" + c.name + ".json"), "{}") << c.what;
             std::string error;
-            EXPECT_TRUE(parse_grid(dir.read("worlds/" + c.name + ".json"), error)) << c.what << ": " << error;
+            EXPECT_TRUE(parse_grid(dir.read("worlds/" + c.name + ".json"), error))
+                << c.what << ": " << error;
             after.erase("worlds/" + c.name + ".json");
             after.erase("world_items/" + c.name + ".json");
         }
@@ -120,8 +140,9 @@ TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
     FileOps files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({}, store);
-    for (const Event& e : {key("abc"), enter, Event::key_down(Key::e, "e"), Event::mouse_down(99, 70),
-                           Event::mouse_down(250, 70), Event::mouse_down(110, 90), Event::mouse_up(110, 70)})
+    for (const Event& e :
+         {key("abc"), enter, Event::key_down(Key::e, "e"), Event::mouse_down(99, 70),
+          Event::mouse_down(250, 70), Event::mouse_down(110, 90), Event::mouse_up(110, 70)})
         EXPECT_FALSE(menu.handle_event(e));
     EXPECT_FALSE(menu.makeing_world);
     EXPECT_EQ(menu.world_make_name, "");
@@ -145,10 +166,11 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
         std::optional<std::string> chosen;
     };
     const Case cases[] = {
-        {true, 50, 100, "one"},   {true, 749, 163, "one"},  {true, 400, 170, "two"}, {true, 60, 300, "three"},
-        {true, 49, 120, std::nullopt},  {true, 750, 120, std::nullopt}, {true, 400, 99, std::nullopt},
-        {true, 400, 165, std::nullopt},  // between lines 0 and 1
-        {true, 400, 310, std::nullopt},  // below the last line
+        {true, 50, 100, "one"},          {true, 749, 163, "one"},
+        {true, 400, 170, "two"},         {true, 60, 300, "three"},
+        {true, 49, 120, std::nullopt},   {true, 750, 120, std::nullopt},
+        {true, 400, 99, std::nullopt},   {true, 400, 165, std::nullopt},  // between lines 0 and 1
+        {true, 400, 310, std::nullopt},                                   // below the last line
         {false, 400, 120, std::nullopt},  // a right button held does not count
     };
     for (const Case& c : cases) {
@@ -156,7 +178,8 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
         held.mouse_left = c.left;
         held.mouse_x = c.x;
         held.mouse_y = c.y;
-        EXPECT_EQ(menu.update(*canvas, {800, 600}, assets().font, held), c.chosen) << c.x << "," << c.y;
+        EXPECT_EQ(menu.update(*canvas, {800, 600}, assets().font, held), c.chosen)
+            << c.x << "," << c.y;
     }
     // Nothing is chosen while a name is being typed.
     menu.handle_event(press_button);
@@ -200,9 +223,9 @@ TEST(StartMenuDrawing, WorldNamesAreBlackLinesAndTheTypingViewShowsTheName) {
     auto c = offscreen();
     c->fill({90, 150, 250});
     menu.update(*c, {800, 600}, assets().font, {});
-    EXPECT_GT(count_pixels(*c, {50, 100, 150, 40}, is_dark), 50);   // "forest"
-    EXPECT_GT(count_pixels(*c, {50, 170, 150, 40}, is_dark), 50);   // "cave"
-    EXPECT_EQ(count_pixels(*c, {50, 240, 700, 300}, is_dark), 0);   // no third line
+    EXPECT_GT(count_pixels(*c, {50, 100, 150, 40}, is_dark), 50);  // "forest"
+    EXPECT_GT(count_pixels(*c, {50, 170, 150, 40}, is_dark), 50);  // "cave"
+    EXPECT_EQ(count_pixels(*c, {50, 240, 700, 300}, is_dark), 0);  // no third line
 
     menu.handle_event(press_button);
     menu.handle_event(key("xyz"));
@@ -237,7 +260,8 @@ TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
 TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
     Session s(store_worlds);
     const auto& worlds = s.game->start_menu.worlds;
-    const int line = static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
+    const int line =
+        static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
     ASSERT_LT(line, static_cast<int>(worlds.size()));
     HeldInput held;
     held.mouse_left = true;
@@ -283,7 +307,8 @@ TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
 
 TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
     using Step = FailingFileOps::Step;
-    for (auto [step, match] : {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
+    for (auto [step, match] :
+         {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
         FailingGame g;
         g.files.fail = step;
         g.files.match = match;

@@ -50,11 +50,12 @@ Rgb blend(const Rgb& over, int opacity, const Rgb& under);
 int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
 // How many opaque pixels of `img`, within `part` (in the image's own coordinates), the canvas
 // does not show when the image's top-left is at (x, y); `compared` gets how many were looked at.
-int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part, int* compared = nullptr);
+int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part,
+                     int* compared = nullptr);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -63,7 +64,7 @@ public:
     std::string read(const std::string& rel) const;
     void write(const std::string& rel, const std::string& data) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -80,7 +81,7 @@ TileGrid flat_world();
 
 // A whole game over a scratch folder, driven frame by frame on an offscreen canvas.
 class Session {
-public:
+  public:
     // `setup` may write world files into the folder before the game starts.
     explicit Session(const std::function<void(const TempDir&)>& setup = {});
 
@@ -99,7 +100,7 @@ public:
 // The real file layer with one write step made to fail, for paths whose text holds `match`
 // (every path when it is empty). `calls` counts the failures it has made.
 class FailingFileOps : public FileOps {
-public:
+  public:
     enum class Step { none, create_dir, open, write, flush, sync, close, rename, sync_dir };
     Step fail = Step::none;
     std::string match;
@@ -114,7 +115,7 @@ public:
     bool rename(const Path& from, const Path& to, std::string& error) override;
     bool sync_dir(const Path& dir, std::string& error) override;
 
-private:
+  private:
     bool fails(Step step, const Path& path, std::string& error);
     std::FILE* current_ = nullptr;  // the file being written, and the path it was opened at
     Path current_path_;
@@ -123,7 +124,8 @@ private:
 // Enters world "w" (flat unless a grid is given) with the items text, sets the player at rest
 // on the grass at (128, 224) and runs one world frame, which leaves the camera at (-272, -76)
 // and the visible window filled.
-void enter_standing(Session& s, const std::string& items_json = "", const TileGrid& grid = flat_world());
+void enter_standing(Session& s, const std::string& items_json = "",
+                    const TileGrid& grid = flat_world());
 // The window point at the centre of map cell (x, y) under that camera.
 struct Point {
     int x, y;

@@ -1,5 +1,3 @@
-#include "support.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/font_finder.h"
+#include "support.h"
 
 namespace qt_test {
 
@@ -34,23 +33,31 @@ const Assets& assets() {
     return *a;
 }
 
-std::unique_ptr<Canvas> offscreen() { return Canvas::offscreen(800, 600); }
+std::unique_ptr<Canvas> offscreen() {
+    return Canvas::offscreen(800, 600);
+}
 
 Rgb rgb(std::uint32_t v) {
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+            static_cast<int>(v & 0xFF)};
 }
-Rgb pixel(const Canvas& c, int x, int y) { return rgb(c.pixel(x, y)); }
+Rgb pixel(const Canvas& c, int x, int y) {
+    return rgb(c.pixel(x, y));
+}
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 Rgb blend(const Rgb& over, int opacity, const Rgb& under) {
-    auto mix = [&](int o, int u) { return static_cast<int>(std::lround((o * opacity + u * (255 - opacity)) / 255.0)); };
+    auto mix = [&](int o, int u) {
+        return static_cast<int>(std::lround((o * opacity + u * (255 - opacity)) / 255.0));
+    };
     return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
 }
 
@@ -62,7 +69,8 @@ int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(con
     return n;
 }
 
-int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part, int* compared) {
+int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part,
+                     int* compared) {
     int bad = 0, seen = 0;
     for (int iy = std::max(0, part.y); iy < std::min(img.height(), part.bottom()); ++iy)
         for (int ix = std::max(0, part.x); ix < std::min(img.width(), part.right()); ++ix) {
@@ -83,7 +91,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -120,8 +129,11 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
 }
 
 RandomSource sequence(std::vector<double> numbers, double after) {
-    auto state = std::make_shared<std::pair<std::vector<double>, std::size_t>>(std::move(numbers), 0);
-    return [state, after] { return state->second < state->first.size() ? state->first[state->second++] : after; };
+    auto state =
+        std::make_shared<std::pair<std::vector<double>, std::size_t>>(std::move(numbers), 0);
+    return [state, after] {
+        return state->second < state->first.size() ? state->first[state->second++] : after;
+    };
 }
 
 RandomSource constant(double value) {
@@ -145,7 +157,9 @@ Session::Session(const std::function<void(const TempDir&)>& setup)
     game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
 }
 
-void Session::frame(const std::vector<Event>& events, const HeldInput& held) { game->frame(events, held, *canvas); }
+void Session::frame(const std::vector<Event>& events, const HeldInput& held) {
+    game->frame(events, held, *canvas);
+}
 
 void Session::frames(int n, const HeldInput& held) {
     for (int i = 0; i < n; ++i) frame({}, held);
@@ -210,13 +224,17 @@ void enter_standing(Session& s, const std::string& items_json, const TileGrid& g
     s.frame();
 }
 
-Point cell_point(int x, int y) { return {x * 32 + 272 + 16, y * 32 + 76 + 16}; }
+Point cell_point(int x, int y) {
+    return {x * 32 + 272 + 16, y * 32 + 76 + 16};
+}
 
 Event press_cell(int x, int y, int button) {
     const Point p = cell_point(x, y);
     return Event::mouse_down(p.x, p.y, button);
 }
 
-Event press_slot(int i, int button) { return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button); }
+Event press_slot(int i, int button) {
+    return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button);
+}
 
 }  // namespace qt_test

@@ -1,8 +1,8 @@
 // Which typed text may go into a world's name, and how a name's length and Backspace count
 // characters (code points), not bytes.
-#include <gtest/gtest.h>
-
 #include "core/text.h"
+
+#include <gtest/gtest.h>
 
 TEST(Text, PrintableCharactersAreLettersMarksNumbersPunctuationSymbolsAndTheSpace) {
     struct Case {

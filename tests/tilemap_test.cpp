@@ -1,8 +1,9 @@
 // The tile map's visible window: the block anchored at the grid's top-left with inclusive
 // right and bottom edges, holding copies of the cells.
+#include "core/tilemap.h"
+
 #include <gtest/gtest.h>
 
-#include "core/tilemap.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -25,14 +26,14 @@ TEST(TileMap, WindowForCameras) {
         int cx, cy;
         int width, height;
     } cases[] = {
-        {0, 0, 26, 19},           // 25 * 32 = 800 is included; 19 * 32 = 608 is beyond 600
-        {100, 0, 29, 19},         // 28 * 32 = 896 <= 900, 29 * 32 = 928 > 900
-        {-800, -600, 1, 1},       // only cell (0, 0), whose edges lie exactly on the screen's
-        {-801, 0, 0, 0},          // nothing passes the column test
-        {0, -601, 0, 0},          // nothing passes the row test
-        {-272, -76, 17, 17},      // the camera of a player standing at (128, 224)
-        {20'000, 0, 500, 19},     // far right: every column of the grid
-        {0, 2'000'000, 26, 30},   // far below: rows above the screen stay in the window
+        {0, 0, 26, 19},          // 25 * 32 = 800 is included; 19 * 32 = 608 is beyond 600
+        {100, 0, 29, 19},        // 28 * 32 = 896 <= 900, 29 * 32 = 928 > 900
+        {-800, -600, 1, 1},      // only cell (0, 0), whose edges lie exactly on the screen's
+        {-801, 0, 0, 0},         // nothing passes the column test
+        {0, -601, 0, 0},         // nothing passes the row test
+        {-272, -76, 17, 17},     // the camera of a player standing at (128, 224)
+        {20'000, 0, 500, 19},    // far right: every column of the grid
+        {0, 2'000'000, 26, 30},  // far below: rows above the screen stay in the window
     };
     for (const auto& c : cases) {
         TileMap m = make_map();
@@ -53,7 +54,8 @@ TEST(TileMap, WindowCellsAreMapCellsAndCopies) {
     m.place_block(3, 10, "air");
     m.place_block(4, 9, "made_up_tile");
     EXPECT_EQ(m.map.name(3, 10), "air");
-    EXPECT_EQ(m.see_tiles.name(3, 10), "grass") << "the window shows the change only after an update";
+    EXPECT_EQ(m.see_tiles.name(3, 10), "grass")
+        << "the window shows the change only after an update";
     m.update_see_tiles({800, 600}, 0, 0);
     EXPECT_EQ(m.see_tiles.name(3, 10), "air");
     EXPECT_EQ(m.see_tiles.name(4, 9), "made_up_tile");

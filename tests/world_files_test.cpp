@@ -11,7 +11,9 @@ using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int line_count(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 template <class F>
 std::string stderr_of(F&& f) {
@@ -54,7 +56,8 @@ TEST(WorldFileLayout, EmptyListsAndObjectsAreBrackets) {
 
 TEST(WorldFileLayout, ATinyGridIndentedWithEveryNonAsciiCharacterEscaped) {
     // é is U+00E9, 中 U+4E2D, and 😀 U+1F600 lies beyond U+FFFF: a surrogate pair.
-    const TileGrid grid = TileGrid::from_names({{"air", "\xC3\xA9"}, {"\xF0\x9F\x98\x80", "\xE4\xB8\xAD"}});
+    const TileGrid grid =
+        TileGrid::from_names({{"air", "\xC3\xA9"}, {"\xF0\x9F\x98\x80", "\xE4\xB8\xAD"}});
     const std::string text = grid_to_json(grid);
     EXPECT_EQ(text,
               "[\n"
@@ -67,7 +70,8 @@ TEST(WorldFileLayout, ATinyGridIndentedWithEveryNonAsciiCharacterEscaped) {
               "        \"\\u4e2d\"\n"
               "    ]\n"
               "]");
-    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     std::string error;
     EXPECT_EQ(parse_grid(text, error), grid) << error;
 }
@@ -83,7 +87,8 @@ TEST(WorldFileLayout, AWholeWorldGoesRoundTripAndAnyLayoutReads) {
     EXPECT_EQ(parse_grid(text, error), grid) << error;
 
     const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
-    for (const char* other : {R"([["air","dirt"],["stone","iron"]])", "\r\n[ [ \"air\" ,\t\"dirt\" ] ,\r\n[\"stone\",\"iron\"]]\n\n",
+    for (const char* other : {R"([["air","dirt"],["stone","iron"]])",
+                              "\r\n[ [ \"air\" ,\t\"dirt\" ] ,\r\n[\"stone\",\"iron\"]]\n\n",
                               R"([["\u0061ir", "dirt"], ["stone", "iron"]])"}) {
         EXPECT_EQ(parse_grid(other, error), tiny) << other << ": " << error;
     }
@@ -190,9 +195,11 @@ TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
     // Whatever the order, not alphabetical.
     s.dir.write("world_items/w.json", R"({"wood": 2, "stone_picaxe": 1, "dirt": 7})");
     ASSERT_TRUE(s.game->start_game("w"));
-    EXPECT_EQ(names_of(s.game->hotbar.items), (std::vector<std::string>{"wood", "stone_picaxe", "dirt"}));
+    EXPECT_EQ(names_of(s.game->hotbar.items),
+              (std::vector<std::string>{"wood", "stone_picaxe", "dirt"}));
     ASSERT_TRUE(s.game->exit_save());
-    EXPECT_EQ(s.dir.read("world_items/w.json"), "{\n    \"wood\": 2,\n    \"stone_picaxe\": 1,\n    \"dirt\": 7\n}");
+    EXPECT_EQ(s.dir.read("world_items/w.json"),
+              "{\n    \"wood\": 2,\n    \"stone_picaxe\": 1,\n    \"dirt\": 7\n}");
 }
 
 TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
@@ -208,7 +215,8 @@ TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
 }
 
 TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
-    const std::string grid_text = R"([["marble", "dirt", "\u00e9toile"], ["air", "\ud83d\ude00", "marble"]])";
+    const std::string grid_text =
+        R"([["marble", "dirt", "\u00e9toile"], ["air", "\ud83d\ude00", "marble"]])";
     Session s([&](const TempDir& d) {
         d.write("worlds/w.json", grid_text);
         d.write("world_items/w.json", R"({"mystery": 5, "dirt": 1, "\u00e9": 2})");
@@ -218,8 +226,8 @@ TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
     s.frames(3);
     ASSERT_TRUE(s.game->exit_save());
     std::string error;
-    const TileGrid expected =
-        TileGrid::from_names({{"marble", "dirt", "\xC3\xA9toile"}, {"air", "\xF0\x9F\x98\x80", "marble"}});
+    const TileGrid expected = TileGrid::from_names(
+        {{"marble", "dirt", "\xC3\xA9toile"}, {"air", "\xF0\x9F\x98\x80", "marble"}});
     EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), expected) << error;
     EXPECT_EQ(s.dir.read("world_items/w.json"),
               "{\n    \"mystery\": 5,\n    \"dirt\": 1,\n    \"\\u00e9\": 2\n}");
@@ -295,7 +303,8 @@ TEST(WorldLoad, BrokenFilesAreRefusedUntouchedAndReportedOnce) {
         const std::string err = stderr_of([&] { entered = g.start_game("w"); });
         EXPECT_FALSE(entered) << c.what;
         EXPECT_EQ(line_count(err), 1) << c.what << ": " << err;
-        EXPECT_NE(err.find("\"w\""), std::string::npos) << c.what << ": the line does not name the world: " << err;
+        EXPECT_NE(err.find("\"w\""), std::string::npos)
+            << c.what << ": the line does not name the world: " << err;
         EXPECT_EQ(snapshot(s.dir.path()), files_before) << c.what;
         EXPECT_EQ(g.player.rect, (Rect{999, 77, 48, 96})) << c.what;
         EXPECT_EQ(g.tilemap.map, map_before) << c.what;
@@ -346,22 +355,26 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
 
 TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
     using Step = FailingFileOps::Step;
-    const Step steps[] = {Step::create_dir, Step::open, Step::write, Step::flush, Step::sync, Step::close, Step::rename};
+    const Step steps[] = {Step::create_dir, Step::open,  Step::write, Step::flush,
+                          Step::sync,       Step::close, Step::rename};
     const TileGrid old_grid = TileGrid::from_names({{"air", "dirt"}});
     const ItemCounts old_items{{"dirt", 1}};
     const TileGrid new_grid = TileGrid::from_names({{"stone", "stone"}});
     const ItemCounts new_items{{"stone", 2}};
     for (const char* folder : {"worlds", "world_items"}) {
         for (Step step : steps) {
-            const std::string what = std::string(folder) + " step " + std::to_string(static_cast<int>(step));
+            const std::string what =
+                std::string(folder) + " step " + std::to_string(static_cast<int>(step));
             Store s;
             ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
             const std::string old_grid_text = s.dir.read("worlds/w.json");
             const std::string old_items_text = s.dir.read("world_items/w.json");
             s.files.fail = step;
-            s.files.match = std::string("/") + folder;  // the folder, its file and the temporary one
+            s.files.match =
+                std::string("/") + folder;  // the folder, its file and the temporary one
             bool saved = true;
-            const std::string err = stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
+            const std::string err =
+                stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
             EXPECT_FALSE(saved) << what;
             EXPECT_EQ(s.files.calls, 1) << what;
             EXPECT_EQ(line_count(err), 1) << what << ": " << err;
@@ -386,8 +399,9 @@ TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
     ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), {}));
     s.files.fail = FailingFileOps::Step::sync_dir;
     bool saved = true;
-    const std::string err =
-        stderr_of([&] { saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}}); });
+    const std::string err = stderr_of([&] {
+        saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}});
+    });
     EXPECT_FALSE(saved);
     EXPECT_GE(line_count(err), 1) << err;
 }

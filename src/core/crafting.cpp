@@ -16,7 +16,8 @@ std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const Item
         if (!result_square(i).contains(event.x, event.y)) continue;
         const Recipe& r = crafts[i];
         bool can_make = true;
-        for (const auto& [item, count] : r.needs) can_make = can_make && inventory.get(item) >= count;
+        for (const auto& [item, count] : r.needs)
+            can_make = can_make && inventory.get(item) >= count;
         if (!can_make) continue;
         ItemCounts out = inventory;
         for (const auto& [item, count] : r.needs) {

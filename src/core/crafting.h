@@ -20,7 +20,7 @@ struct Recipe {
 // once when the inventory holds its needs. Crafting works on a copy: the inventory passed in is
 // never changed.
 class CraftMenu {
-public:
+  public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
     explicit CraftMenu(const NamedImages& item_images);
     // Re-initialises in place: closed.
@@ -37,10 +37,11 @@ public:
     std::vector<Recipe> crafts;
     bool is_open = false;
 
-private:
+  private:
     const NamedImages* item_images_;
     Image placeholder_ = make_placeholder(64, 64);
 };
 
 // How many items one craft of a result makes.
-inline constexpr NameTable<int, 3> result_amounts{{{{"wood", 3}, {"wooden_picaxe", 1}, {"stone_picaxe", 1}}}};
+inline constexpr NameTable<int, 3> result_amounts{
+    {{{"wood", 3}, {"wooden_picaxe", 1}, {"stone_picaxe", 1}}}};

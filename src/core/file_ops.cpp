@@ -11,10 +11,13 @@
 #include <system_error>
 
 namespace {
-std::string os_error() { return std::strerror(errno); }
+std::string os_error() {
+    return std::strerror(errno);
+}
 
 // "what path: reason", built by appending (GCC 12 warns falsely on chains of string +).
-std::string failure(std::string_view what, const std::filesystem::path& path, std::string_view reason) {
+std::string failure(std::string_view what, const std::filesystem::path& path,
+                    std::string_view reason) {
     std::string s(what);
     s += ' ';
     s += path.string();
@@ -24,7 +27,8 @@ std::string failure(std::string_view what, const std::filesystem::path& path, st
 }
 }  // namespace
 
-std::optional<std::string> FileOps::read_file(const Path& path, std::size_t max_bytes, std::string& error) {
+std::optional<std::string> FileOps::read_file(const Path& path, std::size_t max_bytes,
+                                              std::string& error) {
     // Opened without blocking and read only when it is a regular file: a named pipe or a device
     // standing where a world file should be would otherwise hang the game or never end.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -143,7 +147,8 @@ void FileOps::remove(const Path& path) {
     std::filesystem::remove(path, ec);
 }
 
-std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data, StagedFile& out) {
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                       StagedFile& out) {
     // The temporary file is named after the file it replaces. Where that would pass the longest
     // file name a folder takes, a hash of the name stands for it, so that any file that can
     // exist can also be replaced.
@@ -184,7 +189,8 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
     return failure("cannot sync folder", dir, error);
 }
 
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data) {
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path,
+                                  const std::string& data) {
     StagedFile staged;
     std::string error = stage_file(ops, path, data, staged);
     if (error.empty()) error = put_in_place(ops, staged);

@@ -10,11 +10,12 @@
 // sync, close, rename, sync the folder) so that a test can make any one step fail. Every call
 // that can fail returns false or none and puts the reason in `error`.
 class FileOps {
-public:
+  public:
     using Path = std::filesystem::path;
     virtual ~FileOps() = default;
 
-    virtual std::optional<std::string> read_file(const Path& path, std::size_t max_bytes, std::string& error);
+    virtual std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
+                                                 std::string& error);
     virtual bool exists(const Path& path);
     // The entries of a folder in the order the listing returns them; none when the folder
     // cannot be listed (a missing folder gives an empty list and no error).
@@ -39,7 +40,8 @@ struct StagedFile {
 
 // Writes `data` to a temporary file beside `path`, flushed, synced and closed. On failure
 // nothing is left behind and the reason is returned; empty on success.
-std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data, StagedFile& out);
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                       StagedFile& out);
 // Renames a staged file over the file it replaces. On failure the temporary file is removed,
 // the old file is left as it was, and the reason is returned.
 std::string put_in_place(FileOps& ops, const StagedFile& staged);
@@ -48,4 +50,5 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
 
 // Replaces `path` with `data` as a whole: staged, put in place, and the folder synced. On any
 // failure the old file is left as it was and the reason is returned; empty on success.
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path, const std::string& data);
+std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path,
+                                  const std::string& data);

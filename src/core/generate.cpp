@@ -15,7 +15,8 @@ TileGrid generate(const RandomSource& random) {
     for (int y = 11; y <= 19; ++y)
         for (int x = 0; x < world_cols; ++x) g.set_id(x, y, tile::dirt);
     for (int y = 20; y <= 29; ++y)
-        for (int x = 0; x < world_cols; ++x) g.set_id(x, y, random() < 0.94 ? tile::stone : tile::iron);
+        for (int x = 0; x < world_cols; ++x)
+            g.set_id(x, y, random() < 0.94 ? tile::stone : tile::iron);
 
     struct Cell {
         int dx, dy;

@@ -23,7 +23,8 @@ bool Hotbar::handle_event(const Event& event) {
 }
 
 void Hotbar::update_items() {
-    if (std::none_of(items.begin(), items.end(), [](const auto& e) { return e.second <= 0; })) return;
+    if (std::none_of(items.begin(), items.end(), [](const auto& e) { return e.second <= 0; }))
+        return;
     ItemCounts kept;
     for (const auto& [name, count] : items)
         if (count > 0) kept.add(name, count);
@@ -34,9 +35,12 @@ void Hotbar::update_item_type() {
     selected_item_type = selected_item ? item_type_of(*selected_item) : std::nullopt;
 }
 
-void Hotbar::update_mine_power() { mine_power = selected_item ? item_power_of(*selected_item) : 0; }
+void Hotbar::update_mine_power() {
+    mine_power = selected_item ? item_power_of(*selected_item) : 0;
+}
 
-void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font, const HeldInput& held) const {
+void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font,
+                  const HeldInput& held) const {
     constexpr Color bar_colour{150, 100, 40};
     constexpr Color white{255, 255, 255};
     constexpr Color grey{150, 150, 150};
@@ -55,7 +59,8 @@ void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font, cons
         if (held.left_ctrl && s.contains(held.mouse_x, held.mouse_y)) {
             screen.fill_layer({s.x, s.y - 48, 64, 48}, bar_colour, 210);
             const auto type = item_type_of(name);
-            screen.text(small_font, type ? item_type_name(*type) : "none", black, s.x + 3, s.y - 45);
+            screen.text(small_font, type ? item_type_name(*type) : "none", black, s.x + 3,
+                        s.y - 45);
             screen.text(small_font, std::to_string(item_power_of(name)), black, s.x + 3, s.y - 20);
         }
     }

@@ -15,7 +15,7 @@
 // slot square (x + 20 + 70 i, y + 10, 64, 64) of the bar. The selection is an item name, not a
 // slot: it outlives its entry, and its type and power still apply while it is gone.
 class Hotbar {
-public:
+  public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the bar.
     Hotbar(ItemCounts items, Size screen_size, const NamedImages& item_images);
     // Re-initialises in place with a new inventory: nothing selected, mine power 0.
@@ -28,9 +28,12 @@ public:
     void update_item_type();
     void update_mine_power();
     // The bar, its slots and counts, the outlines, and the Left Ctrl tooltip under the pointer.
-    void draw(Canvas& screen, const Font& font, const Font& small_font, const HeldInput& held) const;
+    void draw(Canvas& screen, const Font& font, const Font& small_font,
+              const HeldInput& held) const;
 
-    Rect slot(std::size_t i) const { return {rect.x + 20 + 70 * static_cast<int>(i), rect.y + 10, 64, 64}; }
+    Rect slot(std::size_t i) const {
+        return {rect.x + 20 + 70 * static_cast<int>(i), rect.y + 10, 64, 64};
+    }
 
     ItemCounts items;
     Rect rect;
@@ -38,7 +41,7 @@ public:
     std::optional<ItemType> selected_item_type;
     int mine_power = 0;
 
-private:
+  private:
     const NamedImages* item_images_;
     Image placeholder_ = make_placeholder(64, 64);
 };

@@ -11,16 +11,22 @@ struct Event {
     enum class Type { quit, mouse_down, mouse_up, key_down };
 
     Type type = Type::quit;
-    int x = 0;           // window position of a mouse event
+    int x = 0;  // window position of a mouse event
     int y = 0;
-    int button = 0;      // SDL's button number of a mouse event (1 left, 2 middle, 3 right)
+    int button = 0;  // SDL's button number of a mouse event (1 left, 2 middle, 3 right)
     Key key = Key::other;
-    std::string text;    // UTF-8 text a key press typed
+    std::string text;  // UTF-8 text a key press typed
 
     static Event quit() { return {}; }
-    static Event mouse_down(int x, int y, int button = 1) { return {Type::mouse_down, x, y, button, Key::other, {}}; }
-    static Event mouse_up(int x, int y, int button = 1) { return {Type::mouse_up, x, y, button, Key::other, {}}; }
-    static Event key_down(Key k, std::string text = {}) { return {Type::key_down, 0, 0, 0, k, std::move(text)}; }
+    static Event mouse_down(int x, int y, int button = 1) {
+        return {Type::mouse_down, x, y, button, Key::other, {}};
+    }
+    static Event mouse_up(int x, int y, int button = 1) {
+        return {Type::mouse_up, x, y, button, Key::other, {}};
+    }
+    static Event key_down(Key k, std::string text = {}) {
+        return {Type::key_down, 0, 0, 0, k, std::move(text)};
+    }
 };
 
 // What is held at the moment a frame starts: the keys walking reads, Left Ctrl, the left mouse

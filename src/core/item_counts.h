@@ -11,7 +11,7 @@
 // the end too. The inventory (whose order is the order of the hotbar's slots and of the saved
 // items file) and a recipe's needs are both ItemCounts. Counts saturate at the limits of 64 bits.
 class ItemCounts {
-public:
+  public:
     using Count = std::int64_t;
     using Entry = std::pair<std::string, Count>;
 
@@ -37,7 +37,7 @@ public:
 
     friend bool operator==(const ItemCounts&, const ItemCounts&) = default;
 
-private:
+  private:
     const Entry* find(std::string_view name) const;
     Entry* find(std::string_view name);
 

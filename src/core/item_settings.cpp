@@ -1,6 +1,8 @@
 #include "core/item_settings.h"
 
-std::string_view item_type_name(ItemType t) { return t == ItemType::block ? "block" : "tool"; }
+std::string_view item_type_name(ItemType t) {
+    return t == ItemType::block ? "block" : "tool";
+}
 
 std::optional<ItemType> item_type_of(std::string_view name) {
     if (const ItemType* t = item_type_settings.find(name)) return *t;

@@ -4,7 +4,8 @@
 
 #include "core/tilemap.h"
 
-Player::Player(int x, int y, int width, int height, const NamedImages& imgs) : source_images_(&imgs) {
+Player::Player(int x, int y, int width, int height, const NamedImages& imgs)
+    : source_images_(&imgs) {
     reset(x, y, width, height);
 }
 
@@ -19,7 +20,9 @@ void Player::reset(int x, int y, int width, int height) {
     on_ground = false;
 }
 
-void Player::update_active_image() { active_image = images->find(state); }
+void Player::update_active_image() {
+    active_image = images->find(state);
+}
 
 void Player::controls(const HeldInput& keys) {
     // Held inside the position limit, the speed can never grow without bound either.
@@ -52,7 +55,8 @@ void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) 
     const auto square = [ts](int x, int y) { return Rect{x * ts, y * ts, ts, ts}; };
 
     // Across.
-    rect.x = static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + sx, position_limit));
+    rect.x =
+        static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + sx, position_limit));
     if (rect.x < 0) rect.x = 0;
     if (sx != 0) {
         const Span rows = cells_across(rect.y, rect.bottom(), ts, window.rows());

@@ -14,7 +14,7 @@
 // the ground and is stopped by solid tiles. The world's left edge is a wall; nothing else bounds
 // it, so it can walk off the grid's right end or fall below it for as long as the game runs.
 class Player {
-public:
+  public:
     // Far beyond any grid a world file may hold: positions are held inside it, so falling for
     // ever never overflows and changes nothing that can be seen.
     static constexpr int position_limit = 1 << 30;
@@ -46,6 +46,6 @@ public:
     double jump_power = 12;
     bool on_ground = false;
 
-private:
+  private:
     const NamedImages* source_images_;
 };

@@ -4,7 +4,8 @@
 
 #include "core/text.h"
 
-StartMenu::StartMenu(std::vector<std::string> worlds_, WorldStore& store) : worlds(std::move(worlds_)), store_(store) {}
+StartMenu::StartMenu(std::vector<std::string> worlds_, WorldStore& store)
+    : worlds(std::move(worlds_)), store_(store) {}
 
 std::optional<std::string> StartMenu::update(Canvas& screen, Size screen_size, const Font& font,
                                              const HeldInput& held) {
@@ -26,7 +27,8 @@ std::optional<std::string> StartMenu::update(Canvas& screen, Size screen_size, c
 }
 
 std::optional<std::string> StartMenu::refusal(const std::string& name) {
-    if (std::find(worlds.begin(), worlds.end(), name) != worlds.end()) return "a world of that name exists";
+    if (std::find(worlds.begin(), worlds.end(), name) != worlds.end())
+        return "a world of that name exists";
     if (code_point_count(name) < 3) return "a name needs at least 3 characters";
     if (name.find_first_of("/\\") != std::string::npos) return "a name cannot hold / or \\";
     // The world list shows file names with every ".json" taken out, so a world whose name held

@@ -13,12 +13,13 @@
 // The first screen of every run: the stored worlds one a line, chosen by holding the left
 // mouse button over a line, and a "make world" button that switches to typing a new name.
 class StartMenu {
-public:
+  public:
     StartMenu(std::vector<std::string> worlds, WorldStore& store);
 
     // Draws the screen; while the world list shows, reports the first world whose line has the
     // pointer over it with the left button held.
-    std::optional<std::string> update(Canvas& screen, Size screen_size, const Font& font, const HeldInput& held);
+    std::optional<std::string> update(Canvas& screen, Size screen_size, const Font& font,
+                                      const HeldInput& held);
     // Handles one event; true when a new world named `world_make_name` has just been stored.
     bool handle_event(const Event& event);
     // Why a typed name cannot become a new world, or none when it can.
@@ -34,6 +35,6 @@ public:
     bool makeing_world = false;
     std::string world_make_name;
 
-private:
+  private:
     WorldStore& store_;
 };

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 TileGrid::TileGrid(int cols, int rows, TileId fill)
-    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
+    : rows_(rows),
+      cols_(cols),
+      cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
 
 TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows) {
     TileGrid g;
@@ -12,17 +14,20 @@ TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows)
     g.cols_ = rows.empty() ? 0 : static_cast<int>(rows.front().size());
     g.cells_.reserve(static_cast<std::size_t>(g.rows_) * static_cast<std::size_t>(g.cols_));
     for (const auto& row : rows) {
-        if (static_cast<int>(row.size()) != g.cols_) throw std::invalid_argument("rows of different lengths");
+        if (static_cast<int>(row.size()) != g.cols_)
+            throw std::invalid_argument("rows of different lengths");
         for (const auto& n : row) g.cells_.push_back(g.intern(n));
     }
     return g;
 }
 
-TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells, std::vector<std::string> unknown_names) {
+TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells,
+                              std::vector<std::string> unknown_names) {
     if (cells.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
         throw std::invalid_argument("cells do not fill the grid");
     for (TileId id : cells)
-        if (id >= tile::catalogue_size + unknown_names.size()) throw std::invalid_argument("a cell without a name");
+        if (id >= tile::catalogue_size + unknown_names.size())
+            throw std::invalid_argument("a cell without a name");
     TileGrid g;
     g.rows_ = rows;
     g.cols_ = cols;
@@ -54,7 +59,8 @@ void TileGrid::copy_block_into(TileGrid& out, int cols, int rows) const {
     out.cells_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     for (int y = 0; y < rows; ++y) {
         const auto src = cells_.begin() + static_cast<std::ptrdiff_t>(index(0, y));
-        std::copy(src, src + cols, out.cells_.begin() + static_cast<std::ptrdiff_t>(out.index(0, y)));
+        std::copy(src, src + cols,
+                  out.cells_.begin() + static_cast<std::ptrdiff_t>(out.index(0, y)));
     }
     if (out.unknown_names_ != unknown_names_) out.unknown_names_ = unknown_names_;
 }

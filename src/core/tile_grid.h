@@ -11,14 +11,15 @@
 // holds (one read from a world file) gets a number of this grid's own, so it is kept and can be
 // written back unchanged. Copying a block of cells is therefore a copy of plain numbers.
 class TileGrid {
-public:
+  public:
     TileGrid() = default;
     TileGrid(int cols, int rows, TileId fill = tile::air);
     // A grid from rows of names; every row must be as long as the first.
     static TileGrid from_names(const std::vector<std::vector<std::string>>& rows);
     // A grid from its cells row by row, numbered as this class numbers them: the catalogue's,
     // then catalogue_size + i for unknown_names[i].
-    static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells, std::vector<std::string> unknown_names);
+    static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells,
+                               std::vector<std::string> unknown_names);
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -42,9 +43,10 @@ public:
 
     friend bool operator==(const TileGrid& a, const TileGrid& b);
 
-private:
+  private:
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(x);
     }
 
     int rows_ = 0;

@@ -23,8 +23,8 @@ struct NameTable {
 using TileId = std::uint16_t;
 
 namespace tile {
-inline constexpr TileId air = 0, grass = 1, dirt = 2, wood = 3, raw_wood = 4, leaf = 5, red_flower = 6,
-                        stone = 7, iron = 8;
+inline constexpr TileId air = 0, grass = 1, dirt = 2, wood = 3, raw_wood = 4, leaf = 5,
+                        red_flower = 6, stone = 7, iron = 8;
 inline constexpr TileId catalogue_size = 9;
 }  // namespace tile
 
@@ -35,8 +35,8 @@ inline constexpr std::array<std::string_view, tile::catalogue_size> tile_names =
 std::optional<TileId> catalogue_tile(std::string_view name);
 
 // The tiles the player collides with ("red_flower" is walked through).
-inline constexpr std::array<std::string_view, 7> solid_tiles = {"grass", "dirt", "wood", "raw_wood",
-                                                                "leaf",  "stone", "iron"};
+inline constexpr std::array<std::string_view, 7> solid_tiles = {
+    "grass", "dirt", "wood", "raw_wood", "leaf", "stone", "iron"};
 
 // World frames a button must stay down on a tile before it breaks.
 inline constexpr NameTable<int, 8> tile_mine_times{{{{"grass", 40},
@@ -70,7 +70,7 @@ inline constexpr NameTable<std::string_view, 7> tile_drop_settings{{{{"grass", "
 // Which tiles stop the player, as a fast test on grid numbers. Built from a list of names;
 // a tile whose name no catalogue holds is solid, so the player can never pass into it.
 class SolidTiles {
-public:
+  public:
     template <class List>
     explicit SolidTiles(const List& names) {
         for (std::string_view n : names)
@@ -78,6 +78,6 @@ public:
     }
     bool is_solid(TileId id) const { return id >= tile::catalogue_size || solid_[id]; }
 
-private:
+  private:
     std::array<bool, tile::catalogue_size> solid_{};
 };

@@ -20,7 +20,8 @@ void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid) {
 void TileMap::scale_images() {
     for (TileId id = 1; id < tile::catalogue_size; ++id) {
         const Image* src = source_images_->find(tile_names[id]);
-        tile_images_[id] = src ? src->scaled(tile_size, tile_size) : make_placeholder(tile_size, tile_size);
+        tile_images_[id] =
+            src ? src->scaled(tile_size, tile_size) : make_placeholder(tile_size, tile_size);
     }
     placeholder_ = make_placeholder(tile_size, tile_size);
 }
@@ -45,8 +46,10 @@ void TileMap::draw(Canvas& screen, int cx, int cy) const {
     const long long ts = tile_size;
     const int x0 = static_cast<int>(std::max<long long>(0, floor_div(cx, ts)));
     const int y0 = static_cast<int>(std::max<long long>(0, floor_div(cy, ts)));
-    const int x1 = static_cast<int>(std::min<long long>(width - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
-    const int y1 = static_cast<int>(std::min<long long>(height - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
+    const int x1 = static_cast<int>(
+        std::min<long long>(width - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
+    const int y1 = static_cast<int>(
+        std::min<long long>(height - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const TileId id = see_tiles.id(x, y);

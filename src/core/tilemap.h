@@ -13,9 +13,10 @@
 // holds a copy of those cells, so a change to the map shows in it only after the next
 // update_see_tiles. Window cell (x, y) is map cell (x, y).
 class TileMap {
-public:
+  public:
     // `tile_images` are the loaded tile pictures by name; each is scaled to the tile size.
-    TileMap(TileGrid grid, int tile_size, const SolidTiles& solid_tiles, const NamedImages& tile_images);
+    TileMap(TileGrid grid, int tile_size, const SolidTiles& solid_tiles,
+            const NamedImages& tile_images);
     // Re-initialises this map in place with a new grid, as entering a world does.
     void reset(TileGrid grid, int tile_size, const SolidTiles& solid_tiles);
 
@@ -35,7 +36,7 @@ public:
     int tile_size = 32;
     SolidTiles solid_tiles;
 
-private:
+  private:
     void scale_images();
 
     const NamedImages* source_images_;
@@ -44,4 +45,6 @@ private:
 };
 
 // floor(a / b) for b > 0.
-constexpr long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+constexpr long long floor_div(long long a, long long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
-#include <unordered_map>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 using Json = nlohmann::ordered_json;
 
@@ -46,17 +46,18 @@ bool holds_nul(std::string_view text, std::string& error) {
 // What both file readers share: the first reason a file is refused, and refusing every token
 // of a kind the file's shape has no place for.
 class ShapeReader : public nlohmann::json_sax<Json> {
-public:
+  public:
     std::string error;
 
     bool null() override { return wrong_kind(); }
     bool boolean(bool) override { return wrong_kind(); }
     bool binary(binary_t&) override { return wrong_kind(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         return fail(std::string("not valid JSON (") + e.what() + ")");
     }
 
-protected:
+  protected:
     bool fail(std::string why) {
         if (error.empty()) error = std::move(why);
         return false;
@@ -76,7 +77,7 @@ bool read_shape(std::string_view text, ShapeReader& reader, std::string& error) 
 // Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
 // document is built, and a file of the wrong shape or size is given up at its first wrong token.
 class GridReader final : public ShapeReader {
-public:
+  public:
     std::size_t rows = 0;
     std::size_t cols = 0;
     std::vector<TileId> cells;
@@ -91,7 +92,8 @@ public:
 
     bool string(string_t& name) override {
         if (depth_ != 2) return wrong_kind();
-        if (row_length_ == max_grid_side || cells.size() == static_cast<std::size_t>(max_grid_cells))
+        if (row_length_ == max_grid_side ||
+            cells.size() == static_cast<std::size_t>(max_grid_cells))
             return too_large();
         cells.push_back(id_of(name));
         ++row_length_;
@@ -111,22 +113,26 @@ public:
             if (rows == 0) return fail("not a non-empty list of rows");
             return true;
         }
-        if (row_length_ == 0) return fail("row " + std::to_string(rows) + " is not a non-empty list");
+        if (row_length_ == 0)
+            return fail("row " + std::to_string(rows) + " is not a non-empty list");
         if (rows == 0) cols = row_length_;
         if (row_length_ != cols)
-            return fail("row " + std::to_string(rows) + " has " + std::to_string(row_length_) + " cells, row 0 has " +
-                        std::to_string(cols));
+            return fail("row " + std::to_string(rows) + " has " + std::to_string(row_length_) +
+                        " cells, row 0 has " + std::to_string(cols));
         if (++rows > static_cast<std::size_t>(max_grid_side)) return too_large();
         return true;
     }
 
-private:
-    bool too_large() { return fail("a grid larger than " + std::to_string(max_grid_side) + " rows or columns, or " +
-                                   std::to_string(max_grid_cells) + " cells"); }
+  private:
+    bool too_large() {
+        return fail("a grid larger than " + std::to_string(max_grid_side) +
+                    " rows or columns, or " + std::to_string(max_grid_cells) + " cells");
+    }
     bool wrong_kind() override {
         if (depth_ == 0) return fail("not a non-empty list of rows");
         if (depth_ == 1) return fail("row " + std::to_string(rows) + " is not a non-empty list");
-        return fail("cell " + std::to_string(row_length_) + " of row " + std::to_string(rows) + " is not a tile name");
+        return fail("cell " + std::to_string(row_length_) + " of row " + std::to_string(rows) +
+                    " is not a tile name");
     }
     TileId id_of(const std::string& name) {
         if (auto id = catalogue_tile(name)) return *id;
@@ -151,8 +157,8 @@ private:
 std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
     GridReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
-    return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows), std::move(reader.cells),
-                                std::move(reader.unknown_names));
+    return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
+                                std::move(reader.cells), std::move(reader.unknown_names));
 }
 
 namespace {
@@ -160,7 +166,7 @@ namespace {
 // of many entries reads in time proportional to its size; a name given twice keeps its first
 // place and its last count, as an ordered JSON object does.
 class ItemsReader final : public ShapeReader {
-public:
+  public:
     using Count = ItemCounts::Count;
     std::vector<ItemCounts::Entry> entries;
 
@@ -170,7 +176,8 @@ public:
 
     bool number_integer(number_integer_t v) override { return count(v); }
     bool number_unsigned(number_unsigned_t v) override {
-        if (v > static_cast<number_unsigned_t>(std::numeric_limits<Count>::max())) return wrong_kind();
+        if (v > static_cast<number_unsigned_t>(std::numeric_limits<Count>::max()))
+            return wrong_kind();
         return count(static_cast<Count>(v));
     }
     bool number_float(number_float_t v, const string_t&) override {
@@ -194,7 +201,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool wrong_kind() override {
         if (depth_ == 0) return fail("not an object of item counts");
         return fail("the count of \"" + key_ + "\" is not a whole number within 64 bits");
@@ -227,7 +234,8 @@ namespace {
 // world's; the start menu never lets one be typed, and the store never follows one.
 bool refuse_name(const std::string& name, const char* doing) {
     if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return false;
-    report(std::string("cannot ") + doing + " world \"" + name + "\": a world name cannot hold / or a NUL byte");
+    report(std::string("cannot ") + doing + " world \"" + name +
+           "\": a world name cannot hold / or a NUL byte");
     return true;
 }
 }  // namespace
@@ -272,7 +280,9 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
         report("cannot load world \"" + name + "\": " + why);
         return std::nullopt;
     };
-    auto read = [&](const std::filesystem::path& path) { return ops_.read_file(path, max_world_file_bytes, error); };
+    auto read = [&](const std::filesystem::path& path) {
+        return ops_.read_file(path, max_world_file_bytes, error);
+    };
 
     const auto gpath = grid_path(name), ipath = items_path(name);
     auto text = read(gpath);
@@ -290,7 +300,8 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
-bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items) {
+bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
+                            const ItemCounts& items) {
     if (refuse_name(name, "save")) return false;
     std::string grid_text, items_text;
     try {
@@ -307,12 +318,14 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const
     };
     std::string error;
     for (const auto& path : {gpath, ipath})
-        if (!ops_.create_dir(path.parent_path(), error)) return fail(path, "cannot create its folder: " + error);
+        if (!ops_.create_dir(path.parent_path(), error))
+            return fail(path, "cannot create its folder: " + error);
 
     // Both files are written in full before either takes its old one's place, so a failure
     // while writing leaves the world as it was, grid and inventory together.
     StagedFile grid_file, items_file;
-    if (error = stage_file(ops_, gpath, grid_text, grid_file); !error.empty()) return fail(gpath, error);
+    if (error = stage_file(ops_, gpath, grid_text, grid_file); !error.empty())
+        return fail(gpath, error);
     if (error = stage_file(ops_, ipath, items_text, items_file); !error.empty()) {
         ops_.remove(grid_file.temp);
         return fail(ipath, error);
@@ -324,7 +337,8 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid, const
     if (error = put_in_place(ops_, items_file); !error.empty()) return fail(ipath, error);
     bool synced = true;
     for (const auto& path : {gpath, ipath})
-        if (error = sync_folder(ops_, path.parent_path()); !error.empty()) synced = fail(path, error);
+        if (error = sync_folder(ops_, path.parent_path()); !error.empty())
+            synced = fail(path, error);
     return synced;
 }
 

@@ -37,7 +37,7 @@ struct LoadedWorld {
 // "world_items/NAME.json" its inventory. Every failure is reported as one line on stderr; a file
 // that cannot be read or is not of its shape is never written over.
 class WorldStore {
-public:
+  public:
     WorldStore(std::filesystem::path root, FileOps& ops, RandomSource random);
 
     // Every entry of the worlds folder in listing order, with each ".json" removed from it; no
@@ -57,8 +57,7 @@ public:
     std::filesystem::path grid_path(const std::string& name) const;
     std::filesystem::path items_path(const std::string& name) const;
 
-private:
-
+  private:
     std::filesystem::path root_;
     FileOps& ops_;
     RandomSource random_;

@@ -7,7 +7,7 @@ namespace {
 // they hold this many pixels: a long typed name is drawn anew, one letter wider, at each key.
 constexpr std::size_t text_cache_limit = 512;
 constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
-}
+}  // namespace
 
 Canvas::Canvas(SDL_Renderer* renderer)
     : renderer_(renderer), life_(std::make_shared<RendererLife>()), retained_(true) {
@@ -40,7 +40,8 @@ Canvas::~Canvas() {
 
 std::size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
     std::size_t h = std::hash<std::string>{}(k.words);
-    h ^= std::hash<std::uint64_t>{}(k.font * 0x9E3779B97F4A7C15ull ^ k.colour) + 0x9E3779B9u + (h << 6) + (h >> 2);
+    h ^= std::hash<std::uint64_t>{}(k.font * 0x9E3779B97F4A7C15ull ^ k.colour) + 0x9E3779B9u +
+         (h << 6) + (h >> 2);
     return h;
 }
 
@@ -63,7 +64,8 @@ void Canvas::run(const Command& c) {
             break;
         case Command::Op::fill_layer: {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, static_cast<Uint8>(c.param));
+            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b,
+                                   static_cast<Uint8>(c.param));
             const SDL_Rect sr{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
             SDL_RenderFillRect(renderer_, &sr);
             break;
@@ -98,17 +100,22 @@ void Canvas::fill(Color c) {
     submit(command<Command>(Command::Op::fill, {}, c));
 }
 
-void Canvas::fill_rect(const Rect& r, Color c) { submit(command<Command>(Command::Op::fill_rect, r, c)); }
+void Canvas::fill_rect(const Rect& r, Color c) {
+    submit(command<Command>(Command::Op::fill_rect, r, c));
+}
 
 void Canvas::fill_layer(const Rect& r, Color c, std::uint8_t opacity) {
     submit(command<Command>(Command::Op::fill_layer, r, c, opacity));
 }
 
-void Canvas::outline(const Rect& r, Color c, int t) { submit(command<Command>(Command::Op::outline, r, c, t)); }
+void Canvas::outline(const Rect& r, Color c, int t) {
+    submit(command<Command>(Command::Op::outline, r, c, t));
+}
 
 void Canvas::image(const Image& img, int x, int y, bool mirrored) {
     if (img.empty()) return;
-    Command cmd = command<Command>(Command::Op::image, {x, y, img.width(), img.height()}, {}, mirrored ? 1 : 0);
+    Command cmd = command<Command>(Command::Op::image, {x, y, img.width(), img.height()}, {},
+                                   mirrored ? 1 : 0);
     cmd.image = &img;
     cmd.serial = img.serial();
     submit(std::move(cmd));
@@ -156,7 +163,8 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
     TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, words};
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
-        SurfacePtr s(TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
+        SurfacePtr s(
+            TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
         if (!s) return;
         CachedText cached;
         cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
@@ -165,7 +173,8 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
         cached.w = s->w;
         cached.h = s->h;
         const std::size_t pixels = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
-        if (text_cache_.size() >= text_cache_limit || text_cache_pixels_ + pixels > text_cache_pixel_limit) {
+        if (text_cache_.size() >= text_cache_limit ||
+            text_cache_pixels_ + pixels > text_cache_pixel_limit) {
             text_cache_.clear();
             text_cache_pixels_ = 0;
         }

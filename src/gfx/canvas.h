@@ -39,7 +39,7 @@ struct TextureDeleter {
 // window already shows that frame: nothing is drawn or presented again, so a still scene costs
 // next to nothing. An offscreen canvas draws at once.
 class Canvas {
-public:
+  public:
     // Draws through a renderer the caller owns (the window's), a frame at a time.
     explicit Canvas(SDL_Renderer* renderer);
     // An offscreen w × h target of its own, drawn by the software renderer.
@@ -71,7 +71,7 @@ public:
     // For offscreen canvases: the pixel at (x, y) as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
 
-private:
+  private:
     // One drawing call, as a window's canvas records it. Images are told apart by address and
     // serial number, so a picture made anew at the same address is never taken for the old one.
     struct Command {

@@ -13,7 +13,7 @@ struct FontDeleter {
 // A TrueType face opened at one size. Each font has a number of its own, so that text rendered
 // with it can be cached by (font, colour, text).
 class Font {
-public:
+  public:
     Font() = default;
     // Opens `path` at `size` points; empty() tells whether that worked.
     Font(const std::string& path, int size);
@@ -22,20 +22,20 @@ public:
     TTF_Font* get() const { return font_.get(); }
     std::uint64_t id() const { return id_; }
 
-private:
+  private:
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::uint64_t id_ = 0;
 };
 
 // Keeps SDL_ttf initialised for as long as it lives.
 class TtfLibrary {
-public:
+  public:
     TtfLibrary();
     ~TtfLibrary();
     TtfLibrary(const TtfLibrary&) = delete;
     TtfLibrary& operator=(const TtfLibrary&) = delete;
     bool ok() const { return ok_; }
 
-private:
+  private:
     bool ok_ = false;
 };

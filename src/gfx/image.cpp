@@ -28,7 +28,9 @@ Image& Image::operator=(Image&& other) noexcept {
     return *this;
 }
 
-Image::~Image() { release_texture(); }
+Image::~Image() {
+    release_texture();
+}
 
 void Image::release_texture() const {
     // A renderer that is gone has destroyed its textures already.
@@ -53,7 +55,8 @@ SDL_Texture* Image::texture_for(const std::shared_ptr<RendererLife>& life) const
 
 SurfacePtr make_argb_surface(int w, int h) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (s) std::memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(h));
+    if (s)
+        std::memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(h));
     return s;
 }
 
@@ -73,7 +76,8 @@ Image Image::scaled(int w, int h) const {
         const auto* src = static_cast<const std::uint8_t*>(surface_->pixels) +
                           static_cast<long>(y) * sh / h * surface_->pitch;
         auto* dst = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
-        for (int x = 0; x < w; ++x) std::memcpy(dst + x * 4, src + static_cast<long>(x) * sw / w * 4, 4);
+        for (int x = 0; x < w; ++x)
+            std::memcpy(dst + x * 4, src + static_cast<long>(x) * sw / w * 4, 4);
     }
     return Image(std::move(out));
 }
@@ -83,8 +87,10 @@ Image make_placeholder(int w, int h) {
     if (!s) return Image();
     const int cell = w >= 8 ? w / 4 : 1;
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = ((x / cell + y / cell) % 2) ? 0xFF000000u : 0xFFFF00FFu;
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x)
+            row[x] = ((x / cell + y / cell) % 2) ? 0xFF000000u : 0xFFFF00FFu;
     }
     return Image(std::move(s));
 }

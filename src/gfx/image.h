@@ -23,7 +23,7 @@ struct RendererLife {
 // for its own renderer the first time it draws it and keeps that texture with the image, so
 // images can be decoded and scaled before any window or renderer exists.
 class Image {
-public:
+  public:
     Image() = default;
     explicit Image(SurfacePtr surface);
     Image(Image&& other) noexcept;
@@ -49,7 +49,7 @@ public:
     // The texture for the renderer `life` belongs to, made on first use.
     SDL_Texture* texture_for(const std::shared_ptr<RendererLife>& life) const;
 
-private:
+  private:
     void release_texture() const;
 
     SurfacePtr surface_;
@@ -66,8 +66,10 @@ Image make_placeholder(int w, int h);
 
 // Images by name, in the order they were added.
 class NamedImages {
-public:
-    void add(std::string name, Image image) { entries_.emplace_back(std::move(name), std::move(image)); }
+  public:
+    void add(std::string name, Image image) {
+        entries_.emplace_back(std::move(name), std::move(image));
+    }
     const Image* find(std::string_view name) const;
     // Every image scaled to w × h.
     NamedImages scaled(int w, int h) const;
@@ -75,6 +77,6 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     std::vector<std::pair<std::string, Image>> entries_;
 };

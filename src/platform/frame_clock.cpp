@@ -14,7 +14,8 @@ std::int64_t monotonic_ns() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-FrameClock::FrameClock(int fps) : period_ns_(1'000'000'000 / fps), next_ns_(monotonic_ns() + period_ns_) {}
+FrameClock::FrameClock(int fps)
+    : period_ns_(1'000'000'000 / fps), next_ns_(monotonic_ns() + period_ns_) {}
 
 void FrameClock::wait() {
     const std::int64_t now = monotonic_ns();
@@ -22,7 +23,8 @@ void FrameClock::wait() {
         next_ns_ = now + period_ns_;
         return;
     }
-    timespec until{static_cast<time_t>(next_ns_ / 1'000'000'000), static_cast<long>(next_ns_ % 1'000'000'000)};
+    timespec until{static_cast<time_t>(next_ns_ / 1'000'000'000),
+                   static_cast<long>(next_ns_ % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
     // Woken on time, the schedule goes on; woken late (a busy machine), it restarts from now, so

@@ -7,11 +7,11 @@
 // (never spins) until the next start. A frame that overruns, or a wake-up that comes late,
 // restarts the schedule from now, so a slow frame is never followed by a burst of quick ones.
 class FrameClock {
-public:
+  public:
     explicit FrameClock(int fps = 60);
     void wait();
 
-private:
+  private:
     std::int64_t period_ns_;
     std::int64_t next_ns_;
 };

@@ -5,15 +5,23 @@
 namespace {
 Key key_of(SDL_Keycode k) {
     switch (k) {
-        case SDLK_e: return Key::e;
+        case SDLK_e:
+            return Key::e;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::enter;
-        case SDLK_BACKSPACE: return Key::backspace;
-        case SDLK_LEFT: return Key::left;
-        case SDLK_RIGHT: return Key::right;
-        case SDLK_UP: return Key::up;
-        case SDLK_LCTRL: return Key::left_ctrl;
-        default: return Key::other;
+        case SDLK_KP_ENTER:
+            return Key::enter;
+        case SDLK_BACKSPACE:
+            return Key::backspace;
+        case SDLK_LEFT:
+            return Key::left;
+        case SDLK_RIGHT:
+            return Key::right;
+        case SDLK_UP:
+            return Key::up;
+        case SDLK_LCTRL:
+            return Key::left_ctrl;
+        default:
+            return Key::other;
     }
 }
 }  // namespace
@@ -44,7 +52,8 @@ std::vector<Event> SdlInput::poll() {
                     break;
                 }
                 events.push_back(Event::key_down(key_of(e.key.keysym.sym)));
-                // Return, Backspace, the arrows and Ctrl type nothing: text after them is not theirs.
+                // Return, Backspace, the arrows and Ctrl type nothing: text after them is not
+                // theirs.
                 {
                     const Key k = events.back().key;
                     open_key = (k == Key::other || k == Key::e) ? events.size() - 1 : SIZE_MAX;

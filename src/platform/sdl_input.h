@@ -9,7 +9,7 @@
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the
 // text events they bring, so a key held down is one press and types its character once.
 class SdlInput {
-public:
+  public:
     // Every event pending since the last call, in arrival order.
     std::vector<Event> poll();
     // What is held now.
@@ -17,7 +17,7 @@ public:
     // Whether the window's contents were lost (exposed, restored, resized) since the last call.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
 
-private:
+  private:
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
 };

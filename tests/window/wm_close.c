@@ -14,21 +14,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 static int x_error_code;
 
-static int remember_error(Display *display, XErrorEvent *event) {
+static int remember_error(Display* display, XErrorEvent* event) {
     (void)display;
     x_error_code = event->error_code;
     return 0;
 }
 
-static int parse_window_id(const char *text, Window *out) {
-    char *end = NULL;
+static int parse_window_id(const char* text, Window* out) {
+    char* end = NULL;
     errno = 0;
     unsigned long value = strtoul(text, &end, 0);
     if (errno != 0 || end == text || *end != '\0' || value == 0) {
@@ -38,7 +37,7 @@ static int parse_window_id(const char *text, Window *out) {
     return 1;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: wm_close WINDOW_ID\n");
         return 1;
@@ -49,9 +48,9 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
-        const char *name = getenv("DISPLAY");
+        const char* name = getenv("DISPLAY");
         fprintf(stderr, "wm_close: cannot open display '%s'\n", name ? name : "(DISPLAY not set)");
         return 2;
     }
@@ -71,7 +70,7 @@ int main(int argc, char **argv) {
     Atom wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
 
     /* A window manager only sends the message to windows that ask for it. */
-    Atom *protocols = NULL;
+    Atom* protocols = NULL;
     int protocol_count = 0;
     int takes_part = 0;
     if (XGetWMProtocols(display, window, &protocols, &protocol_count)) {

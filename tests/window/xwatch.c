@@ -14,17 +14,16 @@
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <stdio.h>
 
-static int ignore_error(Display *display, XErrorEvent *event) {
+static int ignore_error(Display* display, XErrorEvent* event) {
     (void)display;
     (void)event;
     return 0;
 }
 
 int main(void) {
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     if (display == NULL) {
         fprintf(stderr, "xwatch: cannot open display\n");
         return 2;
@@ -42,7 +41,7 @@ int main(void) {
         if (event.type == CreateNotify) {
             printf("create 0x%lx\n", (unsigned long)event.xcreatewindow.window);
         } else if (event.type == MapNotify) {
-            char *name = NULL;
+            char* name = NULL;
             XFetchName(display, event.xmap.window, &name);
             printf("map 0x%lx \"%s\"\n", (unsigned long)event.xmap.window, name ? name : "");
             if (name != NULL) {
