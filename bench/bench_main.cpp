@@ -24,8 +24,8 @@
 #include "core/item_settings.h"
 #include "core/world_loader.h"
 #include "game.h"
-#include "gfx/canvas.h"
-#include "gfx/image.h"
+#include "gfx/sdl_canvas.h"
+#include "gfx/sdl_image.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -56,20 +56,17 @@ ItemCounts all_items() {
 // the same renderer and the same call the game's frames draw with.
 void BM_FullWindowCopy(benchmark::State& state) {
     auto canvas = offscreen();
-    SurfacePtr surface = make_argb_surface(800, 600);
-    if (!canvas || !surface) {
+    Image picture(800, 600);
+    if (!canvas || picture.empty()) {
         state.SkipWithError("cannot make an 800x600 canvas");
         return;
     }
-    for (int y = 0; y < 600; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                     y * surface->pitch);
+    for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            row[x] = 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
-                     static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
-                     static_cast<std::uint32_t>((x + y) & 0xFF);
-    }
-    const Image picture(std::move(surface));
+            picture.set_pixel(x, y,
+                              0xFF000000u | static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
+                                  static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
+                                  static_cast<std::uint32_t>((x + y) & 0xFF));
     canvas->image(picture, 0, 0);  // makes the texture, outside the timing
     for (auto _ : state) {
         canvas->image(picture, 0, 0);

@@ -16,7 +16,7 @@ repo=$(dirname "$here")
 build=${QUARRYTALE_FUZZ_BUILD:-$repo/build-fuzz}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$repo" -B "$build" -DQUARRYTALE_FUZZ=ON \
+  CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$repo" -B "$build" -DQUARRYTALE_FUZZ=ON -DQUARRYTALE_SDL=OFF \
     -DQUARRYTALE_TESTS=OFF -DQUARRYTALE_BENCH=OFF -DQUARRYTALE_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }

@@ -13,8 +13,7 @@
 #include "core/start_menu.h"
 #include "core/tilemap.h"
 #include "core/world_loader.h"
-#include "gfx/canvas.h"
-#include "gfx/font.h"
+#include "draw/canvas.h"
 
 // The shell of the game: it owns the long-lived objects and runs one screen a frame (the start
 // screen until a world is entered, then the crafting screen while it is open, else the world

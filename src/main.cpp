@@ -6,10 +6,12 @@
 
 #include "core/file_ops.h"
 #include "core/image_loader.h"
+#include "core/report.h"
 #include "core/world_loader.h"
 #include "game.h"
-#include "gfx/canvas.h"
 #include "gfx/font.h"
+#include "gfx/sdl_canvas.h"
+#include "gfx/sdl_image.h"
 #include "platform/font_finder.h"
 #include "platform/frame_clock.h"
 #include "platform/sdl_input.h"
@@ -29,7 +31,7 @@ struct SdlVideo {
 int main() {
     // Every picture and both fonts are read before the window opens.
     std::string error;
-    auto images = load_game_images("assets/images", error);
+    auto images = load_game_images("assets/images", load_png, error);
     if (!images) {
         report("cannot load image " + error);
         return 1;
@@ -62,7 +64,8 @@ int main() {
         report(std::string("cannot open the window: ") + SDL_GetError());
         return 1;
     }
-    SDL_SetWindowIcon(window.get(), images->icon_image.surface());
+    if (SurfacePtr icon = surface_view(images->icon_image))
+        SDL_SetWindowIcon(window.get(), icon.get());
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
         SDL_CreateRenderer(window.get(), -1, 0));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -73,7 +76,7 @@ int main() {
 
     int status = 0;
     {
-        Canvas canvas(renderer.get());
+        SdlCanvas canvas(renderer.get());
         FileOps files;
         const RandomSource random = make_random_source();
         WorldStore store(".", files, random);

@@ -12,13 +12,13 @@ struct WindowLike {
     SurfacePtr target = make_argb_surface(64, 64);
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer{
         SDL_CreateSoftwareRenderer(target.get())};
-    Canvas canvas{renderer.get()};
-    Rgb at(int x, int y) const { return rgb(Image::pixel_of(target.get(), x, y)); }
+    SdlCanvas canvas{renderer.get()};
+    Rgb at(int x, int y) const { return rgb(surface_pixel(target.get(), x, y)); }
     // Draws into the target behind the canvas's back, as a lost window would show.
     void scribble() { SDL_FillRect(target.get(), nullptr, 0xFF000000u); }
 };
 
-void draw(Canvas& c, Color background, const Image& img, int x) {
+void draw(SdlCanvas& c, Color background, const Image& img, int x) {
     c.fill(background);
     c.image(img, x, 8);
     c.text(assets().font, "12", {255, 255, 255}, 0, 30);

@@ -227,7 +227,7 @@ TEST(CraftingScreen, DrawsThePanelPicturesAndNeeds) {
     enter_standing(s, R"({"dirt": 1})");
     s.frame({Event::key_down(Key::e, "e")});
     s.frame();
-    const Canvas& c = *s.canvas;
+    const SdlCanvas& c = *s.canvas;
     // The panel (50, 50, 700, 500) on the sky; neither the world nor the bar is drawn.
     for (auto [x, y] : {std::pair{50, 50}, {749, 50}, {50, 549}, {749, 549}, {700, 500}})
         EXPECT_EQ(pixel(c, x, y), panel) << x << "," << y;

@@ -110,7 +110,7 @@ TEST(FuzzRegression, TheMostTileNamesAGridHolds) {
     std::string error;
     const auto most = parse_grid(row_of_names(0xFFFF - 9 + 1), error);
     ASSERT_TRUE(most) << error;
-    EXPECT_EQ(most->unknown_name_count(), 65527u);
+    EXPECT_EQ(most->names().unknown_count(), 65527u);
     EXPECT_EQ(most->name(65526, 0), "t65526");
     EXPECT_FALSE(parse_grid(row_of_names(0xFFFF - 9 + 2), error));
     EXPECT_EQ(error, "more than 65535 different tile names");

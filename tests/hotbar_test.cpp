@@ -198,7 +198,7 @@ class HotbarDrawing : public ::testing::Test {
     static Rect slot(int i) { return {20 + 70 * i, 510, 64, 64}; }
     const Image& picture(const char* name) const { return *assets().images.item_images.find(name); }
 
-    std::unique_ptr<Canvas> canvas = offscreen();
+    std::unique_ptr<SdlCanvas> canvas = offscreen();
 };
 
 TEST_F(HotbarDrawing, AnEmptyInventoryDrawsTheBareBlendedBar) {

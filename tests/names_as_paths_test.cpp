@@ -28,7 +28,7 @@ struct NameFixture {
     FileOps files;
     WorldStore store{root, files, constant(0.5)};
     std::unique_ptr<Game> game;
-    std::unique_ptr<Canvas> canvas = offscreen();
+    std::unique_ptr<SdlCanvas> canvas = offscreen();
 
     explicit NameFixture(const std::vector<std::string>& stored = {}) {
         fs::create_directories(root / "worlds");

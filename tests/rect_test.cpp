@@ -1,6 +1,6 @@
 // Rectangles: containment is half-open, touching is not overlapping, edges move the rectangle,
 // and reals truncate toward zero into held pixel coordinates.
-#include "core/rect.h"
+#include "draw/rect.h"
 
 #include <gtest/gtest.h>
 

@@ -241,7 +241,7 @@ struct FaultyGame : ::testing::Test {
     FaultyFiles files;
     WorldStore store{dir.path(), files, constant(0.5)};
     std::unique_ptr<Game> game;
-    std::unique_ptr<Canvas> canvas = offscreen();
+    std::unique_ptr<SdlCanvas> canvas = offscreen();
 
     void start() {
         const Assets& a = assets();

@@ -45,7 +45,7 @@ struct FailingGame {
     TempDir dir;
     FailingFileOps files;
     WorldStore store{dir.path(), files, constant(0.5)};
-    std::unique_ptr<Canvas> canvas = offscreen();
+    std::unique_ptr<SdlCanvas> canvas = offscreen();
     std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font,
                                                         assets().small_font, store, constant(0.5));
     void frame(const std::vector<Event>& events, const HeldInput& held = {}) {

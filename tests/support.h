@@ -17,8 +17,8 @@
 #include "core/input.h"
 #include "core/world_loader.h"
 #include "game.h"
-#include "gfx/canvas.h"
 #include "gfx/font.h"
+#include "gfx/sdl_canvas.h"
 
 namespace qt_test {
 
@@ -32,7 +32,7 @@ struct Assets {
 const Assets& assets();
 
 // An 800 × 600 offscreen canvas drawn by the software renderer.
-std::unique_ptr<Canvas> offscreen();
+std::unique_ptr<SdlCanvas> offscreen();
 
 // A pixel as (r, g, b) from 0xAARRGGBB.
 struct Rgb {
@@ -40,17 +40,17 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 Rgb rgb(std::uint32_t argb);
-Rgb pixel(const Canvas& c, int x, int y);
+Rgb pixel(const SdlCanvas& c, int x, int y);
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 // Whether every channel of `a` is within `tolerance` of `b`'s.
 bool near(const Rgb& a, const Rgb& b, int tolerance);
 // `over` laid on `under` with an opacity of 0 to 255, unrounded channels rounded to nearest.
 Rgb blend(const Rgb& over, int opacity, const Rgb& under);
 // How many pixels of `area` on the canvas pass `test`.
-int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
+int count_pixels(const SdlCanvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
 // How many opaque pixels of `img`, within `part` (in the image's own coordinates), the canvas
 // does not show when the image's top-left is at (x, y); `compared` gets how many were looked at.
-int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part,
+int image_mismatches(const SdlCanvas& c, const Image& img, int x, int y, const Rect& part,
                      int* compared = nullptr);
 
 // A fresh folder, removed with everything in it when the object goes.
@@ -94,7 +94,7 @@ class Session {
     FileOps files;
     WorldStore store;
     std::unique_ptr<Game> game;
-    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<SdlCanvas> canvas;
 };
 
 // The real file layer with one write step made to fail, for paths whose text holds `match`

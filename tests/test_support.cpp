@@ -16,7 +16,7 @@ namespace {
 std::unique_ptr<Assets> load_assets() {
     auto a = std::make_unique<Assets>();
     std::string error;
-    auto images = load_game_images("assets/images", error);
+    auto images = load_game_images("assets/images", load_png, error);
     if (!images) throw std::runtime_error("test assets: " + error);
     a->images = std::move(*images);
     const auto face = find_font_file("Arial");
@@ -33,15 +33,15 @@ const Assets& assets() {
     return *a;
 }
 
-std::unique_ptr<Canvas> offscreen() {
-    return Canvas::offscreen(800, 600);
+std::unique_ptr<SdlCanvas> offscreen() {
+    return SdlCanvas::offscreen(800, 600);
 }
 
 Rgb rgb(std::uint32_t v) {
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
             static_cast<int>(v & 0xFF)};
 }
-Rgb pixel(const Canvas& c, int x, int y) {
+Rgb pixel(const SdlCanvas& c, int x, int y) {
     return rgb(c.pixel(x, y));
 }
 
@@ -61,7 +61,8 @@ Rgb blend(const Rgb& over, int opacity, const Rgb& under) {
     return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
 }
 
-int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test) {
+int count_pixels(const SdlCanvas& c, const Rect& area,
+                 const std::function<bool(const Rgb&)>& test) {
     int n = 0;
     for (int y = area.y; y < area.bottom(); ++y)
         for (int x = area.x; x < area.right(); ++x)
@@ -69,7 +70,7 @@ int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(con
     return n;
 }
 
-int image_mismatches(const Canvas& c, const Image& img, int x, int y, const Rect& part,
+int image_mismatches(const SdlCanvas& c, const Image& img, int x, int y, const Rect& part,
                      int* compared) {
     int bad = 0, seen = 0;
     for (int iy = std::max(0, part.y); iy < std::min(img.height(), part.bottom()); ++iy)

@@ -10,7 +10,7 @@ namespace {
 constexpr Rgb sky{90, 150, 250};
 
 // Whether the canvas shows `img` with its top-left at (x, y), over the sky where it is clear.
-void expect_image_at(const Canvas& c, const Image& img, int x, int y, bool mirrored = false) {
+void expect_image_at(const SdlCanvas& c, const Image& img, int x, int y, bool mirrored = false) {
     int checked = 0;
     for (int iy = 0; iy < img.height(); ++iy)
         for (int ix = 0; ix < img.width(); ++ix) {
@@ -32,7 +32,7 @@ TEST(WorldDrawing, SkyTilesAndPlayerThroughTheCamera) {
     ASSERT_EQ(g.cam_x, 128 - 400);
     ASSERT_EQ(g.cam_y, 224 - 300);
 
-    const Canvas& c = *s.canvas;
+    const SdlCanvas& c = *s.canvas;
     EXPECT_EQ(pixel(c, 5, 5), sky);
     // Left of the world's edge is sky, down to the bar.
     EXPECT_EQ(pixel(c, 271, 450), sky);

@@ -6,10 +6,9 @@
 
 #include "core/input.h"
 #include "core/item_counts.h"
-#include "core/tile_settings.h"
-#include "gfx/canvas.h"
-#include "gfx/font.h"
-#include "gfx/image.h"
+#include "core/name_table.h"
+#include "draw/canvas.h"
+#include "draw/image.h"
 
 struct Recipe {
     std::string result;

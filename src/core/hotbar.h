@@ -6,10 +6,9 @@
 #include "core/input.h"
 #include "core/item_counts.h"
 #include "core/item_settings.h"
-#include "core/rect.h"
-#include "gfx/canvas.h"
-#include "gfx/font.h"
-#include "gfx/image.h"
+#include "draw/canvas.h"
+#include "draw/image.h"
+#include "draw/rect.h"
 
 // The inventory and its bar at the bottom of the world screen. Entry i of the inventory has the
 // slot square (x + 20 + 70 i, y + 10, 64, 64) of the bar. The selection is an item name, not a

@@ -1,32 +1,17 @@
 #include "core/image_loader.h"
 
-#include <SDL_image.h>
-
 #include <array>
 #include <string_view>
 
 #include "core/tile_settings.h"
 
-std::optional<Image> load_image(const std::filesystem::path& path, std::string& error) {
-    SurfacePtr raw(IMG_Load(path.c_str()));
-    if (!raw) {
-        error = IMG_GetError();
-        return std::nullopt;
-    }
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
-    return Image(std::move(argb));
-}
-
-std::optional<GameImages> load_game_images(const std::filesystem::path& root, std::string& error) {
+std::optional<GameImages> load_game_images(const std::filesystem::path& root,
+                                           const ImageReader& read_file, std::string& error) {
     GameImages images;
     // The paths as they are named to the player, relative to the working directory.
     const std::filesystem::path shown = "assets/images";
     auto read = [&](const std::string& rel) -> std::optional<Image> {
-        auto img = load_image(root / rel, error);
+        auto img = read_file(root / rel, error);
         if (!img) error = (shown / rel).string() + ": " + error;
         return img;
     };

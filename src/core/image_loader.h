@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "gfx/image.h"
+#include "draw/image.h"
 
 // Every picture the game shows, read from the image folder at start-up.
 struct GameImages {
@@ -14,9 +15,12 @@ struct GameImages {
     NamedImages item_images;    // item name -> picture scaled to 64 × 64
 };
 
-// Reads one PNG as a 32-bit ARGB image; none, with the reason (not the path) in `error`.
-std::optional<Image> load_image(const std::filesystem::path& path, std::string& error);
+// Reads one picture file; none, with the reason (not the path) in `error`.
+using ImageReader =
+    std::function<std::optional<Image>(const std::filesystem::path& path, std::string& error)>;
 
-// Reads every picture from `root` (the working directory's "assets/images"). On the first file
-// that is missing or cannot be decoded, returns none with `error` naming it and the reason.
-std::optional<GameImages> load_game_images(const std::filesystem::path& root, std::string& error);
+// Reads every picture from `root` (the working directory's "assets/images") with `read`. On the
+// first file that is missing or cannot be decoded, returns none with `error` naming it and the
+// reason.
+std::optional<GameImages> load_game_images(const std::filesystem::path& root,
+                                           const ImageReader& read, std::string& error);

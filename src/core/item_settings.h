@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/name_table.h"
 #include "core/tile_settings.h"
 
 // What an item is: a block can be placed as the tile of the same name, a tool cannot.
@@ -32,6 +33,17 @@ inline constexpr NameTable<int, 10> item_power_settings{{{{"grass", 0},
                                                           {"iron", 0},
                                                           {"wooden_picaxe", 1},
                                                           {"stone_picaxe", 2}}}};
+
+// Every block is a tile of the catalogue, so placing one writes a tile the game knows, and both
+// tables list the same items in the same order.
+static_assert([] {
+    for (std::size_t i = 0; i < item_type_settings.entries.size(); ++i) {
+        const auto& [name, type] = item_type_settings.entries[i];
+        if (type == ItemType::block && !tile::names_tiles(name)) return false;
+        if (item_power_settings.entries[i].first != name) return false;
+    }
+    return item_type_settings.entries.size() == item_power_settings.entries.size();
+}());
 
 // The item's type, or none for a name the catalogue does not hold.
 std::optional<ItemType> item_type_of(std::string_view name);

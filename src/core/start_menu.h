@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "core/input.h"
-#include "core/rect.h"
 #include "core/world_loader.h"
-#include "gfx/canvas.h"
-#include "gfx/font.h"
+#include "draw/canvas.h"
+#include "draw/rect.h"
 
 // The first screen of every run: the stored worlds one a line, chosen by holding the left
 // mouse button over a line, and a "make world" button that switches to typing a new name.

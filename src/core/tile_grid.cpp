@@ -21,34 +21,22 @@ TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows)
     return g;
 }
 
-TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells,
-                              std::vector<std::string> unknown_names) {
+TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells, TileNames names) {
     if (cells.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
         throw std::invalid_argument("cells do not fill the grid");
     for (TileId id : cells)
-        if (id >= tile::catalogue_size + unknown_names.size())
-            throw std::invalid_argument("a cell without a name");
+        if (!names.has(id)) throw std::invalid_argument("a cell without a name");
     TileGrid g;
     g.rows_ = rows;
     g.cols_ = cols;
     g.cells_ = std::move(cells);
-    g.unknown_names_ = std::move(unknown_names);
+    g.names_ = std::move(names);
     return g;
 }
 
-std::string_view TileGrid::name_of(TileId id) const {
-    if (id < tile::catalogue_size) return tile_names[id];
-    return unknown_names_[id - tile::catalogue_size];
-}
-
 TileId TileGrid::intern(std::string_view name) {
-    if (auto id = catalogue_tile(name)) return *id;
-    for (std::size_t i = 0; i < unknown_names_.size(); ++i)
-        if (unknown_names_[i] == name) return static_cast<TileId>(tile::catalogue_size + i);
-    if (unknown_names_.size() + tile::catalogue_size > 0xFFFF)
-        throw std::length_error("too many different tile names");
-    unknown_names_.emplace_back(name);
-    return static_cast<TileId>(tile::catalogue_size + unknown_names_.size() - 1);
+    if (auto id = names_.number(name)) return *id;
+    throw std::length_error("too many different tile names");
 }
 
 void TileGrid::copy_block_into(TileGrid& out, int cols, int rows) const {
@@ -62,7 +50,7 @@ void TileGrid::copy_block_into(TileGrid& out, int cols, int rows) const {
         std::copy(src, src + cols,
                   out.cells_.begin() + static_cast<std::ptrdiff_t>(out.index(0, y)));
     }
-    if (out.unknown_names_ != unknown_names_) out.unknown_names_ = unknown_names_;
+    if (out.names_ != names_) out.names_ = names_;
 }
 
 bool operator==(const TileGrid& a, const TileGrid& b) {

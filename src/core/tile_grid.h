@@ -4,22 +4,20 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tile_names.h"
 #include "core/tile_settings.h"
 
 // A grid of named tiles: rows from the top (row 0), each of `cols()` names from the left.
-// Cells hold small numbers: the catalogue's tiles have fixed ones, and a name no catalogue
-// holds (one read from a world file) gets a number of this grid's own, so it is kept and can be
-// written back unchanged. Copying a block of cells is therefore a copy of plain numbers.
+// Cells hold small numbers, as the grid's TileNames gives them, so copying a block of cells is a
+// copy of plain numbers.
 class TileGrid {
   public:
     TileGrid() = default;
     TileGrid(int cols, int rows, TileId fill = tile::air);
     // A grid from rows of names; every row must be as long as the first.
     static TileGrid from_names(const std::vector<std::vector<std::string>>& rows);
-    // A grid from its cells row by row, numbered as this class numbers them: the catalogue's,
-    // then catalogue_size + i for unknown_names[i].
-    static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells,
-                               std::vector<std::string> unknown_names);
+    // A grid from its cells row by row, each a number that `names` has given.
+    static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells, TileNames names);
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -28,14 +26,13 @@ class TileGrid {
 
     TileId id(int x, int y) const { return cells_[index(x, y)]; }
     std::string_view name(int x, int y) const { return name_of(id(x, y)); }
-    std::string_view name_of(TileId id) const;
+    std::string_view name_of(TileId id) const { return names_.name_of(id); }
     void set(int x, int y, std::string_view name) { cells_[index(x, y)] = intern(name); }
     void set_id(int x, int y, TileId id) { cells_[index(x, y)] = id; }
 
     // The number that stands for `name` in this grid, giving it one when it has none.
     TileId intern(std::string_view name);
-    // How many different names no catalogue holds this grid has numbers for.
-    std::size_t unknown_name_count() const { return unknown_names_.size(); }
+    const TileNames& names() const { return names_; }
 
     // Makes `out` a copy of the block of columns [0, cols) and rows [0, rows), reusing its
     // storage.
@@ -52,5 +49,5 @@ class TileGrid {
     int rows_ = 0;
     int cols_ = 0;
     std::vector<TileId> cells_;
-    std::vector<std::string> unknown_names_;  // name of number catalogue_size + i
+    TileNames names_;
 };

@@ -6,33 +6,39 @@
 #include <string_view>
 #include <utility>
 
-// A small constant table keyed by name.
-template <class V, std::size_t N>
-struct NameTable {
-    std::array<std::pair<std::string_view, V>, N> entries;
-
-    constexpr const V* find(std::string_view name) const {
-        for (const auto& e : entries)
-            if (e.first == name) return &e.second;
-        return nullptr;
-    }
-};
+#include "core/name_table.h"
 
 // A tile as a grid stores it: the catalogue's tiles have the fixed numbers below, in the
 // catalogue's order; higher numbers stand for names no catalogue holds, kept per grid.
 using TileId = std::uint16_t;
 
-namespace tile {
-inline constexpr TileId air = 0, grass = 1, dirt = 2, wood = 3, raw_wood = 4, leaf = 5,
-                        red_flower = 6, stone = 7, iron = 8;
-inline constexpr TileId catalogue_size = 9;
-}  // namespace tile
-
-inline constexpr std::array<std::string_view, tile::catalogue_size> tile_names = {
+// The catalogue's tile names; a tile's catalogue number is its place in this list.
+inline constexpr std::array<std::string_view, 9> tile_names = {
     "air", "grass", "dirt", "wood", "raw_wood", "leaf", "red_flower", "stone", "iron"};
 
 // The catalogue number of a tile name, or none for a name the catalogue does not hold.
-std::optional<TileId> catalogue_tile(std::string_view name);
+constexpr std::optional<TileId> catalogue_tile(std::string_view name) {
+    for (std::size_t i = 0; i < tile_names.size(); ++i)
+        if (tile_names[i] == name) return static_cast<TileId>(i);
+    return std::nullopt;
+}
+
+namespace tile {
+// The number of a name the catalogue must hold: a name it does not hold fails to compile.
+consteval TileId number(std::string_view name) {
+    const auto id = catalogue_tile(name);
+    if (!id) throw "not a tile of the catalogue";
+    return *id;
+}
+
+inline constexpr TileId air = number("air"), grass = number("grass"), dirt = number("dirt"),
+                        wood = number("wood"), raw_wood = number("raw_wood"), leaf = number("leaf"),
+                        red_flower = number("red_flower"), stone = number("stone"),
+                        iron = number("iron");
+inline constexpr TileId catalogue_size = static_cast<TileId>(tile_names.size());
+// "air" is number 0: a grid made without names is all sky.
+static_assert(air == 0);
+}  // namespace tile
 
 // The tiles the player collides with ("red_flower" is walked through).
 inline constexpr std::array<std::string_view, 7> solid_tiles = {
@@ -66,6 +72,34 @@ inline constexpr NameTable<std::string_view, 7> tile_drop_settings{{{{"grass", "
                                                                      {"red_flower", "red_flower"},
                                                                      {"stone", "stone"},
                                                                      {"iron", "iron"}}}};
+
+// Every name these tables use is a tile of the catalogue, and "air" is in none of them.
+namespace tile {
+constexpr bool names_tiles(std::string_view name) {
+    return catalogue_tile(name) && name != "air";
+}
+template <class List>
+constexpr bool all_tiles(const List& names) {
+    for (std::string_view n : names)
+        if (!names_tiles(n)) return false;
+    return true;
+}
+template <class V, std::size_t N>
+constexpr bool all_tiles(const NameTable<V, N>& table) {
+    for (const auto& e : table.entries)
+        if (!names_tiles(e.first)) return false;
+    return true;
+}
+static_assert(all_tiles(solid_tiles));
+static_assert(all_tiles(tile_mine_times) && tile_mine_times.entries.size() == catalogue_size - 1);
+static_assert(all_tiles(tile_mine_powers) && tile_mine_powers.entries.size() == catalogue_size - 1);
+static_assert(all_tiles(tile_drop_settings));
+static_assert([] {
+    for (const auto& e : tile_drop_settings.entries)
+        if (!names_tiles(e.second)) return false;
+    return true;
+}());
+}  // namespace tile
 
 // Which tiles stop the player, as a fast test on grid numbers. Built from a list of names;
 // a tile whose name no catalogue holds is solid, so the player can never pass into it.

@@ -5,8 +5,8 @@
 
 #include "core/tile_grid.h"
 #include "core/tile_settings.h"
-#include "gfx/canvas.h"
-#include "gfx/image.h"
+#include "draw/canvas.h"
+#include "draw/image.h"
 
 // The grid being played and its visible window. The window is the block of the grid anchored
 // at its top-left corner that reaches the screen's right and bottom edges for a camera; it

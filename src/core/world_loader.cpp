@@ -1,21 +1,13 @@
 #include "core/world_loader.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-using Json = nlohmann::ordered_json;
+#include "core/report.h"
 
-void report(std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + 13);
-    out += "quarrytale: ";
-    for (char c : line) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    out += '\n';
-    std::cerr << out << std::flush;
-}
+using Json = nlohmann::ordered_json;
 
 std::string grid_to_json(const TileGrid& grid) {
     Json rows = Json::array();
@@ -81,7 +73,7 @@ class GridReader final : public ShapeReader {
     std::size_t rows = 0;
     std::size_t cols = 0;
     std::vector<TileId> cells;
-    std::vector<std::string> unknown_names;
+    TileNames names;
 
     bool number_integer(number_integer_t) override { return wrong_kind(); }
     bool number_unsigned(number_unsigned_t) override { return wrong_kind(); }
@@ -135,22 +127,14 @@ class GridReader final : public ShapeReader {
                     " is not a tile name");
     }
     TileId id_of(const std::string& name) {
-        if (auto id = catalogue_tile(name)) return *id;
-        // Each name of the grid's own is looked up once, however many cells hold it.
-        if (auto it = own_ids_.find(name); it != own_ids_.end()) return it->second;
-        if (unknown_names.size() + tile::catalogue_size > 0xFFFF) {
-            fail("more than 65535 different tile names");
-            return tile::air;
-        }
-        const auto id = static_cast<TileId>(tile::catalogue_size + unknown_names.size());
-        unknown_names.push_back(name);
-        own_ids_.emplace(name, id);
-        return id;
+        if (auto id = names.number(name)) return *id;
+        fail("more than " + std::to_string(std::numeric_limits<TileId>::max()) +
+             " different tile names");
+        return tile::air;
     }
 
     int depth_ = 0;
     std::size_t row_length_ = 0;
-    std::unordered_map<std::string, TileId> own_ids_;
 };
 }  // namespace
 
@@ -158,7 +142,7 @@ std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
     GridReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
     return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
-                                std::move(reader.cells), std::move(reader.unknown_names));
+                                std::move(reader.cells), std::move(reader.names));
 }
 
 namespace {

@@ -62,6 +62,3 @@ class WorldStore {
     FileOps& ops_;
     RandomSource random_;
 };
-
-// Writes one line to stderr, with control characters shown as '?'.
-void report(std::string_view line);

@@ -9,19 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/rect.h"
+#include "draw/canvas.h"
 #include "gfx/font.h"
-#include "gfx/image.h"
-
-struct Color {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-
-struct Size {
-    int w = 0;
-    int h = 0;
-};
+#include "gfx/sdl_image.h"
 
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -30,37 +20,42 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
-// Everything the game draws goes through a Canvas: over a window's renderer when playing, or
-// over an offscreen surface with SDL's software renderer in tests and benchmarks, whose pixels
-// can be read back. Clipping to the target is SDL's.
+// Marks the lifetime of one renderer: textures made for it are valid while it is alive.
+struct RendererLife {
+    SDL_Renderer* renderer = nullptr;
+};
+
+// The canvas on SDL's 2D renderer: over a window's renderer when playing, or over an offscreen
+// surface with SDL's software renderer in tests and benchmarks, whose pixels can be read back.
+// Clipping to the target is SDL's.
 //
 // A window's canvas keeps a frame's drawing as a list and hands it to the renderer at present().
 // When the list is the same as the one last presented, and nothing asked for a redraw, the
 // window already shows that frame: nothing is drawn or presented again, so a still scene costs
 // next to nothing. An offscreen canvas draws at once.
-class Canvas {
+class SdlCanvas final : public Canvas {
   public:
     // Draws through a renderer the caller owns (the window's), a frame at a time.
-    explicit Canvas(SDL_Renderer* renderer);
+    explicit SdlCanvas(SDL_Renderer* renderer);
     // An offscreen w × h target of its own, drawn by the software renderer.
-    static std::unique_ptr<Canvas> offscreen(int w, int h);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
+    static std::unique_ptr<SdlCanvas> offscreen(int w, int h);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    Size size() const { return size_; }
+    Size size() const override { return size_; }
 
-    void fill(Color c);
-    void fill_rect(const Rect& r, Color c);
+    void fill(Color c) override;
+    void fill_rect(const Rect& r, Color c) override;
     // A layer of r's size filled with c, laid over what is drawn with one opacity (0 to 255).
-    void fill_layer(const Rect& r, Color c, std::uint8_t opacity);
+    void fill_layer(const Rect& r, Color c, std::uint8_t opacity) override;
     // An outline `thickness` pixels wide, lying inside r.
-    void outline(const Rect& r, Color c, int thickness);
+    void outline(const Rect& r, Color c, int thickness) override;
     // The image with its top-left at (x, y), mirrored left to right when asked.
-    void image(const Image& img, int x, int y, bool mirrored = false);
+    void image(const Image& img, int x, int y, bool mirrored = false) override;
     // Antialiased text on a transparent background with its top-left at (x, y). Rendered text
     // is cached, so drawing the same words again costs one copy.
-    void text(const Font& font, std::string_view words, Color c, int x, int y);
+    void text(const Font& font, std::string_view words, Color c, int x, int y) override;
     // Shows the frame drawn since the last present (see above).
     void present();
     // The window's contents were lost (exposed, restored): the next present draws in full.
@@ -79,10 +74,13 @@ class Canvas {
         Op op = Op::fill;
         Rect rect;
         Color colour;
-        int param = 0;  // opacity of a layer, thickness of an outline, mirroring of an image
+        std::uint8_t opacity = 0;  // of a layer
+        bool mirrored = false;     // of an image
+        int thickness = 0;         // of an outline
         const Image* image = nullptr;
-        std::uint64_t serial = 0;  // the image's serial number, or the font's id
+        std::uint64_t image_serial = 0;
         const Font* font = nullptr;
+        std::uint64_t font_id = 0;
         std::string words;
         bool operator==(const Command&) const = default;
     };
@@ -100,9 +98,12 @@ class Canvas {
         std::size_t operator()(const TextKey& k) const;
     };
 
-    Canvas(SurfacePtr target, SDL_Renderer* owned);
+    SdlCanvas(SurfacePtr target, SDL_Renderer* owned);
     // Records the call on a window's canvas, or draws it at once on an offscreen one.
+    static Command command(Command::Op op, const Rect& r, Color c);
     void submit(Command c);
+    // The image's texture for this canvas's renderer, made on first use.
+    SDL_Texture* texture_of(const Image& img);
     void run(const Command& c);
     void draw_fill_rect(const Rect& r, Color c);
     void draw_outline(const Rect& r, Color c, int thickness);

@@ -1,4 +1,4 @@
-#include "core/rect.h"
+#include "draw/rect.h"
 
 #include <cmath>
 

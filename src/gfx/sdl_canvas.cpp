@@ -1,4 +1,4 @@
-#include "gfx/canvas.h"
+#include "gfx/sdl_canvas.h"
 
 #include <functional>
 
@@ -9,13 +9,13 @@ constexpr std::size_t text_cache_limit = 512;
 constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
 }  // namespace
 
-Canvas::Canvas(SDL_Renderer* renderer)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer)
     : renderer_(renderer), life_(std::make_shared<RendererLife>()), retained_(true) {
     life_->renderer = renderer_;
     SDL_GetRendererOutputSize(renderer_, &size_.w, &size_.h);
 }
 
-Canvas::Canvas(SurfacePtr target, SDL_Renderer* owned)
+SdlCanvas::SdlCanvas(SurfacePtr target, SDL_Renderer* owned)
     : target_(std::move(target)),
       owned_renderer_(owned),
       renderer_(owned),
@@ -24,35 +24,35 @@ Canvas::Canvas(SurfacePtr target, SDL_Renderer* owned)
     size_ = {target_->w, target_->h};
 }
 
-std::unique_ptr<Canvas> Canvas::offscreen(int w, int h) {
+std::unique_ptr<SdlCanvas> SdlCanvas::offscreen(int w, int h) {
     SurfacePtr target = make_argb_surface(w, h);
     if (!target) return nullptr;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
     if (!r) return nullptr;
-    return std::unique_ptr<Canvas>(new Canvas(std::move(target), r));
+    return std::unique_ptr<SdlCanvas>(new SdlCanvas(std::move(target), r));
 }
 
-Canvas::~Canvas() {
+SdlCanvas::~SdlCanvas() {
     // Cached textures go before the renderer that made them.
     text_cache_.clear();
     life_.reset();
 }
 
-std::size_t Canvas::TextKeyHash::operator()(const TextKey& k) const {
+std::size_t SdlCanvas::TextKeyHash::operator()(const TextKey& k) const {
     std::size_t h = std::hash<std::string>{}(k.words);
     h ^= std::hash<std::uint64_t>{}(k.font * 0x9E3779B97F4A7C15ull ^ k.colour) + 0x9E3779B9u +
          (h << 6) + (h >> 2);
     return h;
 }
 
-void Canvas::submit(Command c) {
+void SdlCanvas::submit(Command c) {
     if (retained_)
         frame_.push_back(std::move(c));
     else
         run(c);
 }
 
-void Canvas::run(const Command& c) {
+void SdlCanvas::run(const Command& c) {
     switch (c.op) {
         case Command::Op::fill:
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -64,17 +64,16 @@ void Canvas::run(const Command& c) {
             break;
         case Command::Op::fill_layer: {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b,
-                                   static_cast<Uint8>(c.param));
+            SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.opacity);
             const SDL_Rect sr{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
             SDL_RenderFillRect(renderer_, &sr);
             break;
         }
         case Command::Op::outline:
-            draw_outline(c.rect, c.colour, c.param);
+            draw_outline(c.rect, c.colour, c.thickness);
             break;
         case Command::Op::image:
-            draw_image(*c.image, c.rect.x, c.rect.y, c.param != 0);
+            draw_image(*c.image, c.rect.x, c.rect.y, c.mirrored);
             break;
         case Command::Op::text:
             draw_text(*c.font, c.words, c.colour, c.rect.x, c.rect.y);
@@ -82,62 +81,62 @@ void Canvas::run(const Command& c) {
     }
 }
 
-namespace {
-template <class Command>
-Command command(typename Command::Op op, const Rect& r, Color c, int param = 0) {
+SdlCanvas::Command SdlCanvas::command(Command::Op op, const Rect& r, Color c) {
     Command cmd;
     cmd.op = op;
     cmd.rect = r;
     cmd.colour = c;
-    cmd.param = param;
     return cmd;
 }
-}  // namespace
 
-void Canvas::fill(Color c) {
+void SdlCanvas::fill(Color c) {
     // A fill covers everything drawn before it in the frame.
     if (retained_) frame_.clear();
-    submit(command<Command>(Command::Op::fill, {}, c));
+    submit(command(Command::Op::fill, {}, c));
 }
 
-void Canvas::fill_rect(const Rect& r, Color c) {
-    submit(command<Command>(Command::Op::fill_rect, r, c));
+void SdlCanvas::fill_rect(const Rect& r, Color c) {
+    submit(command(Command::Op::fill_rect, r, c));
 }
 
-void Canvas::fill_layer(const Rect& r, Color c, std::uint8_t opacity) {
-    submit(command<Command>(Command::Op::fill_layer, r, c, opacity));
-}
-
-void Canvas::outline(const Rect& r, Color c, int t) {
-    submit(command<Command>(Command::Op::outline, r, c, t));
-}
-
-void Canvas::image(const Image& img, int x, int y, bool mirrored) {
-    if (img.empty()) return;
-    Command cmd = command<Command>(Command::Op::image, {x, y, img.width(), img.height()}, {},
-                                   mirrored ? 1 : 0);
-    cmd.image = &img;
-    cmd.serial = img.serial();
+void SdlCanvas::fill_layer(const Rect& r, Color c, std::uint8_t opacity) {
+    Command cmd = command(Command::Op::fill_layer, r, c);
+    cmd.opacity = opacity;
     submit(std::move(cmd));
 }
 
-void Canvas::text(const Font& font, std::string_view words, Color c, int x, int y) {
+void SdlCanvas::outline(const Rect& r, Color c, int thickness) {
+    Command cmd = command(Command::Op::outline, r, c);
+    cmd.thickness = thickness;
+    submit(std::move(cmd));
+}
+
+void SdlCanvas::image(const Image& img, int x, int y, bool mirrored) {
+    if (img.empty()) return;
+    Command cmd = command(Command::Op::image, {x, y, img.width(), img.height()}, {});
+    cmd.mirrored = mirrored;
+    cmd.image = &img;
+    cmd.image_serial = img.serial();
+    submit(std::move(cmd));
+}
+
+void SdlCanvas::text(const Font& font, std::string_view words, Color c, int x, int y) {
     if (words.empty() || font.empty()) return;
-    Command cmd = command<Command>(Command::Op::text, {x, y, 0, 0}, c);
-    cmd.serial = font.id();
+    Command cmd = command(Command::Op::text, {x, y, 0, 0}, c);
     cmd.font = &font;
+    cmd.font_id = font.id();
     cmd.words = std::string(words);
     submit(std::move(cmd));
 }
 
-void Canvas::draw_fill_rect(const Rect& r, Color c) {
+void SdlCanvas::draw_fill_rect(const Rect& r, Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     const SDL_Rect sr{r.x, r.y, r.w, r.h};
     SDL_RenderFillRect(renderer_, &sr);
 }
 
-void Canvas::draw_outline(const Rect& r, Color c, int t) {
+void SdlCanvas::draw_outline(const Rect& r, Color c, int t) {
     if (r.w <= 0 || r.h <= 0) return;
     if (t * 2 >= r.w || t * 2 >= r.h) {
         draw_fill_rect(r, c);
@@ -149,8 +148,40 @@ void Canvas::draw_outline(const Rect& r, Color c, int t) {
     draw_fill_rect({r.right() - t, r.y + t, t, r.h - 2 * t}, c);
 }
 
-void Canvas::draw_image(const Image& img, int x, int y, bool mirrored) {
-    SDL_Texture* tex = img.texture_for(life_);
+namespace {
+// An image's texture for one renderer; destroyed with the image, unless the renderer has gone
+// first and taken its textures with it.
+struct SdlTexture final : ImageTexture {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<RendererLife> life;
+    ~SdlTexture() override {
+        if (texture && !life.expired()) SDL_DestroyTexture(texture);
+    }
+};
+}  // namespace
+
+SDL_Texture* SdlCanvas::texture_of(const Image& img) {
+    if (ImageTexture* kept = img.texture(); kept && kept->owner == life_.get()) {
+        // Only this canvas marks textures as its own, so the one kept is an SdlTexture.
+        auto* made = static_cast<SdlTexture*>(kept);
+        if (!made->life.expired()) return made->texture;
+    }
+    img.set_texture(nullptr);
+    SurfacePtr view = surface_view(img);
+    if (!view) return nullptr;
+    auto t = std::make_unique<SdlTexture>();
+    t->texture = SDL_CreateTextureFromSurface(renderer_, view.get());
+    if (!t->texture) return nullptr;
+    SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    t->owner = life_.get();
+    t->life = life_;
+    SDL_Texture* tex = t->texture;
+    img.set_texture(std::move(t));
+    return tex;
+}
+
+void SdlCanvas::draw_image(const Image& img, int x, int y, bool mirrored) {
+    SDL_Texture* tex = texture_of(img);
     if (!tex) return;
     const SDL_Rect dst{x, y, img.width(), img.height()};
     if (mirrored)
@@ -159,7 +190,7 @@ void Canvas::draw_image(const Image& img, int x, int y, bool mirrored) {
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
 }
 
-void Canvas::draw_text(const Font& font, const std::string& words, Color c, int x, int y) {
+void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, int x, int y) {
     TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, words};
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
@@ -185,7 +216,7 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
     SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
 }
 
-void Canvas::present() {
+void SdlCanvas::present() {
     if (!retained_) {
         SDL_RenderPresent(renderer_);
         return;
@@ -201,7 +232,7 @@ void Canvas::present() {
     frame_.clear();
 }
 
-std::uint32_t Canvas::pixel(int x, int y) const {
+std::uint32_t SdlCanvas::pixel(int x, int y) const {
     if (!target_) return 0;
-    return Image::pixel_of(target_.get(), x, y);
+    return surface_pixel(target_.get(), x, y);
 }

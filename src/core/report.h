@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string_view>
+
+// Writes one line to stderr, after "quarrytale: ", with control characters shown as '?'.
+void report(std::string_view line);
