@@ -30,13 +30,14 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     const auto chosen = start_menu.update(screen, screen_size, font_, held);
     if (!held.mouse_left) failed_choice_.reset();
     if (chosen && chosen != failed_choice_) {
-        enter_world(*chosen);
-        if (!in_world_name) failed_choice_ = chosen;
+        if (!enter_world(*chosen)) failed_choice_ = chosen;
     }
 }
 
-void Game::enter_world(const std::string& name) {
-    if (start_game(name)) in_world_name = name;
+bool Game::enter_world(const std::string& name) {
+    if (!start_game(name)) return false;
+    in_world_name = name;
+    return true;
 }
 
 bool Game::start_game(const std::string& name) {

@@ -136,7 +136,8 @@ TEST(ItemCountsOrder, NewEntriesAndReturningEntriesGoToTheEnd) {
     EXPECT_EQ(names_of(items), (std::vector<std::string>{"wood", "stone", "dirt"}));
     EXPECT_EQ(items.get("dirt"), 1);
     EXPECT_EQ(items.get("iron"), 0);
-    EXPECT_FALSE(items.contains("iron"));
+    // Asking for an item's count adds no entry for it.
+    EXPECT_EQ(names_of(items), (std::vector<std::string>{"wood", "stone", "dirt"}));
 
     // The bar's upkeep rebuilds the inventory: the survivors keep their order, and an entry
     // that ran out comes back last.

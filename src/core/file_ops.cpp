@@ -188,14 +188,3 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
     if (ops.sync_dir(dir, error)) return {};
     return failure("cannot sync folder", dir, error);
 }
-
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path,
-                                  const std::string& data) {
-    StagedFile staged;
-    std::string error = stage_file(ops, path, data, staged);
-    if (error.empty()) error = put_in_place(ops, staged);
-    // Once in place, a failed folder sync only means the file may not survive a power cut; it
-    // is still reported, since the save is then not known to be durable.
-    if (error.empty()) error = sync_folder(ops, path.parent_path());
-    return error;
-}

@@ -47,8 +47,3 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
 std::string put_in_place(FileOps& ops, const StagedFile& staged);
 // Syncs a folder, so that renames in it survive a power cut; the reason on failure.
 std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
-
-// Replaces `path` with `data` as a whole: staged, put in place, and the folder synced. On any
-// failure the old file is left as it was and the reason is returned; empty on success.
-std::string write_file_atomically(FileOps& ops, const std::filesystem::path& path,
-                                  const std::string& data);

@@ -22,7 +22,6 @@ class ItemCounts {
 
     // The count of an item, 0 when it has no entry.
     Count get(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
     // Adds to an entry, or appends a new entry holding `amount` when there is none.
     void add(std::string_view name, Count amount);
     // Sets an entry's count, appending the entry when there is none.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/tilemap.h"
-
 Player::Player(int x, int y, int width, int height, const NamedImages& imgs)
     : source_images_(&imgs) {
     reset(x, y, width, height);
@@ -40,11 +38,13 @@ void Player::controls(const HeldInput& keys) {
 }
 
 namespace {
-// The rows of `window` whose cells can overlap the band [top, bottom) of world pixels.
+// The cells, along one axis of the window, that can overlap the band [from, to) of world pixels
+// on that axis: rows for a vertical band, columns for a horizontal one. `count` is how many
+// cells the window has along that axis.
 struct Span {
     int first, last;
 };
-Span cells_across(long long from, long long to, int tile_size, int count) {
+Span cells_overlapping(long long from, long long to, int tile_size, int count) {
     const long long a = std::max<long long>(0, floor_div(from, tile_size));
     const long long b = std::min<long long>(count - 1, floor_div(to - 1, tile_size));
     return {static_cast<int>(a), static_cast<int>(b)};
@@ -59,7 +59,7 @@ void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) 
         static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + sx, position_limit));
     if (rect.x < 0) rect.x = 0;
     if (sx != 0) {
-        const Span rows = cells_across(rect.y, rect.bottom(), ts, window.rows());
+        const Span rows = cells_overlapping(rect.y, rect.bottom(), ts, window.rows());
         for (int y = rows.first; y <= rows.last; ++y) {
             // Cells left of the rectangle as the row starts cannot overlap it when the full scan
             // reaches them, and the scan of a row can stop at the first cell past its right edge:
@@ -82,8 +82,8 @@ void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) 
     rect.y = to_pixel(static_cast<double>(rect.y) + sy, position_limit);
     on_ground = false;
     if (sy == 0.0) return;
-    const Span rows = cells_across(rect.y, rect.bottom(), ts, window.rows());
-    const Span cols = cells_across(rect.x, rect.right(), ts, window.cols());
+    const Span rows = cells_overlapping(rect.y, rect.bottom(), ts, window.rows());
+    const Span cols = cells_overlapping(rect.x, rect.right(), ts, window.cols());
     for (int y = rows.first; y <= rows.last; ++y)
         for (int x = cols.first; x <= cols.last; ++x) {
             if (!solid.is_solid(window.id(x, y))) continue;

@@ -26,16 +26,12 @@ std::optional<std::string> StartMenu::update(Canvas& screen, Size screen_size, c
     return std::nullopt;
 }
 
-std::optional<std::string> StartMenu::refusal(const std::string& name) {
-    if (std::find(worlds.begin(), worlds.end(), name) != worlds.end())
-        return "a world of that name exists";
-    if (code_point_count(name) < 3) return "a name needs at least 3 characters";
-    if (name.find_first_of("/\\") != std::string::npos) return "a name cannot hold / or \\";
+bool StartMenu::can_make(const std::string& name) {
     // The world list shows file names with every ".json" taken out, so a world whose name held
     // one would be listed under another name and could never be entered again.
-    if (name.find(".json") != std::string::npos) return "a name cannot hold \".json\"";
-    if (store_.world_files_exist(name)) return "files of that name exist already";
-    return std::nullopt;
+    return std::find(worlds.begin(), worlds.end(), name) == worlds.end() &&
+           code_point_count(name) >= 3 && name.find_first_of("/\\") == std::string::npos &&
+           name.find(".json") == std::string::npos && !store_.world_files_exist(name);
 }
 
 bool StartMenu::handle_event(const Event& event) {
@@ -46,7 +42,7 @@ bool StartMenu::handle_event(const Event& event) {
     if (event.type != Event::Type::key_down || !makeing_world) return false;
     switch (event.key) {
         case Key::enter:
-            return !refusal(world_make_name) && store_.make_world(world_make_name);
+            return can_make(world_make_name) && store_.make_world(world_make_name);
         case Key::backspace:
             pop_code_point(world_make_name);
             return false;

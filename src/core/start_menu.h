@@ -21,8 +21,9 @@ class StartMenu {
                                       const HeldInput& held);
     // Handles one event; true when a new world named `world_make_name` has just been stored.
     bool handle_event(const Event& event);
-    // Why a typed name cannot become a new world, or none when it can.
-    std::optional<std::string> refusal(const std::string& name);
+    // Whether a typed name may become a new world: at least three characters, no "/", "\\" or
+    // ".json", and no world or world file of that name yet.
+    bool can_make(const std::string& name);
 
     static Rect line_rect(std::size_t i, Size screen_size) {
         return {50, 100 + 70 * static_cast<int>(i), screen_size.w - 100, 64};

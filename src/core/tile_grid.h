@@ -10,6 +10,11 @@
 // A grid of named tiles: rows from the top (row 0), each of `cols()` names from the left.
 // Cells hold small numbers, as the grid's TileNames gives them, so copying a block of cells is a
 // copy of plain numbers.
+// floor(a / b) for b > 0: the cell that holds pixel a, when cells are b pixels wide.
+constexpr long long floor_div(long long a, long long b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 class TileGrid {
   public:
     TileGrid() = default;

@@ -43,8 +43,3 @@ class TileMap {
     std::array<Image, tile::catalogue_size> tile_images_;
     Image placeholder_;
 };
-
-// floor(a / b) for b > 0.
-constexpr long long floor_div(long long a, long long b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}

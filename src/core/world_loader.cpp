@@ -216,11 +216,12 @@ namespace {
 // A world's name becomes part of two file names. A slash would take them into another folder
 // (or, leading, anywhere at all) and a NUL byte would cut them short, so such a name is no
 // world's; the start menu never lets one be typed, and the store never follows one.
-bool refuse_name(const std::string& name, const char* doing) {
-    if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return false;
+bool leaves_its_folder(const std::string& name) {
+    return name.find_first_of(std::string_view("/\0", 2)) != std::string::npos;
+}
+void report_unsafe_name(const std::string& name, const char* doing) {
     report(std::string("cannot ") + doing + " world \"" + name +
            "\": a world name cannot hold / or a NUL byte");
-    return true;
 }
 }  // namespace
 
@@ -258,7 +259,10 @@ std::vector<std::string> WorldStore::get_world_names() {
 }
 
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
-    if (refuse_name(name, "load")) return std::nullopt;
+    if (leaves_its_folder(name)) {
+        report_unsafe_name(name, "load");
+        return std::nullopt;
+    }
     std::string error;
     auto refuse = [&](const std::string& why) {
         report("cannot load world \"" + name + "\": " + why);
@@ -286,7 +290,10 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
 
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
                             const ItemCounts& items) {
-    if (refuse_name(name, "save")) return false;
+    if (leaves_its_folder(name)) {
+        report_unsafe_name(name, "save");
+        return false;
+    }
     std::string grid_text, items_text;
     try {
         grid_text = grid_to_json(grid);
@@ -331,7 +338,10 @@ bool WorldStore::world_files_exist(const std::string& name) {
 }
 
 bool WorldStore::make_world(const std::string& name) {
-    if (refuse_name(name, "make")) return false;
+    if (leaves_its_folder(name)) {
+        report_unsafe_name(name, "make");
+        return false;
+    }
     if (world_files_exist(name)) {
         report("cannot make world \"" + name + "\": its files exist already");
         return false;
