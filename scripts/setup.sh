@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
+  packages+=(clang-format xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
 fi
 
 missing=()

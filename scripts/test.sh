@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 jobs=$(nproc)
 
+echo "== formatting (.clang-format)"
+# Every C and C++ file of the tree, as git tracks it, must be as clang-format writes it.
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+
 cmake -S . -B build-test -DQUARRYTALE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"
 cmake -S . -B build-asan -DQUARRYTALE_WERROR=ON -DQUARRYTALE_SANITIZE=ON -DQUARRYTALE_BENCH=OFF \
