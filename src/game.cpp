@@ -35,8 +35,10 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     }
 }
 
-void Game::enter_world(const std::string& name) {
-    if (start_game(name)) in_world_name = name;
+bool Game::enter_world(const std::string& name) {
+    if (!start_game(name)) return false;
+    in_world_name = name;
+    return true;
 }
 
 bool Game::start_game(const std::string& name) {

@@ -40,6 +40,8 @@ class Game {
     // Enters the named world: loads it first, and only when that worked re-initialises the
     // player, map, hotbar and crafting menu in place. False (changing nothing) when it failed.
     bool start_game(const std::string& name);
+    // start_game, and when that worked the world's name is the one being played.
+    bool enter_world(const std::string& name);
     // Writes the world being played, if any; false when it could not be saved.
     bool exit_save();
 
@@ -62,7 +64,6 @@ class Game {
     void craft_screen_frame(const std::vector<Event>& events, Canvas& screen);
     void world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                             Canvas& screen);
-    void enter_world(const std::string& name);
     void mining_countdown();
     void world_click(int px, int py);
 
