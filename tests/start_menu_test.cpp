@@ -11,16 +11,10 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
-constexpr Rgb panel{190, 140, 80};
 constexpr Rgb button{100, 100, 100};
-const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 
 bool is_dark(const Rgb& p) {
     return p.r + p.g + p.b < 150;
-}
-int line_count(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 Event key(const char* text) {
@@ -40,18 +34,6 @@ void store_worlds(const TempDir& d) {
     d.write("world_items/lonely.json", R"({"iron": 2})");
 }
 
-// A whole game over its own file layer, for worlds that cannot be written.
-struct FailingGame {
-    TempDir dir;
-    FailingFileOps files;
-    WorldStore store{dir.path(), files, constant(0.5)};
-    std::unique_ptr<Canvas> canvas = offscreen();
-    std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font,
-                                                        assets().small_font, store, constant(0.5));
-    void frame(const std::vector<Event>& events, const HeldInput& held = {}) {
-        game->frame(events, held, *canvas);
-    }
-};
 }  // namespace
 
 TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacters) {
@@ -306,12 +288,12 @@ TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
 }
 
 TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
-    using Step = FailingFileOps::Step;
+    using Step = FaultyFiles::Step;
     for (auto [step, match] :
          {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
-        FailingGame g;
-        g.files.fail = step;
-        g.files.match = match;
+        FaultyFiles files;
+        Session g(files);
+        files.fail(step, 0, match);
         g.frame({press_button, key("abc")});
         testing::internal::CaptureStderr();
         g.frame({enter});
@@ -325,7 +307,7 @@ TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
         EXPECT_EQ(g.dir.read("worlds/abc.json"), "<missing>");
         EXPECT_EQ(g.dir.read("world_items/abc.json"), "<missing>");
         // The name can be changed and tried again once the files can be written.
-        g.files.fail = Step::none;
+        files.heal();
         g.frame({backspace, key("d"), enter});
         EXPECT_EQ(g.game->in_world_name, "abd");
     }

@@ -11,10 +11,6 @@ using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-int line_count(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
-}
-
 template <class F>
 std::string stderr_of(F&& f) {
     testing::internal::CaptureStderr();
@@ -25,17 +21,9 @@ std::string stderr_of(F&& f) {
 // A store over a scratch folder, its stderr kept quiet unless a test looks at it.
 struct Store {
     TempDir dir;
-    FailingFileOps files;
+    FaultyFiles files;
     WorldStore store{dir.path(), files, constant(0.5)};
 };
-
-std::vector<std::string> names_of(const ItemCounts& items) {
-    std::vector<std::string> out;
-    for (const auto& [name, count] : items) out.push_back(name);
-    return out;
-}
-
-const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 }  // namespace
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -221,8 +209,7 @@ TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
         d.write("worlds/w.json", grid_text);
         d.write("world_items/w.json", R"({"mystery": 5, "dirt": 1, "\u00e9": 2})");
     });
-    ASSERT_TRUE(s.game->start_game("w"));
-    s.game->in_world_name = "w";
+    ASSERT_TRUE(s.game->enter_world("w"));
     s.frames(3);
     ASSERT_TRUE(s.game->exit_save());
     std::string error;
@@ -354,7 +341,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
 // ---- Saving ---------------------------------------------------------------------------------
 
 TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
-    using Step = FailingFileOps::Step;
+    using Step = FaultyFiles::Step;
     const Step steps[] = {Step::create_dir, Step::open,  Step::write, Step::flush,
                           Step::sync,       Step::close, Step::rename};
     const TileGrid old_grid = TileGrid::from_names({{"air", "dirt"}});
@@ -363,20 +350,18 @@ TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
     const ItemCounts new_items{{"stone", 2}};
     for (const char* folder : {"worlds", "world_items"}) {
         for (Step step : steps) {
-            const std::string what =
-                std::string(folder) + " step " + std::to_string(static_cast<int>(step));
+            const std::string what = std::string(folder) + " step " + FaultyFiles::name(step);
             Store s;
             ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
             const std::string old_grid_text = s.dir.read("worlds/w.json");
             const std::string old_items_text = s.dir.read("world_items/w.json");
-            s.files.fail = step;
-            s.files.match =
-                std::string("/") + folder;  // the folder, its file and the temporary one
+            // The folder, its file and the temporary one.
+            s.files.fail(step, 0, std::string("/") + folder);
             bool saved = true;
             const std::string err =
                 stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
             EXPECT_FALSE(saved) << what;
-            EXPECT_EQ(s.files.calls, 1) << what;
+            EXPECT_EQ(s.files.failures(), 1) << what;
             EXPECT_EQ(line_count(err), 1) << what << ": " << err;
             EXPECT_EQ(s.dir.read(std::string(folder) + "/w.json"),
                       folder == std::string("worlds") ? old_grid_text : old_items_text)
@@ -397,7 +382,7 @@ TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
 TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
     Store s;
     ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), {}));
-    s.files.fail = FailingFileOps::Step::sync_dir;
+    s.files.fail(FaultyFiles::Step::sync_dir);
     bool saved = true;
     const std::string err = stderr_of([&] {
         saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}});
@@ -408,8 +393,7 @@ TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
 
 TEST(WorldSave, AWorldThatCannotBeMadeLeavesNothingBehind) {
     Store s;
-    s.files.fail = FailingFileOps::Step::rename;
-    s.files.match = "/world_items/";
+    s.files.fail(FaultyFiles::Step::rename, 0, "/world_items/");
     bool made = true;
     const std::string err = stderr_of([&] { made = s.store.make_world("forest"); });
     EXPECT_FALSE(made);
