@@ -182,31 +182,12 @@ void Session::enter(const std::string& name, const TileGrid& grid, const std::st
 }
 
 const char* FaultyFiles::name(Step step) {
-    switch (step) {
-        case Step::none:
-            return "none";
-        case Step::read:
-            return "read";
-        case Step::list_dir:
-            return "list_dir";
-        case Step::create_dir:
-            return "create_dir";
-        case Step::open:
-            return "open";
-        case Step::write:
-            return "write";
-        case Step::flush:
-            return "flush";
-        case Step::sync:
-            return "sync";
-        case Step::close:
-            return "close";
-        case Step::rename:
-            return "rename";
-        case Step::sync_dir:
-            return "sync_dir";
-    }
-    return "?";
+    // In the order of the steps.
+    static constexpr const char* names[] = {"none",  "read",   "list_dir", "create_dir",
+                                            "open",  "write",  "flush",    "sync",
+                                            "close", "rename", "sync_dir"};
+    const auto i = static_cast<std::size_t>(step);
+    return i < std::size(names) ? names[i] : "?";
 }
 
 std::string FaultyFiles::reason(Step step) {
