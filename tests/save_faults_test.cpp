@@ -45,10 +45,11 @@ struct SavedWorld : ::testing::Test {
 
 }  // namespace
 
-// Each step of each of the two writes fails in turn. Both files keep their old bytes unless the
-// failure came after a new file took its place (a failed rename of the items after the grid's,
-// or a failed folder sync), no temporary file is left, and one line on stderr names the file and
-// the reason.
+// Each step of each of the two writes fails in turn, from making the file's folder to syncing
+// it. The save says it failed and stops at that one failure; both files keep their old bytes
+// unless the failure came after a new file took its place (a failed rename of the items after
+// the grid's, or a failed folder sync), no temporary file is left, and one line on stderr names
+// the file and the reason.
 TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
     const std::string new_grid = grid_to_json(changed_world());
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
@@ -62,13 +63,15 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             testing::internal::CaptureStderr();
             const bool saved = store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}});
             const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(files.failures(), 1);
             files.heal();
 
             EXPECT_FALSE(saved);
             const auto now = snapshot(dir.path(), Tree::files);
             std::set<std::string> names;
-            for (const auto& [n, bytes] : now) names.insert(n);
-            EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file}))
+            for (const auto& [n, nothing] : snapshot(dir.path(), Tree::names)) names.insert(n);
+            EXPECT_EQ(names,
+                      (std::set<std::string>{"worlds", "world_items", grid_file, items_file}))
                 << "a temporary file was left";
 
             // Both files are written before either is put in place: only a failed rename of the
@@ -167,7 +170,7 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
     for (int i = 0; i < 60; ++i) frame();  // land on the grass
     const auto old_files = snapshot(dir.path(), Tree::files);
 
-    int column = 10;
+    int column = 8;  // columns 8 to 15 of the grass are in the window
     for (Step step : all_steps) {
         SCOPED_TRACE(FaultyFiles::name(step));
         mine_grass(column++);
@@ -209,12 +212,10 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
 }
 
 // Making a world whose files cannot be written (each step in turn, for either file) leaves
-// nothing behind and keeps the start menu with the typed name, so Return can try again.
+// nothing behind, says so in one line, and keeps the start menu typing the name, so that the
+// name can be edited and Return can try again.
 TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
-    start([](const TempDir& dir) {
-        fs::create_directories(dir.path() / "worlds");
-        fs::create_directories(dir.path() / "world_items");
-    });
+    start();
     Game* game = s->game.get();
     const TempDir& dir = s->dir;
     frame({Event::mouse_down(110, 70)});
@@ -227,18 +228,22 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
             files.fail(step, call);
             testing::internal::CaptureStderr();
             frame({Event::key_down(Key::enter)});
+            for (int i = 0; i < 3; ++i) frame();
             const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(files.failures(), 1);
             files.heal();
             EXPECT_TRUE(game->start_menu.in_start_menu);
+            EXPECT_TRUE(game->start_menu.makeing_world);
             EXPECT_FALSE(game->in_world_name);
             EXPECT_EQ(game->start_menu.world_make_name, "cav");
             EXPECT_TRUE(snapshot(dir.path(), Tree::files).empty());
-            EXPECT_FALSE(err.empty());
+            EXPECT_EQ(line_count(err), 1) << err;
             EXPECT_NE(err.find(FaultyFiles::reason(step)), std::string::npos) << err;
         }
     }
-    frame({Event::key_down(Key::enter)});
-    EXPECT_EQ(game->in_world_name, "cav");
+    frame({Event::key_down(Key::backspace), Event::key_down(Key::other, "e"),
+           Event::key_down(Key::enter)});
+    EXPECT_EQ(game->in_world_name, "cae");
     EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
 }
 

@@ -286,29 +286,3 @@ TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
     ASSERT_EQ(s.game->in_world_name, "eee");
     EXPECT_FALSE(s.game->craft_menu.is_open);
 }
-
-TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
-    using Step = FaultyFiles::Step;
-    for (auto [step, match] :
-         {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
-        FaultyFiles files;
-        Session g(files);
-        files.fail(step, 0, match);
-        g.frame({press_button, key("abc")});
-        testing::internal::CaptureStderr();
-        g.frame({enter});
-        for (int i = 0; i < 3; ++i) g.frame({});
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(line_count(err), 1) << err;
-        EXPECT_TRUE(g.game->start_menu.in_start_menu);
-        EXPECT_TRUE(g.game->start_menu.makeing_world);
-        EXPECT_EQ(g.game->start_menu.world_make_name, "abc");
-        EXPECT_FALSE(g.game->in_world_name);
-        EXPECT_EQ(g.dir.read("worlds/abc.json"), "<missing>");
-        EXPECT_EQ(g.dir.read("world_items/abc.json"), "<missing>");
-        // The name can be changed and tried again once the files can be written.
-        files.heal();
-        g.frame({backspace, key("d"), enter});
-        EXPECT_EQ(g.game->in_world_name, "abd");
-    }
-}

@@ -121,6 +121,7 @@ class Session {
 // their file was opened at, a rename by the path it renames to.
 class FaultyFiles : public FileOps {
   public:
+    // The order of name()'s table.
     enum class Step {
         none,
         read,
@@ -135,8 +136,9 @@ class FaultyFiles : public FileOps {
         sync_dir
     };
     // The steps of writing a world file, in the order a save takes them.
-    static constexpr Step write_steps[] = {Step::open,  Step::write,  Step::flush,   Step::sync,
-                                           Step::close, Step::rename, Step::sync_dir};
+    static constexpr Step write_steps[] = {Step::create_dir, Step::open,    Step::write,
+                                           Step::flush,      Step::sync,    Step::close,
+                                           Step::rename,     Step::sync_dir};
     static const char* name(Step step);
     // The reason a made failure gives, "injected <step> failure".
     static std::string reason(Step step);

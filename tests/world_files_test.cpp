@@ -1,5 +1,6 @@
 // The two files of a world: their exact layout, what reading accepts and refuses, listing and
-// creating worlds, and that nothing on disk is lost when a file is broken or a save fails.
+// creating worlds, and that nothing on disk is lost when a file is broken (saves that fail are in
+// save_faults_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@ std::string stderr_of(F&& f) {
 // A store over a scratch folder, its stderr kept quiet unless a test looks at it.
 struct Store {
     TempDir dir;
-    FaultyFiles files;
+    FileOps files;
     WorldStore store{dir.path(), files, constant(0.5)};
 };
 }  // namespace
@@ -336,70 +337,6 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
     EXPECT_TRUE(s.game->start_menu.in_start_menu);
     EXPECT_EQ(s.dir.read("worlds/w.json"), "not JSON");
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
-}
-
-// ---- Saving ---------------------------------------------------------------------------------
-
-TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
-    using Step = FaultyFiles::Step;
-    const Step steps[] = {Step::create_dir, Step::open,  Step::write, Step::flush,
-                          Step::sync,       Step::close, Step::rename};
-    const TileGrid old_grid = TileGrid::from_names({{"air", "dirt"}});
-    const ItemCounts old_items{{"dirt", 1}};
-    const TileGrid new_grid = TileGrid::from_names({{"stone", "stone"}});
-    const ItemCounts new_items{{"stone", 2}};
-    for (const char* folder : {"worlds", "world_items"}) {
-        for (Step step : steps) {
-            const std::string what = std::string(folder) + " step " + FaultyFiles::name(step);
-            Store s;
-            ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
-            const std::string old_grid_text = s.dir.read("worlds/w.json");
-            const std::string old_items_text = s.dir.read("world_items/w.json");
-            // The folder, its file and the temporary one.
-            s.files.fail(step, 0, std::string("/") + folder);
-            bool saved = true;
-            const std::string err =
-                stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
-            EXPECT_FALSE(saved) << what;
-            EXPECT_EQ(s.files.failures(), 1) << what;
-            EXPECT_EQ(line_count(err), 1) << what << ": " << err;
-            EXPECT_EQ(s.dir.read(std::string(folder) + "/w.json"),
-                      folder == std::string("worlds") ? old_grid_text : old_items_text)
-                << what;
-            if (folder == std::string("worlds")) {
-                // The grid failed first: the items file was not touched either.
-                EXPECT_EQ(s.dir.read("world_items/w.json"), old_items_text) << what;
-            }
-            // No half-written file is left beside them.
-            const auto files = snapshot(s.dir.path());
-            EXPECT_EQ(files.size(), 4u) << what;
-            for (const auto& [path, content] : files)
-                EXPECT_EQ(path.find(".tmp"), std::string::npos) << what << ": " << path;
-        }
-    }
-}
-
-TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
-    Store s;
-    ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), {}));
-    s.files.fail(FaultyFiles::Step::sync_dir);
-    bool saved = true;
-    const std::string err = stderr_of([&] {
-        saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}});
-    });
-    EXPECT_FALSE(saved);
-    EXPECT_GE(line_count(err), 1) << err;
-}
-
-TEST(WorldSave, AWorldThatCannotBeMadeLeavesNothingBehind) {
-    Store s;
-    s.files.fail(FaultyFiles::Step::rename, 0, "/world_items/");
-    bool made = true;
-    const std::string err = stderr_of([&] { made = s.store.make_world("forest"); });
-    EXPECT_FALSE(made);
-    EXPECT_EQ(line_count(err), 1) << err;
-    EXPECT_EQ(s.dir.read("worlds/forest.json"), "<missing>");
-    EXPECT_EQ(s.dir.read("world_items/forest.json"), "<missing>");
 }
 
 // A named pipe where a world file should be is refused at once instead of hanging the game.
