@@ -193,8 +193,14 @@ TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
 
 TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
     Session s([](const TempDir& d) { d.write("worlds/w.json", tiny_grid_text); });
-    std::string err = stderr_of([&] { ASSERT_TRUE(s.game->start_game("w")); });
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = 100;
+    held.mouse_y = 120;
+    // Chosen on the start screen, the only world listed.
+    std::string err = stderr_of([&] { s.frame({}, held); });
     EXPECT_EQ(err, "");
+    ASSERT_EQ(s.game->in_world_name, "w");
     EXPECT_TRUE(s.game->hotbar.items.empty());
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
     const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
