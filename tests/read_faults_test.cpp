@@ -9,10 +9,7 @@ using namespace qt_test;
 namespace {
 // Holds the left button on the start screen's first line, then lets it go.
 void choose_first_line(Session& s) {
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     s.frame({Event::mouse_down(100, 120)}, held);
     s.frames(3, held);
     held.mouse_left = false;

@@ -146,10 +146,8 @@ struct FaultyGame : ::testing::Test {
     // Mines grass cell (column, 10) of the flat world, the player standing still on the grass
     // with the camera it has there.
     void mine_grass(int column) {
-        HeldInput hold;
-        hold.mouse_left = true;
-        hold.mouse_x = column * 32 + 16 - s->game->cam_x;
-        hold.mouse_y = 10 * 32 + 16 - s->game->cam_y;
+        HeldInput hold =
+            left_held_at(column * 32 + 16 - s->game->cam_x, 10 * 32 + 16 - s->game->cam_y);
         frame({Event::mouse_down(hold.mouse_x, hold.mouse_y)}, hold);
         for (int i = 0; i < 45; ++i) frame({}, hold);
         frame({Event::mouse_up(hold.mouse_x, hold.mouse_y)});

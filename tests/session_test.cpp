@@ -100,10 +100,7 @@ TEST(Session, ClosingOnTheCraftingScreenSaves) {
         d.write("worlds/w.json", grid_to_json(flat_world()));
         d.write("world_items/w.json", raw_wood_world_items);
     });
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     s.frame({}, held);  // chooses "w", the only world
     ASSERT_EQ(s.game->in_world_name, "w");
     s.frame({Event::key_down(Key::e, "e")});

@@ -165,10 +165,7 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     }
     // Nothing is chosen while a name is being typed.
     menu.handle_event(press_button);
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     EXPECT_FALSE(menu.update(*canvas, {800, 600}, assets().font, held));
 }
 
@@ -245,10 +242,7 @@ TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
     const int line =
         static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
     ASSERT_LT(line, static_cast<int>(worlds.size()));
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 10;
-    held.mouse_y = 10;
+    HeldInput held = left_held_at(10, 10);
     s.frame({Event::mouse_down(10, 10)}, held);
     s.frames(3, held);
     ASSERT_TRUE(s.game->start_menu.in_start_menu);

@@ -187,6 +187,8 @@ struct Point {
     int x, y;
 };
 Point cell_point(int x, int y);
+// The left button held with the pointer at (x, y).
+HeldInput left_held_at(int x, int y);
 // A press at the centre of a map cell, and at the centre of hotbar slot i.
 Event press_cell(int x, int y, int button = 1);
 Event press_slot(int i, int button = 1);

@@ -277,6 +277,14 @@ Point cell_point(int x, int y) {
     return {x * 32 + 272 + 16, y * 32 + 76 + 16};
 }
 
+HeldInput left_held_at(int x, int y) {
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = x;
+    held.mouse_y = y;
+    return held;
+}
+
 Event press_cell(int x, int y, int button) {
     const Point p = cell_point(x, y);
     return Event::mouse_down(p.x, p.y, button);

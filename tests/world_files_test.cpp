@@ -193,10 +193,7 @@ TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
 
 TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
     Session s([](const TempDir& d) { d.write("worlds/w.json", tiny_grid_text); });
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     // Chosen on the start screen, the only world listed.
     std::string err = stderr_of([&] { s.frame({}, held); });
     EXPECT_EQ(err, "");
@@ -317,10 +314,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
         d.write("world_items/w.json", "{}");
     });
     ASSERT_EQ(s.game->start_menu.worlds, (std::vector<std::string>{"w"}));
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;  // inside line 0, (50, 100, 700, 64)
+    HeldInput held = left_held_at(100, 120);  // inside line 0, (50, 100, 700, 64)
     std::string err = stderr_of([&] {
         s.frame({Event::mouse_down(100, 120)}, held);
         s.frames(5, held);
