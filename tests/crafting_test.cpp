@@ -9,9 +9,6 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
-constexpr Rgb panel{190, 140, 80};
-
 CraftMenu open_menu() {
     CraftMenu m(assets().images.item_images);
     m.handle_event(Event::key_down(Key::e, "e"), {});
@@ -20,12 +17,6 @@ CraftMenu open_menu() {
 // A press on recipe i's result picture.
 Event press_recipe(int i, int button = 1) {
     return Event::mouse_down(92, 92 + 70 * i, button);
-}
-
-std::vector<std::string> names_of(const ItemCounts& items) {
-    std::vector<std::string> out;
-    for (const auto& [name, count] : items) out.push_back(name);
-    return out;
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "../fuzz/world_check.h"
 #include "support.h"
 
+using qt_test::repeat;
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,13 +20,6 @@ std::string bytes(std::string_view grid, std::optional<std::string_view> items) 
         out += '\0';
         out += *items;
     }
-    return out;
-}
-
-std::string repeat(std::string_view s, int n) {
-    std::string out;
-    out.reserve(s.size() * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out += s;
     return out;
 }
 

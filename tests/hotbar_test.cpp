@@ -9,7 +9,6 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
 constexpr Rgb grey{150, 150, 150};
 constexpr Rgb white{255, 255, 255};
 const Rgb bar_over_sky = blend({150, 100, 40}, 200, sky);
@@ -17,12 +16,6 @@ const Rgb tooltip_over_sky = blend({150, 100, 40}, 210, sky);
 
 Hotbar make_bar(ItemCounts items) {
     return Hotbar(std::move(items), {800, 600}, assets().images.item_images);
-}
-
-std::vector<std::string> names_of(const ItemCounts& items) {
-    std::vector<std::string> out;
-    for (const auto& [name, count] : items) out.push_back(name);
-    return out;
 }
 
 bool is_white(const Rgb& p) {

@@ -9,8 +9,6 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
-
 // The flat world with one tile of every kind standing on the grass, in row 9 from column 8:
 // grass, dirt, wood, raw_wood, leaf, red_flower, stone, iron. The player stands at columns 4
 // and 5, rows 7 to 9.

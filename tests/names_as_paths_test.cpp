@@ -15,31 +15,23 @@ namespace {
 // Every file and folder under `root`, as relative paths.
 std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        out.insert(fs::relative(e.path(), root).generic_string());
+    for (const auto& [path, nothing] : snapshot(root, Tree::names)) out.insert(path);
     return out;
 }
 
 // A game over `game/` in a scratch folder, whose parent is watched too: a name that climbed out
 // of `game/worlds` would show up in the scratch folder's tree.
-struct NameFixture {
-    TempDir dir;
-    fs::path root = dir.path() / "game";
-    FileOps files;
-    WorldStore store{root, files, constant(0.5)};
-    std::unique_ptr<Game> game;
-    std::unique_ptr<SdlCanvas> canvas = offscreen();
-
-    explicit NameFixture(const std::vector<std::string>& stored = {}) {
-        fs::create_directories(root / "worlds");
-        fs::create_directories(root / "world_items");
-        fs::create_directories(dir.path() / "outside");
-        for (const auto& n : stored)
-            dir.write("game/worlds/" + n + ".json", grid_to_json(flat_world()));
-        const Assets& a = assets();
-        game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
-    }
-    void frame(const std::vector<Event>& events) { game->frame(events, {}, *canvas); }
+struct NameFixture : Session {
+    explicit NameFixture(const std::vector<std::string>& stored = {})
+        : Session(
+              [&stored](const TempDir& dir) {
+                  fs::create_directories(dir.path() / "game/worlds");
+                  fs::create_directories(dir.path() / "game/world_items");
+                  fs::create_directories(dir.path() / "outside");
+                  for (const auto& n : stored)
+                      dir.write("game/worlds/" + n + ".json", grid_to_json(flat_world()));
+              },
+              "game") {}
     // Opens the name field, types each text as one key press, then presses Return.
     std::string type_and_return(const std::vector<std::string>& texts) {
         frame({Event::mouse_down(110, 70)});
@@ -56,12 +48,6 @@ struct NameCase {
     std::string name;                // the name in the menu afterwards
     bool created;
 };
-
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
 
 }  // namespace
 

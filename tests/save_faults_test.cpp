@@ -16,112 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Step { open, write, flush, sync, close, rename, sync_dir };
-
-const char* step_name(Step s) {
-    switch (s) {
-        case Step::open:
-            return "open";
-        case Step::write:
-            return "write";
-        case Step::flush:
-            return "flush";
-        case Step::sync:
-            return "sync";
-        case Step::close:
-            return "close";
-        case Step::rename:
-            return "rename";
-        case Step::sync_dir:
-            return "sync_dir";
-    }
-    return "?";
-}
-
-constexpr Step all_steps[] = {Step::open,  Step::write,  Step::flush,   Step::sync,
-                              Step::close, Step::rename, Step::sync_dir};
-
-// The real disk, except that one step fails: on its `nth` call (1 is the grid file's, 2 the
-// items file's) or, with nth 0, on every call. The failing step does no harm of its own: a
-// failing close still closes, so nothing leaks.
-class FaultyFiles : public FileOps {
-  public:
-    std::optional<Step> failing;
-    int nth = 0;
-
-    void fail(Step s, int on_call) {
-        failing = s;
-        nth = on_call;
-        calls_.clear();
-    }
-    void heal() { failing.reset(); }
-    static std::string reason(Step s) {
-        return std::string("injected ") + step_name(s) + " failure";
-    }
-
-    std::FILE* open(const Path& path, std::string& error) override {
-        if (hit(Step::open, error)) return nullptr;
-        return FileOps::open(path, error);
-    }
-    bool write(std::FILE* f, const std::string& data, std::string& error) override {
-        return !hit(Step::write, error) && FileOps::write(f, data, error);
-    }
-    bool flush(std::FILE* f, std::string& error) override {
-        return !hit(Step::flush, error) && FileOps::flush(f, error);
-    }
-    bool sync(std::FILE* f, std::string& error) override {
-        return !hit(Step::sync, error) && FileOps::sync(f, error);
-    }
-    bool close(std::FILE* f, std::string& error) override {
-        if (hit(Step::close, error)) {
-            std::string ignored;
-            FileOps::close(f, ignored);
-            return false;
-        }
-        return FileOps::close(f, error);
-    }
-    bool rename(const Path& from, const Path& to, std::string& error) override {
-        return !hit(Step::rename, error) && FileOps::rename(from, to, error);
-    }
-    bool sync_dir(const Path& dir, std::string& error) override {
-        return !hit(Step::sync_dir, error) && FileOps::sync_dir(dir, error);
-    }
-
-  private:
-    bool hit(Step s, std::string& error) {
-        if (failing != s) return false;
-        const int call = ++calls_[s];
-        if (nth != 0 && call != nth) return false;
-        error = reason(s);
-        return true;
-    }
-    std::map<Step, int> calls_;
-};
-
-// Every file under `root`, as paths relative to it, with the bytes each holds.
-std::map<std::string, std::string> files_under(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out[fs::relative(e.path(), root).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
+using Step = FaultyFiles::Step;
+constexpr auto& all_steps = FaultyFiles::write_steps;
 
 TileGrid changed_world() {
     TileGrid g = flat_world();
@@ -142,23 +38,24 @@ struct SavedWorld : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
-        old_files = files_under(dir.path());
+        old_files = snapshot(dir.path(), Tree::files);
         ASSERT_EQ(old_files.size(), 2u);
     }
 };
 
 }  // namespace
 
-// Each step of each of the two writes fails in turn. Both files keep their old bytes unless the
-// failure came after a new file took its place (a failed rename of the items after the grid's,
-// or a failed folder sync), no temporary file is left, and one line on stderr names the file and
-// the reason.
+// Each step of each of the two writes fails in turn, from making the file's folder to syncing
+// it. The save says it failed and stops at that one failure; both files keep their old bytes
+// unless the failure came after a new file took its place (a failed rename of the items after
+// the grid's, or a failed folder sync), no temporary file is left, and one line on stderr names
+// the file and the reason.
 TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
     const std::string new_grid = grid_to_json(changed_world());
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
     for (Step step : all_steps) {
         for (int call : {1, 2}) {
-            SCOPED_TRACE(std::string(step_name(step)) +
+            SCOPED_TRACE(std::string(FaultyFiles::name(step)) +
                          (call == 1 ? " of the grid" : " of the items"));
             // Back to the first save before each case.
             ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
@@ -166,13 +63,15 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
             testing::internal::CaptureStderr();
             const bool saved = store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}});
             const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(files.failures(), 1);
             files.heal();
 
             EXPECT_FALSE(saved);
-            const auto now = files_under(dir.path());
+            const auto now = snapshot(dir.path(), Tree::files);
             std::set<std::string> names;
-            for (const auto& [n, bytes] : now) names.insert(n);
-            EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file}))
+            for (const auto& [n, nothing] : snapshot(dir.path(), Tree::names)) names.insert(n);
+            EXPECT_EQ(names,
+                      (std::set<std::string>{"worlds", "world_items", grid_file, items_file}))
                 << "a temporary file was left";
 
             // Both files are written before either is put in place: only a failed rename of the
@@ -197,7 +96,7 @@ TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
 // A world saved after a failure is whole: the failed attempt left nothing that gets in the way.
 TEST_F(SavedWorld, ASaveAfterAFailedOneWorks) {
     for (Step step : all_steps) {
-        SCOPED_TRACE(step_name(step));
+        SCOPED_TRACE(FaultyFiles::name(step));
         files.fail(step, 0);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(store.save_world("w", changed_world(), {{"wood", 2}}));
@@ -208,7 +107,7 @@ TEST_F(SavedWorld, ASaveAfterAFailedOneWorks) {
         ASSERT_TRUE(world);
         EXPECT_EQ(world->grid, changed_world());
         EXPECT_EQ(world->items, (ItemCounts{{"wood", 2}}));
-        EXPECT_EQ(files_under(dir.path()).size(), 2u);
+        EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
     }
 }
@@ -218,17 +117,17 @@ TEST_F(SavedWorld, ASaveAfterAFailedOneWorks) {
 TEST_F(SavedWorld, ALongNameFailsAsCleanly) {
     const std::string name(250, 'n');
     ASSERT_TRUE(store.save_world(name, flat_world(), {}));
-    const auto before = files_under(dir.path());
+    const auto before = snapshot(dir.path(), Tree::files);
     ASSERT_EQ(before.size(), 4u);
     for (Step step : all_steps) {
         if (step == Step::sync_dir) continue;  // the new file is in place by then
-        SCOPED_TRACE(step_name(step));
+        SCOPED_TRACE(FaultyFiles::name(step));
         files.fail(step, 1);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(store.save_world(name, changed_world(), {{"dirt", 1}}));
         testing::internal::GetCapturedStderr();
         files.heal();
-        EXPECT_EQ(files_under(dir.path()), before);
+        EXPECT_EQ(snapshot(dir.path(), Tree::files), before);
     }
     ASSERT_TRUE(store.save_world(name, changed_world(), {{"dirt", 1}}));
     EXPECT_EQ(store.load_world(name)->grid, changed_world());
@@ -237,26 +136,18 @@ TEST_F(SavedWorld, ALongNameFailsAsCleanly) {
 namespace {
 // A whole game over a store whose file layer can be made to fail.
 struct FaultyGame : ::testing::Test {
-    TempDir dir;
     FaultyFiles files;
-    WorldStore store{dir.path(), files, constant(0.5)};
-    std::unique_ptr<Game> game;
-    std::unique_ptr<SdlCanvas> canvas = offscreen();
+    std::optional<Session> s;
 
-    void start() {
-        const Assets& a = assets();
-        game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
-    }
+    void start(const Session::Setup& setup = {}) { s.emplace(files, setup); }
     void frame(const std::vector<Event>& events = {}, const HeldInput& held = {}) {
-        game->frame(events, held, *canvas);
+        s->frame(events, held);
     }
     // Mines grass cell (column, 10) of the flat world, the player standing still on the grass
     // with the camera it has there.
     void mine_grass(int column) {
-        HeldInput hold;
-        hold.mouse_left = true;
-        hold.mouse_x = column * 32 + 16 - game->cam_x;
-        hold.mouse_y = 10 * 32 + 16 - game->cam_y;
+        HeldInput hold =
+            left_held_at(column * 32 + 16 - s->game->cam_x, 10 * 32 + 16 - s->game->cam_y);
         frame({Event::mouse_down(hold.mouse_x, hold.mouse_y)}, hold);
         for (int i = 0; i < 45; ++i) frame({}, hold);
         frame({Event::mouse_up(hold.mouse_x, hold.mouse_y)});
@@ -267,17 +158,19 @@ struct FaultyGame : ::testing::Test {
 // The exit save fails (for each step in turn): the game says so, keeps running frames with
 // everything as it was, and a later save writes the world with every change.
 TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
-    dir.write(grid_file, grid_to_json(flat_world()));
-    dir.write(items_file, "{}");
-    start();
-    ASSERT_TRUE(game->start_game("w"));
-    game->in_world_name = "w";
+    start([](const TempDir& dir) {
+        dir.write(grid_file, grid_to_json(flat_world()));
+        dir.write(items_file, "{}");
+    });
+    Game* game = s->game.get();
+    const TempDir& dir = s->dir;
+    ASSERT_TRUE(game->enter_world("w"));
     for (int i = 0; i < 60; ++i) frame();  // land on the grass
-    const auto old_files = files_under(dir.path());
+    const auto old_files = snapshot(dir.path(), Tree::files);
 
-    int column = 10;
+    int column = 8;  // columns 8 to 15 of the grass are in the window
     for (Step step : all_steps) {
-        SCOPED_TRACE(step_name(step));
+        SCOPED_TRACE(FaultyFiles::name(step));
         mine_grass(column++);
         files.fail(step, 1);
         testing::internal::CaptureStderr();
@@ -286,7 +179,7 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
         files.heal();
         EXPECT_EQ(lines_of(err).size(), 1u) << err;
         if (step != Step::sync_dir) {
-            EXPECT_EQ(files_under(dir.path()), old_files);
+            EXPECT_EQ(snapshot(dir.path(), Tree::files), old_files);
         }
 
         // Play goes on: the crafting screen opens and closes, the bar takes a click and shows its
@@ -310,41 +203,46 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
     EXPECT_EQ(game->hotbar.items.get("dirt"), mined);
 
     ASSERT_TRUE(game->exit_save());
-    const auto world = store.load_world("w");
+    const auto world = s->store.load_world("w");
     ASSERT_TRUE(world);
     EXPECT_EQ(world->grid, game->tilemap.map);
     EXPECT_EQ(world->items.get("dirt"), mined);
 }
 
 // Making a world whose files cannot be written (each step in turn, for either file) leaves
-// nothing behind and keeps the start menu with the typed name, so Return can try again.
+// nothing behind, says so in one line, and keeps the start menu typing the name, so that the
+// name can be edited and Return can try again.
 TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
-    fs::create_directories(dir.path() / "worlds");
-    fs::create_directories(dir.path() / "world_items");
     start();
+    Game* game = s->game.get();
+    const TempDir& dir = s->dir;
     frame({Event::mouse_down(110, 70)});
     frame({Event::key_down(Key::other, "c"), Event::key_down(Key::other, "a"),
            Event::key_down(Key::other, "v")});
     ASSERT_EQ(game->start_menu.world_make_name, "cav");
     for (Step step : all_steps) {
         for (int call : {1, 2}) {
-            SCOPED_TRACE(std::string(step_name(step)) + " " + std::to_string(call));
+            SCOPED_TRACE(std::string(FaultyFiles::name(step)) + " " + std::to_string(call));
             files.fail(step, call);
             testing::internal::CaptureStderr();
             frame({Event::key_down(Key::enter)});
+            for (int i = 0; i < 3; ++i) frame();
             const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(files.failures(), 1);
             files.heal();
             EXPECT_TRUE(game->start_menu.in_start_menu);
+            EXPECT_TRUE(game->start_menu.makeing_world);
             EXPECT_FALSE(game->in_world_name);
             EXPECT_EQ(game->start_menu.world_make_name, "cav");
-            EXPECT_TRUE(files_under(dir.path()).empty());
-            EXPECT_FALSE(err.empty());
+            EXPECT_TRUE(snapshot(dir.path(), Tree::files).empty());
+            EXPECT_EQ(line_count(err), 1) << err;
             EXPECT_NE(err.find(FaultyFiles::reason(step)), std::string::npos) << err;
         }
     }
-    frame({Event::key_down(Key::enter)});
-    EXPECT_EQ(game->in_world_name, "cav");
-    EXPECT_EQ(files_under(dir.path()).size(), 2u);
+    frame({Event::key_down(Key::backspace), Event::key_down(Key::other, "e"),
+           Event::key_down(Key::enter)});
+    EXPECT_EQ(game->in_world_name, "cae");
+    EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
 }
 
 namespace {
@@ -377,7 +275,7 @@ TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
     FileOps files;
     WorldStore store(disk, files, constant(0.5));
     ASSERT_TRUE(store.save_world("w", small_world("grass"), {{"dirt", 1}}));
-    const auto old_files = files_under(disk);
+    const auto old_files = snapshot(disk, Tree::files);
 
     // Fill what is left with a file of its own.
     {
@@ -390,13 +288,14 @@ TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
         std::fclose(f);
     }
     auto expected = old_files;
-    expected["filler"] = files_under(disk).at("filler");
+    expected["filler"] = snapshot(disk, Tree::files).at("filler");
 
     // A full-size world cannot fit.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.save_world("w", changed_world(), {{"dirt", 2}}));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(files_under(disk), expected) << "the old files changed or a temporary file was left";
+    EXPECT_EQ(snapshot(disk, Tree::files), expected)
+        << "the old files changed or a temporary file was left";
     ASSERT_EQ(lines_of(err).size(), 1u) << err;
     EXPECT_NE(err.find("worlds/w.json"), std::string::npos) << err;
     EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;

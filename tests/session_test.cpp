@@ -24,27 +24,41 @@ TileGrid saved_grid(const Session& s, const std::string& name) {
 }
 }  // namespace
 
+// Closing on the start screen, whether a name is being typed or a stored world is left unchosen,
+// writes nothing: no file or folder is made or changed.
 TEST(Session, ClosingOnTheStartScreenWritesNothing) {
-    Session s;
-    s.frame({Event::mouse_down(110, 70)});
-    s.frame({Event::key_down(Key::other, "ab")});
-    s.frame({Event::quit(), Event::key_down(Key::other, "c")});
-    EXPECT_FALSE(s.game->running);
-    // The events after the close were still handled.
-    EXPECT_EQ(s.game->start_menu.world_make_name, "abc");
-    EXPECT_TRUE(s.game->exit_save());
-    EXPECT_TRUE(snapshot(s.dir.path()).empty()) << "a file or folder was made";
-}
-
-TEST(Session, ClosingWithAStoredWorldUnchosenLeavesItsFilesAlone) {
-    Session s([](const TempDir& d) {
-        d.write("worlds/w.json", R"([["air"]])");
-        d.write("world_items/w.json", R"({"dirt":1})");
-    });
-    const auto before = snapshot(s.dir.path());
-    s.frame({Event::quit()});
-    EXPECT_TRUE(s.game->exit_save());
-    EXPECT_EQ(snapshot(s.dir.path()), before);
+    struct Case {
+        const char* what;
+        Session::Setup setup;
+        std::vector<std::vector<Event>> frames;
+        std::string name;  // the typed name afterwards
+    };
+    const Case cases[] = {
+        // The events after the close in its frame are still handled.
+        {"typing a name",
+         {},
+         {{Event::mouse_down(110, 70)},
+          {Event::key_down(Key::other, "ab")},
+          {Event::quit(), Event::key_down(Key::other, "c")}},
+         "abc"},
+        {"a stored world unchosen",
+         [](const TempDir& d) {
+             d.write("worlds/w.json", R"([["air"]])");
+             d.write("world_items/w.json", R"({"dirt":1})");
+         },
+         {{Event::quit()}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(c.setup);
+        const auto before = snapshot(s.dir.path());
+        for (const auto& events : c.frames) s.frame(events);
+        EXPECT_FALSE(s.game->running);
+        EXPECT_EQ(s.game->start_menu.world_make_name, c.name);
+        EXPECT_TRUE(s.game->exit_save());
+        EXPECT_EQ(snapshot(s.dir.path()), before) << "a file or folder was made or changed";
+    }
 }
 
 TEST(Session, AWorldMadeOnTheStartScreenIsPlayedAndSavedAtTheClose) {
@@ -86,10 +100,7 @@ TEST(Session, ClosingOnTheCraftingScreenSaves) {
         d.write("worlds/w.json", grid_to_json(flat_world()));
         d.write("world_items/w.json", raw_wood_world_items);
     });
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     s.frame({}, held);  // chooses "w", the only world
     ASSERT_EQ(s.game->in_world_name, "w");
     s.frame({Event::key_down(Key::e, "e")});
@@ -99,18 +110,6 @@ TEST(Session, ClosingOnTheCraftingScreenSaves) {
     ASSERT_TRUE(s.game->exit_save());
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{\n    \"wood\": 3\n}");
     EXPECT_EQ(saved_grid(s, "w"), flat_world());
-}
-
-TEST(Session, ChoosingAWorldWithoutItsItemsFileEntersWithAnEmptyInventory) {
-    Session s([](const TempDir& d) { d.write("worlds/w.json", R"([["dirt", "air"]])"); });
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
-    s.frame({}, held);
-    ASSERT_EQ(s.game->in_world_name, "w");
-    EXPECT_TRUE(s.game->hotbar.items.empty());
-    EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
 }
 
 TEST(Session, EveryWorldStartsWithThePlayerAt128And128AndEverythingReset) {

@@ -190,10 +190,7 @@ TEST(Soak, PressesOutsideTheVisibleWindowDoNothing) {
         s.enter("w", flat_world());
         s.frames(c.world_frames_before);
         const TileGrid before = s.game->tilemap.map;
-        HeldInput held;
-        held.mouse_left = true;
-        held.mouse_x = c.x;
-        held.mouse_y = c.y;
+        HeldInput held = left_held_at(c.x, c.y);
         s.frame({Event::mouse_down(c.x, c.y), Event::mouse_down(c.x, c.y, 3)}, held);
         s.frames(200, held);
         EXPECT_FALSE(s.game->mineing);

@@ -11,16 +11,10 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
-constexpr Rgb panel{190, 140, 80};
 constexpr Rgb button{100, 100, 100};
-const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 
 bool is_dark(const Rgb& p) {
     return p.r + p.g + p.b < 150;
-}
-int line_count(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 Event key(const char* text) {
@@ -40,18 +34,6 @@ void store_worlds(const TempDir& d) {
     d.write("world_items/lonely.json", R"({"iron": 2})");
 }
 
-// A whole game over its own file layer, for worlds that cannot be written.
-struct FailingGame {
-    TempDir dir;
-    FailingFileOps files;
-    WorldStore store{dir.path(), files, constant(0.5)};
-    std::unique_ptr<SdlCanvas> canvas = offscreen();
-    std::unique_ptr<Game> game = std::make_unique<Game>(assets().images, assets().font,
-                                                        assets().small_font, store, constant(0.5));
-    void frame(const std::vector<Event>& events, const HeldInput& held = {}) {
-        game->frame(events, held, *canvas);
-    }
-};
 }  // namespace
 
 TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacters) {
@@ -183,10 +165,7 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     }
     // Nothing is chosen while a name is being typed.
     menu.handle_event(press_button);
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;
+    HeldInput held = left_held_at(100, 120);
     EXPECT_FALSE(menu.update(*canvas, {800, 600}, assets().font, held));
 }
 
@@ -263,10 +242,7 @@ TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
     const int line =
         static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
     ASSERT_LT(line, static_cast<int>(worlds.size()));
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 10;
-    held.mouse_y = 10;
+    HeldInput held = left_held_at(10, 10);
     s.frame({Event::mouse_down(10, 10)}, held);
     s.frames(3, held);
     ASSERT_TRUE(s.game->start_menu.in_start_menu);
@@ -275,7 +251,7 @@ TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
     s.frame({}, held);
     EXPECT_FALSE(s.game->start_menu.in_start_menu);
     EXPECT_EQ(s.game->in_world_name, "forest");
-    EXPECT_EQ(s.game->tilemap.map, TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}}));
+    EXPECT_EQ(s.game->tilemap.map, grid_of({{"air", "dirt"}, {"stone", "iron"}}));
 }
 
 TEST(StartScreen, TheRightButtonHeldOverALineChoosesNothing) {
@@ -303,30 +279,4 @@ TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
     s.frame({enter});
     ASSERT_EQ(s.game->in_world_name, "eee");
     EXPECT_FALSE(s.game->craft_menu.is_open);
-}
-
-TEST(StartScreen, AWorldThatCannotBeWrittenIsNotEnteredAndTheNameIsKept) {
-    using Step = FailingFileOps::Step;
-    for (auto [step, match] :
-         {std::pair{Step::open, ""}, {Step::rename, "/world_items"}, {Step::create_dir, ""}}) {
-        FailingGame g;
-        g.files.fail = step;
-        g.files.match = match;
-        g.frame({press_button, key("abc")});
-        testing::internal::CaptureStderr();
-        g.frame({enter});
-        for (int i = 0; i < 3; ++i) g.frame({});
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(line_count(err), 1) << err;
-        EXPECT_TRUE(g.game->start_menu.in_start_menu);
-        EXPECT_TRUE(g.game->start_menu.makeing_world);
-        EXPECT_EQ(g.game->start_menu.world_make_name, "abc");
-        EXPECT_FALSE(g.game->in_world_name);
-        EXPECT_EQ(g.dir.read("worlds/abc.json"), "<missing>");
-        EXPECT_EQ(g.dir.read("world_items/abc.json"), "<missing>");
-        // The name can be changed and tried again once the files can be written.
-        g.files.fail = Step::none;
-        g.frame({backspace, key("d"), enter});
-        EXPECT_EQ(g.game->in_world_name, "abd");
-    }
 }

@@ -7,14 +7,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_ops.h"
 #include "core/generate.h"
 #include "core/image_loader.h"
 #include "core/input.h"
+#include "core/item_counts.h"
 #include "core/world_loader.h"
 #include "game.h"
 #include "gfx/font.h"
@@ -68,13 +71,19 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Everything under a folder: each file's path relative to it with its bytes, and each folder's
-// with "<folder>".
-std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
+// Everything under a folder, each entry by its path relative to it. `contents`: each file with
+// its bytes and each folder with "<folder>"; `files`: the files alone, with their bytes;
+// `names`: every file and folder with nothing read (an empty text each).
+enum class Tree { contents, files, names };
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
+                                            Tree what = Tree::contents);
 
 // Gives the numbers in order, then `after` for ever.
 RandomSource sequence(std::vector<double> numbers, double after = 0.5);
 RandomSource constant(double value);
+
+// A grid from rows of names, each row as long as the first.
+TileGrid grid_of(const std::vector<std::vector<std::string>>& rows);
 
 // 500 × 30: air above row 10, grass on row 10, dirt to row 19, stone below.
 TileGrid flat_world();
@@ -82,30 +91,74 @@ TileGrid flat_world();
 // A whole game over a scratch folder, driven frame by frame on an offscreen canvas.
 class Session {
   public:
-    // `setup` may write world files into the folder before the game starts.
-    explicit Session(const std::function<void(const TempDir&)>& setup = {});
+    // May write world files into the scratch folder before the game starts.
+    using Setup = std::function<void(const TempDir&)>;
+
+    // The store is at `folder` within the scratch folder (the scratch folder itself when
+    // empty), over the real file layer or over `files`, which must outlive the session.
+    explicit Session(const Setup& setup = {}, const std::filesystem::path& folder = {});
+    explicit Session(FileOps& files, const Setup& setup = {},
+                     const std::filesystem::path& folder = {});
 
     void frame(const std::vector<Event>& events = {}, const HeldInput& held = {});
     void frames(int n, const HeldInput& held = {});
     // Enters a world of that name stored with `grid` (and the items text, when given).
     void enter(const std::string& name, const TileGrid& grid, const std::string& items_json = "");
 
+  private:
+    FileOps own_files_;             // the file layer when none is given
+    std::filesystem::path folder_;  // the store's folder relative to the scratch folder
+
+  public:
     TempDir dir;
-    FileOps files;
+    FileOps& files;
+    std::filesystem::path root;  // the store's folder
     WorldStore store;
     std::unique_ptr<Game> game;
     std::unique_ptr<SdlCanvas> canvas;
 };
 
-// The real file layer with one write step made to fail, for paths whose text holds `match`
-// (every path when it is empty). `calls` counts the failures it has made.
-class FailingFileOps : public FileOps {
+// The real file layer with one step made to fail: every call of it, or only the n-th, and only
+// for paths whose text holds a given part. A failing step does no harm of its own: a failing
+// close still closes the file, so nothing leaks. Writes, flushes, syncs and closes go by the path
+// their file was opened at, a rename by the path it renames to.
+class FaultyFiles : public FileOps {
   public:
-    enum class Step { none, create_dir, open, write, flush, sync, close, rename, sync_dir };
-    Step fail = Step::none;
-    std::string match;
-    int calls = 0;
+    // The order of name()'s table.
+    enum class Step {
+        none,
+        read,
+        list_dir,
+        create_dir,
+        open,
+        write,
+        flush,
+        sync,
+        close,
+        rename,
+        sync_dir
+    };
+    // The steps of writing a world file, in the order a save takes them.
+    static constexpr Step write_steps[] = {Step::create_dir, Step::open,    Step::write,
+                                           Step::flush,      Step::sync,    Step::close,
+                                           Step::rename,     Step::sync_dir};
+    static const char* name(Step step);
+    // The reason a made failure gives, "injected <step> failure".
+    static std::string reason(Step step);
 
+    // From now on `step` fails for paths holding `match` (every path when empty): on the
+    // `nth` such call from now (1 is the first), or on every one with nth 0.
+    void fail(Step step, int nth = 0, const std::string& match = "");
+    // No step fails from now on.
+    void heal() { fail(Step::none); }
+    // Since it was last told to fail: how many calls of the step on matching paths it has seen,
+    // and how many of them it made fail.
+    int calls() const { return seen_; }
+    int failures() const { return failures_; }
+
+    std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
+                                         std::string& error) override;
+    std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
     bool create_dir(const Path& dir, std::string& error) override;
     std::FILE* open(const Path& path, std::string& error) override;
     bool write(std::FILE* f, const std::string& data, std::string& error) override;
@@ -117,8 +170,14 @@ class FailingFileOps : public FileOps {
 
   private:
     bool fails(Step step, const Path& path, std::string& error);
-    std::FILE* current_ = nullptr;  // the file being written, and the path it was opened at
-    Path current_path_;
+    Path path_of(std::FILE* f) const;
+
+    Step step_ = Step::none;
+    int nth_ = 0;
+    std::string match_;
+    int seen_ = 0;  // calls of the step on matching paths since it was set
+    int failures_ = 0;
+    std::map<std::FILE*, Path> open_;  // the files open for writing, and where
 };
 
 // Enters world "w" (flat unless a grid is given) with the items text, sets the player at rest
@@ -131,8 +190,25 @@ struct Point {
     int x, y;
 };
 Point cell_point(int x, int y);
+// The left button held with the pointer at (x, y).
+HeldInput left_held_at(int x, int y);
 // A press at the centre of a map cell, and at the centre of hotbar slot i.
 Event press_cell(int x, int y, int button = 1);
 Event press_slot(int i, int button = 1);
+
+// The colours of the world's sky and of the start and crafting screens' panel.
+constexpr Rgb sky{90, 150, 250};
+constexpr Rgb panel{190, 140, 80};
+// A tiny stored grid of two rows: air and dirt over stone and iron.
+inline constexpr const char* tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
+
+// How many line ends a text holds, and its lines without them (the last one even when it has
+// none).
+int line_count(const std::string& text);
+std::vector<std::string> lines_of(const std::string& text);
+// `s` written `n` times.
+std::string repeat(std::string_view s, int n);
+// The names of the items in their order.
+std::vector<std::string> names_of(const ItemCounts& items);
 
 }  // namespace qt_test

@@ -111,16 +111,18 @@ void TempDir::write(const std::string& rel, const std::string& data) const {
     out << data;
 }
 
-std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root, Tree what) {
+    namespace fs = std::filesystem;
     std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string rel = std::filesystem::relative(it->path(), root).string();
-        if (it->is_directory()) {
-            out[rel] = "<folder>";
-        } else {
-            std::ifstream in(it->path(), std::ios::binary);
+    // A folder that cannot be read throws: an empty snapshot must mean an empty folder.
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).generic_string();
+        if (what == Tree::names) {
+            out[rel];
+        } else if (e.is_directory()) {
+            if (what == Tree::contents) out[rel] = "<folder>";
+        } else if (what == Tree::contents || e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
             std::ostringstream s;
             s << in.rdbuf();
             out[rel] = s.str();
@@ -141,6 +143,17 @@ RandomSource constant(double value) {
     return [value] { return value; };
 }
 
+TileGrid grid_of(const std::vector<std::vector<std::string>>& rows) {
+    const int cols = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    TileGrid g(cols, static_cast<int>(rows.size()));
+    for (int y = 0; y < g.rows(); ++y) {
+        if (static_cast<int>(rows[y].size()) != cols)
+            throw std::invalid_argument("rows of different lengths");
+        for (int x = 0; x < cols; ++x) g.set(x, y, rows[y][x]);
+    }
+    return g;
+}
+
 TileGrid flat_world() {
     TileGrid g(world_cols, world_rows, tile::air);
     for (int x = 0; x < world_cols; ++x) {
@@ -151,8 +164,15 @@ TileGrid flat_world() {
     return g;
 }
 
-Session::Session(const std::function<void(const TempDir&)>& setup)
-    : store(dir.path(), files, constant(0.5)), canvas(offscreen()) {
+Session::Session(const Setup& setup, const std::filesystem::path& folder)
+    : Session(own_files_, setup, folder) {}
+
+Session::Session(FileOps& file_layer, const Setup& setup, const std::filesystem::path& folder)
+    : folder_(folder),
+      files(file_layer),
+      root(folder.empty() ? dir.path() : dir.path() / folder),
+      store(root, files, constant(0.5)),
+      canvas(offscreen()) {
     if (setup) setup(dir);
     const Assets& a = assets();
     game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
@@ -167,55 +187,95 @@ void Session::frames(int n, const HeldInput& held) {
 }
 
 void Session::enter(const std::string& name, const TileGrid& grid, const std::string& items_json) {
-    dir.write("worlds/" + name + ".json", grid_to_json(grid));
-    if (!items_json.empty()) dir.write("world_items/" + name + ".json", items_json);
-    if (!game->start_game(name)) throw std::runtime_error("cannot enter world " + name);
-    game->in_world_name = name;
+    dir.write((folder_ / "worlds" / (name + ".json")).string(), grid_to_json(grid));
+    if (!items_json.empty())
+        dir.write((folder_ / "world_items" / (name + ".json")).string(), items_json);
+    if (!game->enter_world(name)) throw std::runtime_error("cannot enter world " + name);
 }
 
-bool FailingFileOps::fails(Step step, const Path& path, std::string& error) {
-    if (fail != step || path.string().find(match) == std::string::npos) return false;
-    ++calls;
-    error = "made to fail";
+const char* FaultyFiles::name(Step step) {
+    // In the order of the steps.
+    static constexpr const char* names[] = {"none",  "read",   "list_dir", "create_dir",
+                                            "open",  "write",  "flush",    "sync",
+                                            "close", "rename", "sync_dir"};
+    const auto i = static_cast<std::size_t>(step);
+    return i < std::size(names) ? names[i] : "?";
+}
+
+std::string FaultyFiles::reason(Step step) {
+    return std::string("injected ") + name(step) + " failure";
+}
+
+void FaultyFiles::fail(Step step, int nth, const std::string& match) {
+    step_ = step;
+    nth_ = nth;
+    match_ = match;
+    seen_ = 0;
+    failures_ = 0;
+}
+
+bool FaultyFiles::fails(Step step, const Path& path, std::string& error) {
+    if (step != step_ || path.string().find(match_) == std::string::npos) return false;
+    ++seen_;
+    if (nth_ != 0 && seen_ != nth_) return false;
+    ++failures_;
+    error = reason(step);
     return true;
 }
 
-bool FailingFileOps::create_dir(const Path& dir, std::string& error) {
+FileOps::Path FaultyFiles::path_of(std::FILE* f) const {
+    const auto it = open_.find(f);
+    return it == open_.end() ? Path() : it->second;
+}
+
+std::optional<std::string> FaultyFiles::read_file(const Path& path, std::size_t max_bytes,
+                                                  std::string& error) {
+    if (fails(Step::read, path, error)) return std::nullopt;
+    return FileOps::read_file(path, max_bytes, error);
+}
+
+std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, std::string& error) {
+    if (fails(Step::list_dir, dir, error)) return std::nullopt;
+    return FileOps::list_dir(dir, error);
+}
+
+bool FaultyFiles::create_dir(const Path& dir, std::string& error) {
     return !fails(Step::create_dir, dir, error) && FileOps::create_dir(dir, error);
 }
 
-std::FILE* FailingFileOps::open(const Path& path, std::string& error) {
+std::FILE* FaultyFiles::open(const Path& path, std::string& error) {
     if (fails(Step::open, path, error)) return nullptr;
-    current_ = FileOps::open(path, error);
-    current_path_ = path;
-    return current_;
+    std::FILE* f = FileOps::open(path, error);
+    if (f) open_[f] = path;
+    return f;
 }
 
-bool FailingFileOps::write(std::FILE* f, const std::string& data, std::string& error) {
-    return !fails(Step::write, current_path_, error) && FileOps::write(f, data, error);
+bool FaultyFiles::write(std::FILE* f, const std::string& data, std::string& error) {
+    return !fails(Step::write, path_of(f), error) && FileOps::write(f, data, error);
 }
 
-bool FailingFileOps::flush(std::FILE* f, std::string& error) {
-    return !fails(Step::flush, current_path_, error) && FileOps::flush(f, error);
+bool FaultyFiles::flush(std::FILE* f, std::string& error) {
+    return !fails(Step::flush, path_of(f), error) && FileOps::flush(f, error);
 }
 
-bool FailingFileOps::sync(std::FILE* f, std::string& error) {
-    return !fails(Step::sync, current_path_, error) && FileOps::sync(f, error);
+bool FaultyFiles::sync(std::FILE* f, std::string& error) {
+    return !fails(Step::sync, path_of(f), error) && FileOps::sync(f, error);
 }
 
-bool FailingFileOps::close(std::FILE* f, std::string& error) {
+bool FaultyFiles::close(std::FILE* f, std::string& error) {
     // The file is closed either way, as a failing fclose does.
-    const bool failed = fails(Step::close, current_path_, error);
+    const bool failed = fails(Step::close, path_of(f), error);
+    open_.erase(f);
     std::string ignored;
     const bool ok = FileOps::close(f, failed ? ignored : error);
     return !failed && ok;
 }
 
-bool FailingFileOps::rename(const Path& from, const Path& to, std::string& error) {
+bool FaultyFiles::rename(const Path& from, const Path& to, std::string& error) {
     return !fails(Step::rename, to, error) && FileOps::rename(from, to, error);
 }
 
-bool FailingFileOps::sync_dir(const Path& dir, std::string& error) {
+bool FaultyFiles::sync_dir(const Path& dir, std::string& error) {
     return !fails(Step::sync_dir, dir, error) && FileOps::sync_dir(dir, error);
 }
 
@@ -229,6 +289,14 @@ Point cell_point(int x, int y) {
     return {x * 32 + 272 + 16, y * 32 + 76 + 16};
 }
 
+HeldInput left_held_at(int x, int y) {
+    HeldInput held;
+    held.mouse_left = true;
+    held.mouse_x = x;
+    held.mouse_y = y;
+    return held;
+}
+
 Event press_cell(int x, int y, int button) {
     const Point p = cell_point(x, y);
     return Event::mouse_down(p.x, p.y, button);
@@ -236,6 +304,36 @@ Event press_cell(int x, int y, int button) {
 
 Event press_slot(int i, int button) {
     return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button);
+}
+
+int line_count(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    out.reserve(s.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::vector<std::string> names_of(const ItemCounts& items) {
+    std::vector<std::string> out;
+    for (const auto& [name, count] : items) out.push_back(name);
+    return out;
 }
 
 }  // namespace qt_test

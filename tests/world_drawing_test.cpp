@@ -7,8 +7,6 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb sky{90, 150, 250};
-
 // Whether the canvas shows `img` with its top-left at (x, y), over the sky where it is clear.
 void expect_image_at(const SdlCanvas& c, const Image& img, int x, int y, bool mirrored = false) {
     int checked = 0;

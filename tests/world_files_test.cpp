@@ -1,5 +1,6 @@
 // The two files of a world: their exact layout, what reading accepts and refuses, listing and
-// creating worlds, and that nothing on disk is lost when a file is broken or a save fails.
+// creating worlds, and that nothing on disk is lost when a file is broken (saves that fail are in
+// save_faults_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,10 +12,6 @@ using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-int line_count(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
-}
-
 template <class F>
 std::string stderr_of(F&& f) {
     testing::internal::CaptureStderr();
@@ -25,17 +22,9 @@ std::string stderr_of(F&& f) {
 // A store over a scratch folder, its stderr kept quiet unless a test looks at it.
 struct Store {
     TempDir dir;
-    FailingFileOps files;
+    FileOps files;
     WorldStore store{dir.path(), files, constant(0.5)};
 };
-
-std::vector<std::string> names_of(const ItemCounts& items) {
-    std::vector<std::string> out;
-    for (const auto& [name, count] : items) out.push_back(name);
-    return out;
-}
-
-const char* const tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 }  // namespace
 
 // ---- Layout ---------------------------------------------------------------------------------
@@ -45,7 +34,7 @@ TEST(WorldFileLayout, TheItemsFileOfThreeDirtAndAStonePickaxe) {
     const std::string expected = "{\n    \"dirt\": 3,\n    \"stone_picaxe\": 1\n}";
     EXPECT_EQ(items_to_json(items), expected);
     Store s;
-    ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), items));
+    ASSERT_TRUE(s.store.save_world("w", grid_of({{"air"}}), items));
     EXPECT_EQ(s.dir.read("world_items/w.json"), expected);
 }
 
@@ -56,8 +45,7 @@ TEST(WorldFileLayout, EmptyListsAndObjectsAreBrackets) {
 
 TEST(WorldFileLayout, ATinyGridIndentedWithEveryNonAsciiCharacterEscaped) {
     // é is U+00E9, 中 U+4E2D, and 😀 U+1F600 lies beyond U+FFFF: a surrogate pair.
-    const TileGrid grid =
-        TileGrid::from_names({{"air", "\xC3\xA9"}, {"\xF0\x9F\x98\x80", "\xE4\xB8\xAD"}});
+    const TileGrid grid = grid_of({{"air", "\xC3\xA9"}, {"\xF0\x9F\x98\x80", "\xE4\xB8\xAD"}});
     const std::string text = grid_to_json(grid);
     EXPECT_EQ(text,
               "[\n"
@@ -86,7 +74,7 @@ TEST(WorldFileLayout, AWholeWorldGoesRoundTripAndAnyLayoutReads) {
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(parse_grid(text, error), grid) << error;
 
-    const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
+    const TileGrid tiny = grid_of({{"air", "dirt"}, {"stone", "iron"}});
     for (const char* other : {R"([["air","dirt"],["stone","iron"]])",
                               "\r\n[ [ \"air\" ,\t\"dirt\" ] ,\r\n[\"stone\",\"iron\"]]\n\n",
                               R"([["\u0061ir", "dirt"], ["stone", "iron"]])"}) {
@@ -204,11 +192,14 @@ TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
 
 TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
     Session s([](const TempDir& d) { d.write("worlds/w.json", tiny_grid_text); });
-    std::string err = stderr_of([&] { ASSERT_TRUE(s.game->start_game("w")); });
+    HeldInput held = left_held_at(100, 120);
+    // Chosen on the start screen, the only world listed.
+    std::string err = stderr_of([&] { s.frame({}, held); });
     EXPECT_EQ(err, "");
+    ASSERT_EQ(s.game->in_world_name, "w");
     EXPECT_TRUE(s.game->hotbar.items.empty());
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
-    const TileGrid tiny = TileGrid::from_names({{"air", "dirt"}, {"stone", "iron"}});
+    const TileGrid tiny = grid_of({{"air", "dirt"}, {"stone", "iron"}});
     // The grid file is written again, in the game's own layout.
     EXPECT_EQ(s.dir.read("worlds/w.json"), grid_to_json(tiny));
     EXPECT_EQ(s.game->tilemap.map, tiny);
@@ -221,13 +212,12 @@ TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
         d.write("worlds/w.json", grid_text);
         d.write("world_items/w.json", R"({"mystery": 5, "dirt": 1, "\u00e9": 2})");
     });
-    ASSERT_TRUE(s.game->start_game("w"));
-    s.game->in_world_name = "w";
+    ASSERT_TRUE(s.game->enter_world("w"));
     s.frames(3);
     ASSERT_TRUE(s.game->exit_save());
     std::string error;
-    const TileGrid expected = TileGrid::from_names(
-        {{"marble", "dirt", "\xC3\xA9toile"}, {"air", "\xF0\x9F\x98\x80", "marble"}});
+    const TileGrid expected =
+        grid_of({{"marble", "dirt", "\xC3\xA9toile"}, {"air", "\xF0\x9F\x98\x80", "marble"}});
     EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), expected) << error;
     EXPECT_EQ(s.dir.read("world_items/w.json"),
               "{\n    \"mystery\": 5,\n    \"dirt\": 1,\n    \"\\u00e9\": 2\n}");
@@ -323,10 +313,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
         d.write("world_items/w.json", "{}");
     });
     ASSERT_EQ(s.game->start_menu.worlds, (std::vector<std::string>{"w"}));
-    HeldInput held;
-    held.mouse_left = true;
-    held.mouse_x = 100;
-    held.mouse_y = 120;  // inside line 0, (50, 100, 700, 64)
+    HeldInput held = left_held_at(100, 120);  // inside line 0, (50, 100, 700, 64)
     std::string err = stderr_of([&] {
         s.frame({Event::mouse_down(100, 120)}, held);
         s.frames(5, held);
@@ -349,73 +336,6 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
     EXPECT_TRUE(s.game->start_menu.in_start_menu);
     EXPECT_EQ(s.dir.read("worlds/w.json"), "not JSON");
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
-}
-
-// ---- Saving ---------------------------------------------------------------------------------
-
-TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
-    using Step = FailingFileOps::Step;
-    const Step steps[] = {Step::create_dir, Step::open,  Step::write, Step::flush,
-                          Step::sync,       Step::close, Step::rename};
-    const TileGrid old_grid = TileGrid::from_names({{"air", "dirt"}});
-    const ItemCounts old_items{{"dirt", 1}};
-    const TileGrid new_grid = TileGrid::from_names({{"stone", "stone"}});
-    const ItemCounts new_items{{"stone", 2}};
-    for (const char* folder : {"worlds", "world_items"}) {
-        for (Step step : steps) {
-            const std::string what =
-                std::string(folder) + " step " + std::to_string(static_cast<int>(step));
-            Store s;
-            ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
-            const std::string old_grid_text = s.dir.read("worlds/w.json");
-            const std::string old_items_text = s.dir.read("world_items/w.json");
-            s.files.fail = step;
-            s.files.match =
-                std::string("/") + folder;  // the folder, its file and the temporary one
-            bool saved = true;
-            const std::string err =
-                stderr_of([&] { saved = s.store.save_world("w", new_grid, new_items); });
-            EXPECT_FALSE(saved) << what;
-            EXPECT_EQ(s.files.calls, 1) << what;
-            EXPECT_EQ(line_count(err), 1) << what << ": " << err;
-            EXPECT_EQ(s.dir.read(std::string(folder) + "/w.json"),
-                      folder == std::string("worlds") ? old_grid_text : old_items_text)
-                << what;
-            if (folder == std::string("worlds")) {
-                // The grid failed first: the items file was not touched either.
-                EXPECT_EQ(s.dir.read("world_items/w.json"), old_items_text) << what;
-            }
-            // No half-written file is left beside them.
-            const auto files = snapshot(s.dir.path());
-            EXPECT_EQ(files.size(), 4u) << what;
-            for (const auto& [path, content] : files)
-                EXPECT_EQ(path.find(".tmp"), std::string::npos) << what << ": " << path;
-        }
-    }
-}
-
-TEST(WorldSave, AFailedFolderSyncIsNotShownAsSuccess) {
-    Store s;
-    ASSERT_TRUE(s.store.save_world("w", TileGrid::from_names({{"air"}}), {}));
-    s.files.fail = FailingFileOps::Step::sync_dir;
-    bool saved = true;
-    const std::string err = stderr_of([&] {
-        saved = s.store.save_world("w", TileGrid::from_names({{"dirt"}}), {{"dirt", 1}});
-    });
-    EXPECT_FALSE(saved);
-    EXPECT_GE(line_count(err), 1) << err;
-}
-
-TEST(WorldSave, AWorldThatCannotBeMadeLeavesNothingBehind) {
-    Store s;
-    s.files.fail = FailingFileOps::Step::rename;
-    s.files.match = "/world_items/";
-    bool made = true;
-    const std::string err = stderr_of([&] { made = s.store.make_world("forest"); });
-    EXPECT_FALSE(made);
-    EXPECT_EQ(line_count(err), 1) << err;
-    EXPECT_EQ(s.dir.read("worlds/forest.json"), "<missing>");
-    EXPECT_EQ(s.dir.read("world_items/forest.json"), "<missing>");
 }
 
 // A named pipe where a world file should be is refused at once instead of hanging the game.

@@ -8,19 +8,6 @@ TileGrid::TileGrid(int cols, int rows, TileId fill)
       cols_(cols),
       cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), fill) {}
 
-TileGrid TileGrid::from_names(const std::vector<std::vector<std::string>>& rows) {
-    TileGrid g;
-    g.rows_ = static_cast<int>(rows.size());
-    g.cols_ = rows.empty() ? 0 : static_cast<int>(rows.front().size());
-    g.cells_.reserve(static_cast<std::size_t>(g.rows_) * static_cast<std::size_t>(g.cols_));
-    for (const auto& row : rows) {
-        if (static_cast<int>(row.size()) != g.cols_)
-            throw std::invalid_argument("rows of different lengths");
-        for (const auto& n : row) g.cells_.push_back(g.intern(n));
-    }
-    return g;
-}
-
 TileGrid TileGrid::from_cells(int cols, int rows, std::vector<TileId> cells, TileNames names) {
     if (cells.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
         throw std::invalid_argument("cells do not fill the grid");

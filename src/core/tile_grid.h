@@ -19,8 +19,6 @@ class TileGrid {
   public:
     TileGrid() = default;
     TileGrid(int cols, int rows, TileId fill = tile::air);
-    // A grid from rows of names; every row must be as long as the first.
-    static TileGrid from_names(const std::vector<std::vector<std::string>>& rows);
     // A grid from its cells row by row, each a number that `names` has given.
     static TileGrid from_cells(int cols, int rows, std::vector<TileId> cells, TileNames names);
 
