@@ -17,8 +17,10 @@
 
 include(GNUInstallDirs)
 
-# The day of this version's release, for the metainfo and the manual page.
+# The day of this version's release, for the metainfo, the manual page and the changelog.
 set(QT_RELEASE_DATE "2026-12-24")
+execute_process(COMMAND date -u -R -d "${QT_RELEASE_DATE}"
+  OUTPUT_VARIABLE QT_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 # The desktop component's id in the software centre's catalogue.
 set(QT_APP_ID "io.github.quarrytale.Quarrytale")
 
