@@ -63,10 +63,13 @@ home=$PKG_TMP/home
 mkdir -p "$home"
 while IFS='|' read -r name status xdg data; do
     data=${data//@/$PKG_TMP}
-    STUB_STATUS=$status run_launcher "$name" HOME="$home" ${xdg:+XDG_DATA_HOME=${xdg//@/$PKG_TMP}}
+    vars=(HOME="$home")
+    [ -z "$xdg" ] || vars+=(XDG_DATA_HOME="${xdg//@/$PKG_TMP}")
+    STUB_STATUS=$status run_launcher "$name" "${vars[@]}"
     expect_ran "$name" "$data" "$pictures" "$status"
 done <<'CASES'
 home|0||@/home/.local/share/quarrytale
+xdg with spaces|0|@/my data home|@/my data home/quarrytale
 status 3 passes|3||@/home/.local/share/quarrytale
 status 255 passes|255||@/home/.local/share/quarrytale
 xdg absolute|0|@/xdg|@/xdg/quarrytale
