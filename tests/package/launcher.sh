@@ -90,11 +90,11 @@ ln -s "$PKG_TMP/elsewhere/qt" "$PKG_TMP/qt2"
 LAUNCHER=$PKG_TMP/qt2 run_launcher "through links" HOME="$home"
 expect_ran "through links" "$data" "$pictures" 0
 
-# The install moved: assets follows it; the old place is gone.
-mv "$root" "$PKG_TMP/moved"
-LAUNCHER=$PKG_TMP/moved/usr/bin/quarrytale run_launcher moved HOME="$home"
-expect_ran "install moved" "$data" "$PKG_TMP/moved/usr/share/quarrytale/assets" 0
-mv "$PKG_TMP/moved" "$root"
+# The install moved (to a path with a space): assets follows it; the old place is gone.
+mv "$root" "$PKG_TMP/moved root"
+LAUNCHER="$PKG_TMP/moved root/usr/bin/quarrytale" run_launcher moved HOME="$home"
+expect_ran "install moved" "$data" "$PKG_TMP/moved root/usr/share/quarrytale/assets" 0
+mv "$PKG_TMP/moved root" "$root"
 
 # The player's own assets folder is left alone.
 mine=$PKG_TMP/mine
