@@ -93,7 +93,7 @@ expect_ran "through links" "$data" "$pictures" 0
 # The install moved (to a path with a space): assets follows it; the old place is gone.
 mv "$root" "$PKG_TMP/moved root"
 LAUNCHER="$PKG_TMP/moved root/usr/bin/quarrytale" run_launcher moved HOME="$home"
-expect_ran "install moved" "$data" "$PKG_TMP/moved root/usr/share/quarrytale/assets" 0
+expect_ran "install moved" "$data" "$(cd "$PKG_TMP/moved root/usr/share/quarrytale/assets" && pwd -P)" 0
 mv "$PKG_TMP/moved root" "$root"
 
 # The player's own assets folder is left alone.
