@@ -10,9 +10,16 @@ packages=(
   nlohmann-json3-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-if [ "${1:-}" = "--test" ]; then
+# What building and checking the Debian package needs (scripts/package.sh, the package tests);
+# CPack sets the files' owners itself, so no fakeroot.
+package_tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
+case "${1:-}" in
+--test)
   packages+=(clang-format xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
-fi
+  packages+=("${package_tools[@]}")
+  ;;
+--package) packages+=("${package_tools[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test: the logic and
 # drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a short fuzzing run of the world file reader.
+# and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian
+# package: built once, checked by Debian's tools, unpacked and run, installed and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
@@ -16,6 +17,8 @@ cmake --build build-test -j"$jobs"
 cmake -S . -B build-asan -DQUARRYTALE_WERROR=ON -DQUARRYTALE_SANITIZE=ON -DQUARRYTALE_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$jobs"
+echo "== the Debian package"
+bash scripts/package.sh
 
 if [ -f fuzz/run.sh ]; then
   echo "== fuzzing the world file reader"
@@ -25,7 +28,7 @@ fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  ctest -j"$jobs" --output-on-failure -E '^(window|kill)\.')
+  ctest -j"$jobs" --output-on-failure -E '^(window|kill|package)\.')
 # The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
 # allocations of their own that LeakSanitizer would report as the game's.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

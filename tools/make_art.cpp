@@ -4,8 +4,14 @@
 //
 // Every picture is drawn in code, either from hand-written pixel rows or from a
 // fixed-seed hash, so running the program twice gives byte-identical files.
-// The PNG writer is our own: stored (uncompressed) deflate blocks inside a zlib
-// stream, which keeps this tool free of any library besides the standard one.
+// The PNG files are written by SDL2_image.
+//
+//   make_art --theme-icons THEME_DIR
+//
+// draws the icon at every size the desktop's icon theme looks it up at.
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -614,119 +619,82 @@ Image make_icon() {
 }
 
 // ---------------------------------------------------------------------------
-// PNG writing
+// The icon in the desktop's icon theme, at each size it is looked up at.
 
-class Crc32 {
-  public:
-    Crc32() {
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            table_[n] = c;
+// Each size is drawn from the same 32x32 design on a grid of whole pixels: at
+// 64, 128 and 256 every pixel of the design is a square of 2, 4 or 8 pixels, so
+// the edges stay as sharp as in the window icon. At 48 the design's pixels are
+// one or two pixels wide in turn (rows and columns alike), never blended.
+Image draw_icon_at(const Image& design, int size) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            img.set(x, y, design.get(x * design.width() / size, y * design.height() / size));
         }
     }
-    std::uint32_t operator()(const std::vector<std::uint8_t>& bytes) const {
-        std::uint32_t c = 0xffffffffu;
-        for (const std::uint8_t b : bytes) c = table_[(c ^ b) & 0xffu] ^ (c >> 8);
-        return c ^ 0xffffffffu;
-    }
-
-  private:
-    std::array<std::uint32_t, 256> table_{};
-};
-
-std::uint32_t adler32(const std::vector<std::uint8_t>& bytes) {
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t v : bytes) {
-        a = (a + v) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    return (b << 16) | a;
+    return img;
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 24));
-    out.push_back(static_cast<std::uint8_t>(v >> 16));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
+constexpr std::array<int, 5> kThemeIconSizes = {32, 48, 64, 128, 256};
 
-void put_chunk(std::vector<std::uint8_t>& png, const char (&type)[5],
-               const std::vector<std::uint8_t>& data) {
-    static const Crc32 crc;
-    put_u32(png, static_cast<std::uint32_t>(data.size()));
-    std::vector<std::uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put_u32(png, crc(body));
-}
-
-// A zlib stream made of stored deflate blocks of at most 65535 bytes each.
-std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& raw) {
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        const auto len = static_cast<std::uint16_t>(n);
-        const auto nlen = static_cast<std::uint16_t>(~len);
-        z.push_back(static_cast<std::uint8_t>(len & 0xffu));
-        z.push_back(static_cast<std::uint8_t>(len >> 8));
-        z.push_back(static_cast<std::uint8_t>(nlen & 0xffu));
-        z.push_back(static_cast<std::uint8_t>(nlen >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    put_u32(z, adler32(raw));
-    return z;
-}
-
-std::vector<std::uint8_t> encode_png(const Image& img) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-    std::vector<std::uint8_t> ihdr;
-    put_u32(ihdr, static_cast<std::uint32_t>(img.width()));
-    put_u32(ihdr, static_cast<std::uint32_t>(img.height()));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter, no interlace
-    put_chunk(png, "IHDR", ihdr);
-
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(img.height() * (1 + img.width() * 4)));
-    for (int y = 0; y < img.height(); ++y) {
-        raw.push_back(0);  // filter type: none
-        for (int x = 0; x < img.width(); ++x) {
-            const Rgba c = img.get(x, y);
-            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
-        }
-    }
-    put_chunk(png, "IDAT", zlib_stored(raw));
-    put_chunk(png, "IEND", {});
-    return png;
-}
+// ---------------------------------------------------------------------------
+// PNG writing, by SDL2_image (libpng underneath): the same pixels always give
+// the same bytes.
 
 bool write_png(const std::filesystem::path& path, const Image& img) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return false;
-    const std::vector<std::uint8_t> bytes = encode_png(img);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(img.width() * img.height() * 4));
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const Rgba c = img.get(x, y);
+            bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        bytes.data(), img.width(), img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return false;
+    const bool saved = IMG_SavePNG(surface, path.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+bool write_all(const std::filesystem::path& root,
+               const std::vector<std::pair<std::string, Image>>& pictures) {
+    for (const auto& [name, image] : pictures) {
+        const std::filesystem::path path = root / name;
+        if (!write_png(path, image)) {
+            std::cerr << "make_art: cannot write " << path.string() << ": " << IMG_GetError()
+                      << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_art OUTPUT_DIR\n";
+    const bool theme = argc == 3 && std::string_view(argv[1]) == "--theme-icons";
+    if (argc != 2 && !theme) {
+        std::cerr << "usage: make_art OUTPUT_DIR\n"
+                     "       make_art --theme-icons THEME_DIR\n";
         return 1;
     }
-    const std::filesystem::path root = argv[1];
+    const std::filesystem::path root = argv[argc - 1];
+
+    if (theme) {
+        // THEME_DIR/NxN/apps/quarrytale.png, as the hicolor theme lays them out.
+        const Image design = make_icon();
+        std::vector<std::pair<std::string, Image>> icons;
+        for (const int size : kThemeIconSizes) {
+            const std::string n = std::to_string(size);
+            icons.emplace_back(n + "x" + n + "/apps/quarrytale.png", draw_icon_at(design, size));
+        }
+        return write_all(root, icons) ? 0 : 1;
+    }
 
     const std::vector<std::pair<std::string, Image>> pictures = {
         {"icon.png", make_icon()},
@@ -742,12 +710,5 @@ int main(int argc, char** argv) {
         {"items/tools/wooden_picaxe.png", make_wooden_pickaxe()},
         {"items/tools/stone_picaxe.png", make_stone_pickaxe()},
     };
-    for (const auto& [name, image] : pictures) {
-        const std::filesystem::path path = root / name;
-        if (!write_png(path, image)) {
-            std::cerr << "make_art: cannot write " << path.string() << "\n";
-            return 1;
-        }
-    }
-    return 0;
+    return write_all(root, pictures) ? 0 : 1;
 }

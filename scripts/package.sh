@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and checking the Debian package needs, builds the game for release
+# and makes the package: build-package/quarrytale_<version>_<arch>.deb (its path is printed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --package
+jobs=$(nproc)
+# Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_TESTS=OFF -DQUARRYTALE_BENCH=OFF \
+  -DQUARRYTALE_FUZZ=OFF -DQUARRYTALE_SANITIZE=OFF \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build build-package -j"$jobs" >build-package/build.log 2>&1 || {
+  tail -n 30 build-package/build.log >&2
+  echo "package.sh: the build failed; its output is in build-package/build.log" >&2
+  exit 1
+}
+rm -f build-package/quarrytale_*.deb
+(cd build-package && cpack -G DEB >cpack.log 2>&1) || {
+  tail -n 30 build-package/cpack.log >&2
+  echo "package.sh: cpack failed; its output is in build-package/cpack.log" >&2
+  exit 1
+}
+deb=$(ls build-package/quarrytale_*.deb)
+echo "$PWD/$deb"

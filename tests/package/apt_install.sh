@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# On this machine, as root: apt-get installs the package, `quarrytale` (found on PATH) opens
+# its window under a private Xvfb and a world made in it is saved in the player's folder;
+# removing the package (apt-get remove, then again after a reinstall apt-get purge) takes
+# the game away and leaves that folder and its world exactly as they were.
+# Skipped (status 77) when not root, or when quarrytale is already installed here.
+#   apt_install.sh DEB WM_CLOSE REPO XWATCH
+source "$(dirname "$0")/common.sh"
+pkg_need_deb "$1"
+shift
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP [apt_install]: installing the package needs root; run as root to check apt-get install and removal"
+    exit 77
+fi
+if dpkg-query -W -f='${Status}' quarrytale 2>/dev/null | grep -q 'install ok installed'; then
+    echo "SKIP [apt_install]: quarrytale is already installed on this machine; this test only removes an install it made"
+    exit 77
+fi
+
+source "$(dirname "$0")/../window/lib.sh"
+qt_init /bin/true "$@"
+export DEBIAN_FRONTEND=noninteractive
+apt=(apt-get -y -qq -o DPkg::Lock::Timeout=120)
+INSTALLED=0
+# Whatever happens, the machine is left without the package this test installed.
+trap 'apt_rc=$?; [ "$INSTALLED" = 1 ] && "${apt[@]}" purge quarrytale >/dev/null 2>&1; (exit $apt_rc); qt_cleanup' EXIT
+
+install_package() {
+    "${apt[@]}" install "$DEB" >"$QT_TMP/apt.log" 2>&1 ||
+        qt_fail "apt-get install $DEB failed: $(tail -n 5 "$QT_TMP/apt.log" | tr '\n' ' ')"
+    INSTALLED=1
+}
+
+# remove_package VERB: apt-get VERB quarrytale; the game is gone, the player's folder is not.
+remove_package() {
+    "${apt[@]}" "$1" quarrytale >"$QT_TMP/apt.log" 2>&1 ||
+        qt_fail "apt-get $1 quarrytale failed: $(tail -n 5 "$QT_TMP/apt.log" | tr '\n' ' ')"
+    INSTALLED=0
+    [ ! -e /usr/bin/quarrytale ] && [ ! -e /usr/share/quarrytale ] ||
+        qt_fail "after apt-get $1 the game's files are still there"
+    local now
+    now=$(cd "$DATA" && find . -path ./assets -prune -o -type f -print0 | sort -z | xargs -0 sha256sum)
+    [ "$now" = "$KEPT" ] || qt_fail "after apt-get $1 the player's folder $DATA changed: $(diff <(echo "$KEPT") <(echo "$now") | tr '\n' ' ')"
+    qt_log "apt-get $1: the game is gone, $DATA is as it was"
+}
+
+install_package
+GAME=$(command -v quarrytale) || qt_fail "after apt-get install no quarrytale on PATH ($PATH)"
+[ "$GAME" = /usr/bin/quarrytale ] || qt_fail "quarrytale on PATH is $GAME, expected /usr/bin/quarrytale"
+export HOME=$QT_TMP/home
+mkdir "$HOME"
+DATA=$HOME/.local/share/quarrytale
+qt_start_xvfb
+qt_start_game
+qt_wait_window
+WORK=$DATA
+[ "$(readlink "$DATA/assets")" = /usr/share/quarrytale/assets ] ||
+    qt_fail "$DATA/assets links to '$(readlink "$DATA/assets")', not /usr/share/quarrytale/assets"
+qt_open_name_field
+xdotool type --delay 100 kept
+xdotool key Return
+for _ in $(seq 50); do
+    [ -f "$DATA/worlds/kept.json" ] && break
+    sleep 0.1
+done
+qt_close
+qt_expect_exit 3 "the close request"
+[ -s "$DATA/worlds/kept.json" ] && [ -s "$DATA/world_items/kept.json" ] ||
+    qt_fail "the world 'kept' was not saved under $DATA"
+KEPT=$(cd "$DATA" && find . -path ./assets -prune -o -type f -print0 | sort -z | xargs -0 sha256sum)
+
+remove_package remove
+install_package
+remove_package purge
+qt_log "passed"
