@@ -84,8 +84,8 @@ int main() {
             const auto events = input.poll();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
-            canvas.present();
-            clock.wait();
+            // The frame clock holds the pace between the window's presents.
+            canvas.present([&clock] { clock.wait(); });
         }
         if (!game.exit_save()) status = 1;
     }

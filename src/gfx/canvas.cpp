@@ -185,15 +185,18 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
     SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
 }
 
-void Canvas::present() {
+void Canvas::present(const std::function<void()>& pace) {
     if (!retained_) {
+        if (pace) pace();
         SDL_RenderPresent(renderer_);
         return;
     }
     if (frame_ == shown_ && !must_redraw_) {
+        if (pace) pace();
         ++unchanged_frames_;
     } else {
         for (const Command& c : frame_) run(c);
+        if (pace) pace();
         SDL_RenderPresent(renderer_);
         must_redraw_ = false;
         std::swap(frame_, shown_);
