@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "gfx/text_render.h"
+
 namespace {
 // Text that is no longer drawn is let go once this many different texts have piled up, or once
 // they hold this many pixels: a long typed name is drawn anew, one letter wider, at each key.
@@ -163,8 +165,11 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
     TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, words};
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
-        SurfacePtr s(
-            TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
+        // Only what can reach across the canvas is rendered, so a text of any length shows its
+        // beginning and never asks for a texture wider than the renderer can make.
+        RenderedText rendered =
+            render_text(font, key.words, SDL_Color{c.r, c.g, c.b, 255}, size_.w);
+        SurfacePtr s = std::move(rendered.surface);
         if (!s) return;
         CachedText cached;
         cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
@@ -172,6 +177,7 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
         SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
         cached.w = s->w;
         cached.h = s->h;
+        cached.above = rendered.above;
         const std::size_t pixels = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
         if (text_cache_.size() >= text_cache_limit ||
             text_cache_pixels_ + pixels > text_cache_pixel_limit) {
@@ -181,7 +187,7 @@ void Canvas::draw_text(const Font& font, const std::string& words, Color c, int 
         text_cache_pixels_ += pixels;
         it = text_cache_.emplace(std::move(key), std::move(cached)).first;
     }
-    const SDL_Rect dst{x, y, it->second.w, it->second.h};
+    const SDL_Rect dst{x, y - it->second.above, it->second.w, it->second.h};
     SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
 }
 

@@ -92,6 +92,7 @@ class Canvas {
     struct CachedText {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         int w = 0, h = 0;
+        int above = 0;  // how far above the text's top the texture begins
     };
     struct TextKey {
         std::uint64_t font;
