@@ -273,13 +273,19 @@ std::vector<std::string> WorldStore::get_world_names() {
     return names;
 }
 
+void WorldStore::fail(const std::string& line) {
+    report(line);
+    last_error = line;
+}
+
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
-    if (refuse_name(name, "load")) return std::nullopt;
     std::string error;
     auto refuse = [&](const std::string& why) {
-        report("cannot load world \"" + name + "\": " + why);
+        fail("cannot load world \"" + name + "\": " + why);
         return std::nullopt;
     };
+    if (name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return refuse("a world name cannot hold / or a NUL byte");
     auto read = [&](const std::filesystem::path& path) {
         return ops_.read_file(path, max_world_file_bytes, error);
     };
@@ -308,12 +314,12 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
         grid_text = grid_to_json(grid);
         items_text = items_to_json(items);
     } catch (const Json::exception& e) {
-        report("cannot save world \"" + name + "\": " + e.what());
+        WorldStore::fail("cannot save world \"" + name + "\": " + e.what());
         return false;
     }
     const auto gpath = grid_path(name), ipath = items_path(name);
     auto fail = [&](const std::filesystem::path& path, const std::string& why) {
-        report("cannot save " + path.string() + ": " + why);
+        WorldStore::fail("cannot save " + path.string() + ": " + why);
         return false;
     };
     std::string error;
