@@ -173,6 +173,11 @@ TEST(StartScreenNotice, TheReasonIsToldWithTheWorldFirstAndPathsFromTheGamesFold
         {"odd\nname", "cannot load world \"odd\nname\": ./worlds/odd\nname.json: x\ty\x7f", "./",
          "\"odd?name\": worlds/odd?name.json: x?y?"},
         {"w", "some other line", "./", "\"w\": some other line"},
+        {"j",
+         "cannot load world \"j\": ./worlds/j.json: not valid JSON "
+         "([json.exception.parse_error.101] "
+         "parse error at line 7)",
+         "./", "\"j\": worlds/j.json: not valid JSON (parse error at line 7)"},
     };
     for (const Text& t : cases) {
         menu.tell_failure(t.name, t.line, t.folder);

@@ -66,6 +66,12 @@ void StartMenu::tell_failure(const std::string& name, const std::string& line,
     if (!folder.empty())
         for (std::size_t at; (at = why.find(folder)) != std::string::npos;)
             why.erase(at, folder.size());
+    // The JSON library's tags ("[json.exception.parse_error.101] ") say nothing to a player.
+    for (std::size_t at; (at = why.find("[json.exception.")) != std::string::npos;) {
+        const std::size_t end = why.find("] ", at);
+        if (end == std::string::npos) break;
+        why.erase(at, end + 2 - at);
+    }
     notice = "\"" + name + "\": " + why;
     for (char& c : notice)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';

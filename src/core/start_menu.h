@@ -29,7 +29,8 @@ class StartMenu {
     bool handle_event(const Event& event);
     // Tells the player why world `name` could not be entered, from the line the store reported
     // (`line`): the world's name and the reason, with paths relative to the game's folder
-    // `folder` and control characters shown as '?'. The drawing cuts it to the panel's width.
+    // `folder`, without the JSON library's tags and with control characters shown as '?'. The
+    // drawing cuts it to the panel's width.
     void tell_failure(const std::string& name, const std::string& line, const std::string& folder);
     // Why a typed name cannot become a new world, or none when it can.
     std::optional<std::string> refusal(const std::string& name);
