@@ -7,11 +7,15 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-liberation2
+  # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji
+  # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.
+  fonts-wqy-microhei fonts-symbola
   nlohmann-json3-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
+  # xfonts-base: the X core fonts SDL's message box draws with under Xvfb.
+  packages+=(xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
 fi
 
 missing=()
