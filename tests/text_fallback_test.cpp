@@ -17,8 +17,8 @@ constexpr Color white{255, 255, 255};
 
 // `words` as one face alone renders it, as a picture.
 Image face_alone(TTF_Font* face, const std::string& words) {
-    return Image(SurfacePtr(SDL_ConvertSurfaceFormat(
-        TTF_RenderUTF8_Blended(face, words.c_str(), black), SDL_PIXELFORMAT_ARGB8888, 0)));
+    const SurfacePtr rendered(TTF_RenderUTF8_Blended(face, words.c_str(), black));
+    return Image(SurfacePtr(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0)));
 }
 
 // How many pixels of `area` differ between two canvases.
