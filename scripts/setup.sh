@@ -7,15 +7,19 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-liberation2
+  # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji
+  # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.
+  fonts-wqy-microhei fonts-symbola
   nlohmann-json3-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# xfonts-base: the X core fonts SDL's message box draws with under Xvfb.
 # What building and checking the Debian package needs (scripts/package.sh, the package tests);
 # CPack sets the files' owners itself, so no fakeroot.
 package_tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
 case "${1:-}" in
 --test)
-  packages+=(clang-format xvfb xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
+  packages+=(clang-format xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
   packages+=("${package_tools[@]}")
   ;;
 --package) packages+=("${package_tools[@]}") ;;

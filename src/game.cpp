@@ -28,9 +28,18 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (e.type == Event::Type::quit) running = false;
     }
     const auto chosen = start_menu.update(screen, screen_size, font_, held);
+    start_menu.draw_notice(screen, screen_size, small_font_);
     if (!held.mouse_left) failed_choice_.reset();
     if (chosen && chosen != failed_choice_) {
-        if (!enter_world(*chosen)) failed_choice_ = chosen;
+        // A new choice replaces the notice of the last one; the reason it failed is shown from
+        // the next frame on.
+        start_menu.notice.clear();
+        if (!enter_world(*chosen)) {
+            failed_choice_ = chosen;
+            // Paths are told from the store's folder, the one the game runs in.
+            const auto folder = store_.grid_path(*chosen).parent_path().parent_path() / "";
+            start_menu.tell_failure(*chosen, store_.last_error, folder.string());
+        }
     }
 }
 

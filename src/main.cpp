@@ -2,17 +2,21 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/file_ops.h"
 #include "core/image_loader.h"
 #include "core/report.h"
 #include "core/world_loader.h"
+#include "exit_save.h"
 #include "game.h"
 #include "gfx/font.h"
+#include "gfx/font_finder.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
-#include "platform/font_finder.h"
 #include "platform/frame_clock.h"
 #include "platform/sdl_input.h"
 
@@ -26,6 +30,41 @@ struct SdlVideo {
     bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     ~SdlVideo() { SDL_Quit(); }
 };
+
+// Control characters of a file name or an error are shown as '?', as on stderr.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+// The system's message box over the game's window, telling why the world could not be saved.
+// None when no box can be shown; a box closed without a choice counts as quitting, as Escape.
+std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::string& world,
+                                                const std::string& reason) {
+    enum : int { quit_id = 0, retry_id = 1 };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, quit_id, "Quit without saving"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, retry_id, "Retry"},
+    };
+    const std::string message =
+        "The world \"" + printable(world) + "\" could not be saved:\n" + printable(reason) +
+        "\n\nFree some space or fix the folder, then choose Retry.\n"
+        "Quit without saving keeps the world as it was stored before this game.";
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR,
+                                 window,
+                                 "Quarrytale - cannot save",
+                                 message.c_str(),
+                                 SDL_arraysize(buttons),
+                                 buttons,
+                                 nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        report(std::string("cannot ask whether to save again: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    return pressed == retry_id ? SaveAnswer::retry : SaveAnswer::quit_without_saving;
+}
 }  // namespace
 
 int main() {
@@ -87,10 +126,18 @@ int main() {
             const auto events = input.poll();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
-            canvas.present();
-            clock.wait();
+            // The frame clock holds the pace between the window's presents.
+            canvas.present([&clock] { clock.wait(); });
         }
-        if (!game.exit_save()) status = 1;
+        // After the window's close button someone is there to free space and try again; after
+        // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
+        std::function<std::optional<SaveAnswer>()> ask;
+        if (input.close_button_pressed())
+            ask = [&] {
+                return ask_after_failed_save(window.get(), game.in_world_name.value_or(""),
+                                             store.last_error);
+            };
+        if (!save_until_done([&game] { return game.exit_save(); }, ask)) status = 1;
     }
     return status;
 }

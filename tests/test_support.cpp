@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/font_finder.h"
+#include "gfx/font_finder.h"
 #include "support.h"
 
 namespace qt_test {

@@ -8,11 +8,16 @@
 std::optional<GameImages> load_game_images(const std::filesystem::path& root,
                                            const ImageReader& read_file, std::string& error) {
     GameImages images;
-    // The paths as they are named to the player, relative to the working directory.
-    const std::filesystem::path shown = "assets/images";
+    // A failure names the whole path looked at, so a player who started the game from
+    // another folder sees where it looked.
     auto read = [&](const std::string& rel) -> std::optional<Image> {
         auto img = read_file(root / rel, error);
-        if (!img) error = (shown / rel).string() + ": " + error;
+        if (!img) {
+            std::error_code ec;
+            auto full = std::filesystem::absolute(root / rel, ec);
+            if (ec) full = root / rel;
+            error = full.lexically_normal().string() + ": " + error;
+        }
         return img;
     };
     auto icon = read("icon.png");

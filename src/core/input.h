@@ -6,9 +6,10 @@
 enum class Key { other, e, enter, backspace, left, right, up, left_ctrl };
 
 // One input event as the game sees it. A key held down gives one key press: the platform layer
-// drops the repeats. A key press carries the text the key typed, if any.
+// drops the repeats. A key press carries the text the key typed, if any. A turn of the mouse
+// wheel carries how many notches it turned.
 struct Event {
-    enum class Type { quit, mouse_down, mouse_up, key_down };
+    enum class Type { quit, mouse_down, mouse_up, key_down, wheel };
 
     Type type = Type::quit;
     int x = 0;  // window position of a mouse event
@@ -16,6 +17,7 @@ struct Event {
     int button = 0;  // SDL's button number of a mouse event (1 left, 2 middle, 3 right)
     Key key = Key::other;
     std::string text;  // UTF-8 text a key press typed
+    int wheel = 0;     // notches of a wheel turn: positive away from the player, negative towards
 
     static Event quit() { return {}; }
     static Event mouse_down(int x, int y, int button = 1) {
@@ -27,6 +29,7 @@ struct Event {
     static Event key_down(Key k, std::string text = {}) {
         return {Type::key_down, 0, 0, 0, k, std::move(text)};
     }
+    static Event wheel_turn(int notches) { return {Type::wheel, 0, 0, 0, Key::other, {}, notches}; }
 };
 
 // What is held at the moment a frame starts: the keys walking reads, Left Ctrl, the left mouse

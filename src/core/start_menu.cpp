@@ -17,13 +17,64 @@ std::optional<std::string> StartMenu::update(Canvas& screen, Size screen_size, c
     }
     screen.fill_rect(make_button, {100, 100, 100});
     screen.text(font, "make world", black, make_button.x, make_button.y);
-    for (std::size_t i = 0; i < worlds.size(); ++i) {
-        const Rect line = line_rect(i, screen_size);
+    screen_size_ = screen_size;
+    for (std::size_t i = first_line; i < worlds.size(); ++i) {
+        const Rect line = line_rect(i - first_line, screen_size);
         // Lines below the window cannot be seen, so their names are not rendered.
         if (line.y < screen_size.h) screen.text(font, worlds[i], black, line.x, line.y);
         if (held.mouse_left && line.contains(held.mouse_x, held.mouse_y)) return worlds[i];
     }
     return std::nullopt;
+}
+
+std::size_t StartMenu::lines_in_panel(Size screen_size) {
+    const int panel_bottom = screen_size.h - 50;
+    std::size_t n = 0;
+    while (line_rect(n, screen_size).bottom() <= panel_bottom) ++n;
+    return n;
+}
+
+void StartMenu::scroll(int notches) {
+    // The list moves only as far as brings its last world onto the panel's last whole line.
+    const std::size_t shown = lines_in_panel(screen_size_);
+    const std::size_t last_first = worlds.size() > shown ? worlds.size() - shown : 0;
+    if (notches > 0) {
+        const auto up = static_cast<std::size_t>(notches);
+        first_line = first_line > up ? first_line - up : 0;
+    } else {
+        const auto down = static_cast<std::size_t>(-static_cast<long long>(notches));
+        first_line = std::min(last_first, first_line + down);
+    }
+}
+
+void StartMenu::draw_notice(Canvas& screen, Size screen_size, const Font& small_font) const {
+    if (notice.empty()) return;
+    const Rect band = notice_rect(screen_size);
+    // The band covers whatever list line runs under it, so the notice can always be read.
+    screen.fill_rect(band, {160, 100, 60});
+    // Cut to the panel's width, with "..." where it goes on.
+    const auto width_of = [&](std::string_view s) { return screen.text_width(small_font, s); };
+    screen.text(small_font, fit_text(notice, band.w - 20, width_of), {0, 0, 0}, band.x + 10,
+                band.y + 3);
+}
+
+void StartMenu::tell_failure(const std::string& name, const std::string& line,
+                             const std::string& folder) {
+    // "cannot load world "NAME": REASON" is told as ""NAME": REASON", the world first.
+    const std::string lead = "cannot load world \"" + name + "\": ";
+    std::string why = line.rfind(lead, 0) == 0 ? line.substr(lead.size()) : line;
+    if (!folder.empty())
+        for (std::size_t at; (at = why.find(folder)) != std::string::npos;)
+            why.erase(at, folder.size());
+    // The JSON library's tags ("[json.exception.parse_error.101] ") say nothing to a player.
+    for (std::size_t at; (at = why.find("[json.exception.")) != std::string::npos;) {
+        const std::size_t end = why.find("] ", at);
+        if (end == std::string::npos) break;
+        why.erase(at, end + 2 - at);
+    }
+    notice = "\"" + name + "\": " + why;
+    for (char& c : notice)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
 }
 
 bool StartMenu::can_make(const std::string& name) {
@@ -36,7 +87,12 @@ bool StartMenu::can_make(const std::string& name) {
 
 bool StartMenu::handle_event(const Event& event) {
     if (event.type == Event::Type::mouse_down) {
+        if (!makeing_world && make_button.contains(event.x, event.y)) notice.clear();
         if (make_button.contains(event.x, event.y)) makeing_world = true;
+        return false;
+    }
+    if (event.type == Event::Type::wheel) {
+        if (!makeing_world) scroll(event.wheel);
         return false;
     }
     if (event.type != Event::Type::key_down || !makeing_world) return false;

@@ -11,16 +11,26 @@
 
 // The first screen of every run: the stored worlds one a line, chosen by holding the left
 // mouse button over a line, and a "make world" button that switches to typing a new name.
+// A list longer than the panel scrolls a line a notch with the mouse wheel; a world that could
+// not be entered is told in one line at the panel's bottom until the next choice.
 class StartMenu {
   public:
     StartMenu(std::vector<std::string> worlds, WorldStore& store);
 
     // Draws the screen; while the world list shows, reports the first world whose line has the
-    // pointer over it with the left button held.
+    // pointer over it with the left button held. The lines start at world `first_line`.
     std::optional<std::string> update(Canvas& screen, Size screen_size, const Font& font,
                                       const HeldInput& held);
+    // Draws `notice`, when there is one, in the band at the panel's bottom.
+    void draw_notice(Canvas& screen, Size screen_size, const Font& small_font) const;
     // Handles one event; true when a new world named `world_make_name` has just been stored.
+    // A press of "make world" clears the notice; a wheel turn over the world list scrolls it.
     bool handle_event(const Event& event);
+    // Tells the player why world `name` could not be entered, from the line the store reported
+    // (`line`): the world's name and the reason, with paths relative to the game's folder
+    // `folder`, without the JSON library's tags and with control characters shown as '?'. The
+    // drawing cuts it to the panel's width.
+    void tell_failure(const std::string& name, const std::string& line, const std::string& folder);
     // Whether a typed name may become a new world: at least three characters, no "/", "\\" or
     // ".json", and no world or world file of that name yet.
     bool can_make(const std::string& name);
@@ -28,13 +38,27 @@ class StartMenu {
     static Rect line_rect(std::size_t i, Size screen_size) {
         return {50, 100 + 70 * static_cast<int>(i), screen_size.w - 100, 64};
     }
+    // The panel's bottom band, where the notice is drawn.
+    static Rect notice_rect(Size screen_size) {
+        return {50, screen_size.h - 50 - notice_height, screen_size.w - 100, notice_height};
+    }
+    // How many lines lie wholly inside the panel.
+    static std::size_t lines_in_panel(Size screen_size);
+    static constexpr int notice_height = 30;
 
     std::vector<std::string> worlds;
     bool in_start_menu = true;
     Rect make_button{100, 60, 150, 30};
     bool makeing_world = false;
     std::string world_make_name;
+    // The first world shown, on the top line; moved only by the wheel.
+    std::size_t first_line = 0;
+    // Why the last chosen world could not be entered; empty when nothing failed.
+    std::string notice;
 
   private:
+    void scroll(int notches);
+
     WorldStore& store_;
+    Size screen_size_{800, 600};  // of the last update, for the wheel's limits
 };

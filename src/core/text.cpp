@@ -57,3 +57,34 @@ void pop_code_point(std::string& text) {
         if ((c & 0xC0) != 0x80) break;
     }
 }
+
+namespace {
+// The byte length of the first `chars` code points of UTF-8 `text` (counted by lead bytes).
+std::size_t bytes_of_code_points(std::string_view text, std::size_t chars) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == chars) break;
+    return i;
+}
+}  // namespace
+
+std::string fit_text(std::string_view words, int max_width,
+                     const std::function<int(std::string_view)>& width_of) {
+    if (width_of(words) <= max_width) return std::string(words);
+    auto cut = [&](std::size_t chars) {
+        return std::string(words.substr(0, bytes_of_code_points(words, chars))) + "...";
+    };
+    std::size_t chars = 0;
+    for (char c : words)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    // The longest beginning that fits with the dots after it, by halving.
+    std::size_t lo = 0, hi = chars;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (width_of(cut(mid)) <= max_width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return cut(lo);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,3 +12,7 @@ bool is_printable_text(std::string_view text);
 std::size_t code_point_count(std::string_view text);
 // Removes the last code point of valid UTF-8 `text`, if any.
 void pop_code_point(std::string& text);
+// `words` itself when `width_of` finds it at most `max_width` pixels wide, else its longest
+// beginning, in whole code points, that fits with "..." after it.
+std::string fit_text(std::string_view words, int max_width,
+                     const std::function<int(std::string_view)>& width_of);

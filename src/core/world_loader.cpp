@@ -219,9 +219,9 @@ namespace {
 bool leaves_its_folder(const std::string& name) {
     return name.find_first_of(std::string_view("/\0", 2)) != std::string::npos;
 }
-void report_unsafe_name(const std::string& name, const char* doing) {
-    report(std::string("cannot ") + doing + " world \"" + name +
-           "\": a world name cannot hold / or a NUL byte");
+std::string unsafe_name(const std::string& name, const char* doing) {
+    return std::string("cannot ") + doing + " world \"" + name +
+           "\": a world name cannot hold / or a NUL byte";
 }
 }  // namespace
 
@@ -258,16 +258,21 @@ std::vector<std::string> WorldStore::get_world_names() {
     return names;
 }
 
+void WorldStore::fail(const std::string& line) {
+    report(line);
+    last_error = line;
+}
+
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
-    if (leaves_its_folder(name)) {
-        report_unsafe_name(name, "load");
-        return std::nullopt;
-    }
     std::string error;
     auto refuse = [&](const std::string& why) {
-        report("cannot load world \"" + name + "\": " + why);
+        fail("cannot load world \"" + name + "\": " + why);
         return std::nullopt;
     };
+    if (leaves_its_folder(name)) {
+        fail(unsafe_name(name, "load"));
+        return std::nullopt;
+    }
     auto read = [&](const std::filesystem::path& path) {
         return ops_.read_file(path, max_world_file_bytes, error);
     };
@@ -291,7 +296,7 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
                             const ItemCounts& items) {
     if (leaves_its_folder(name)) {
-        report_unsafe_name(name, "save");
+        fail(unsafe_name(name, "save"));
         return false;
     }
     std::string grid_text, items_text;
@@ -299,12 +304,12 @@ bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
         grid_text = grid_to_json(grid);
         items_text = items_to_json(items);
     } catch (const Json::exception& e) {
-        report("cannot save world \"" + name + "\": " + e.what());
+        WorldStore::fail("cannot save world \"" + name + "\": " + e.what());
         return false;
     }
     const auto gpath = grid_path(name), ipath = items_path(name);
     auto fail = [&](const std::filesystem::path& path, const std::string& why) {
-        report("cannot save " + path.string() + ": " + why);
+        WorldStore::fail("cannot save " + path.string() + ": " + why);
         return false;
     };
     std::string error;
@@ -339,7 +344,7 @@ bool WorldStore::world_files_exist(const std::string& name) {
 
 bool WorldStore::make_world(const std::string& name) {
     if (leaves_its_folder(name)) {
-        report_unsafe_name(name, "make");
+        fail(unsafe_name(name, "make"));
         return false;
     }
     if (world_files_exist(name)) {

@@ -57,7 +57,14 @@ class WorldStore {
     std::filesystem::path grid_path(const std::string& name) const;
     std::filesystem::path items_path(const std::string& name) const;
 
+    // The line reported for the last world that could not be loaded or saved, as stderr shows
+    // it; left as it is by every call that worked.
+    std::string last_error;
+
   private:
+    // Reports a failure on stderr and keeps it in last_error.
+    void fail(const std::string& line);
+
     std::filesystem::path root_;
     FileOps& ops_;
     RandomSource random_;

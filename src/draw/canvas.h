@@ -38,4 +38,6 @@ class Canvas {
     virtual void image(const Image& img, int x, int y, bool mirrored = false) = 0;
     // Antialiased text on a transparent background with its top-left at (x, y).
     virtual void text(const Font& font, std::string_view words, Color c, int x, int y) = 0;
+    // How many pixels wide `words` is drawn in `font`.
+    virtual int text_width(const Font& font, std::string_view words) const = 0;
 };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class FallbackFaces;  // gfx/text_render.h
+
 struct FontDeleter {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
@@ -21,10 +23,15 @@ class Font {
     bool empty() const { return font_ == nullptr; }
     TTF_Font* get() const { return font_.get(); }
     std::uint64_t id() const { return id_; }
+    int point_size() const { return size_; }
+    // The faces that draw the characters this one lacks, at its size, opened as needed.
+    FallbackFaces& fallbacks() const;
 
   private:
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::uint64_t id_ = 0;
+    int size_ = 0;
+    mutable std::shared_ptr<FallbackFaces> fallbacks_;
 };
 
 // Keeps SDL_ttf initialised for as long as it lives.

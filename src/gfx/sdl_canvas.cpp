@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "gfx/text_render.h"
+
 namespace {
 // Text that is no longer drawn is let go once this many different texts have piled up, or once
 // they hold this many pixels: a long typed name is drawn anew, one letter wider, at each key.
@@ -129,6 +131,10 @@ void SdlCanvas::text(const Font& font, std::string_view words, Color c, int x, i
     submit(std::move(cmd));
 }
 
+int SdlCanvas::text_width(const Font& font, std::string_view words) const {
+    return ::text_width(font, words);
+}
+
 void SdlCanvas::draw_fill_rect(const Rect& r, Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
@@ -194,8 +200,11 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
     TextKey key{font.id(), (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, words};
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
-        SurfacePtr s(
-            TTF_RenderUTF8_Blended(font.get(), key.words.c_str(), SDL_Color{c.r, c.g, c.b, 255}));
+        // Only what can reach across the canvas is rendered, so a text of any length shows its
+        // beginning and never asks for a texture wider than the renderer can make.
+        RenderedText rendered =
+            render_text(font, key.words, SDL_Color{c.r, c.g, c.b, 255}, size_.w);
+        SurfacePtr s = std::move(rendered.surface);
         if (!s) return;
         CachedText cached;
         cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
@@ -203,6 +212,7 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
         cached.w = s->w;
         cached.h = s->h;
+        cached.above = rendered.above;
         const std::size_t pixels = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
         if (text_cache_.size() >= text_cache_limit ||
             text_cache_pixels_ + pixels > text_cache_pixel_limit) {
@@ -212,19 +222,22 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         text_cache_pixels_ += pixels;
         it = text_cache_.emplace(std::move(key), std::move(cached)).first;
     }
-    const SDL_Rect dst{x, y, it->second.w, it->second.h};
+    const SDL_Rect dst{x, y - it->second.above, it->second.w, it->second.h};
     SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
 }
 
-void SdlCanvas::present() {
+void SdlCanvas::present(const std::function<void()>& pace) {
     if (!retained_) {
+        if (pace) pace();
         SDL_RenderPresent(renderer_);
         return;
     }
     if (frame_ == shown_ && !must_redraw_) {
+        if (pace) pace();
         ++unchanged_frames_;
     } else {
         for (const Command& c : frame_) run(c);
+        if (pace) pace();
         SDL_RenderPresent(renderer_);
         must_redraw_ = false;
         std::swap(frame_, shown_);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,11 @@ class SdlCanvas final : public Canvas {
     // Antialiased text on a transparent background with its top-left at (x, y). Rendered text
     // is cached, so drawing the same words again costs one copy.
     void text(const Font& font, std::string_view words, Color c, int x, int y) override;
-    // Shows the frame drawn since the last present (see above).
-    void present();
+    int text_width(const Font& font, std::string_view words) const override;
+    // Shows the frame drawn since the last present (see above). `pace`, when given, is called
+    // once right before the window is shown, after the frame's drawing is done (and also when
+    // the frame is left as it is), so that the frame clock times the showing itself.
+    void present(const std::function<void()>& pace = {});
     // The window's contents were lost (exposed, restored): the next present draws in full.
     void invalidate() { must_redraw_ = true; }
     // How many presents found their frame unchanged and left the window as it was.
@@ -87,6 +91,7 @@ class SdlCanvas final : public Canvas {
     struct CachedText {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         int w = 0, h = 0;
+        int above = 0;  // how far above the text's top the texture begins
     };
     struct TextKey {
         std::uint64_t font;

@@ -1,12 +1,9 @@
 #include "platform/frame_clock.h"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
-
-namespace {
-// How late a wake-up may be and still keep the schedule.
-constexpr std::int64_t late_tolerance_ns = 500'000;
-}  // namespace
 
 std::int64_t monotonic_ns() {
     timespec ts{};
@@ -15,21 +12,20 @@ std::int64_t monotonic_ns() {
 }
 
 FrameClock::FrameClock(int fps)
-    : period_ns_(1'000'000'000 / fps), next_ns_(monotonic_ns() + period_ns_) {}
+    : period_ns_((1'000'000'000 + fps - 1) / fps), last_ns_(monotonic_ns()) {
+    // The default slack lets a sleep end up to 50 µs late on every frame; one nanosecond asks
+    // for the wake-up to come as soon as the timer fires.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 void FrameClock::wait() {
-    const std::int64_t now = monotonic_ns();
-    if (now >= next_ns_) {
-        next_ns_ = now + period_ns_;
-        return;
+    const std::int64_t due = last_ns_ + period_ns_;
+    std::int64_t now = monotonic_ns();
+    while (now < due) {
+        const timespec until{static_cast<time_t>(due / 1'000'000'000),
+                             static_cast<long>(due % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        now = monotonic_ns();
     }
-    timespec until{static_cast<time_t>(next_ns_ / 1'000'000'000),
-                   static_cast<long>(next_ns_ % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-    // Woken on time, the schedule goes on; woken late (a busy machine), it restarts from now, so
-    // the next frame is not cut short to catch up.
-    next_ns_ += period_ns_;
-    const std::int64_t woke = monotonic_ns();
-    if (next_ns_ < woke + period_ns_ - late_tolerance_ns) next_ns_ = woke + period_ns_;
+    last_ns_ = now;
 }

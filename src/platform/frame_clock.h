@@ -2,18 +2,24 @@
 
 #include <cstdint>
 
-// Holds the frame loop at no more than 60 frames a second. Frames start on a fixed schedule of
-// one every 1/60 s, so the rate holds at 60 rather than drifting below it; the wait sleeps
-// (never spins) until the next start. A frame that overruns, or a wake-up that comes late,
-// restarts the schedule from now, so a slow frame is never followed by a burst of quick ones.
+// Holds the frame loop at no more than 60 frames a second: wait() never returns sooner than one
+// period (1/60 s, rounded up to the nanosecond) after it last returned, so what is done right
+// after it (the window's present) is never done twice within 1/60 s. It sleeps (never spins)
+// until then, asking the system for a tight timer slack so that the wake-up comes close to the
+// mark and the mean period stays within a hair of 1/60 s. A frame that overruns returns at once,
+// and the next period counts from then, so a slow frame is never followed by a burst of quick
+// ones.
 class FrameClock {
   public:
     explicit FrameClock(int fps = 60);
     void wait();
+    // The monotonic time wait() last returned at (the clock's creation before the first wait).
+    std::int64_t last_return_ns() const { return last_ns_; }
+    std::int64_t period_ns() const { return period_ns_; }
 
   private:
     std::int64_t period_ns_;
-    std::int64_t next_ns_;
+    std::int64_t last_ns_;
 };
 
 // The monotonic clock in nanoseconds.

@@ -45,6 +45,14 @@ std::vector<Event> SdlInput::poll() {
                 events.push_back(Event::mouse_up(e.button.x, e.button.y, e.button.button));
                 open_key = SIZE_MAX;
                 break;
+            case SDL_MOUSEWHEEL: {
+                // A "flipped" wheel reports its notches the other way round.
+                const int notches =
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (notches != 0) events.push_back(Event::wheel_turn(notches));
+                open_key = SIZE_MAX;
+                break;
+            }
             case SDL_KEYDOWN:
                 last_key_was_repeat_ = e.key.repeat != 0;
                 if (last_key_was_repeat_) {
@@ -79,6 +87,9 @@ std::vector<Event> SdlInput::poll() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         redraw_requested_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        close_button_ = true;
                         break;
                     default:
                         break;

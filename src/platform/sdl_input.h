@@ -16,8 +16,12 @@ class SdlInput {
     HeldInput held() const;
     // Whether the window's contents were lost (exposed, restored, resized) since the last call.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
+    // Whether the window's close button was pressed, so that a quit came from someone at the
+    // window (a quit from a signal comes with no close of the window).
+    bool close_button_pressed() const { return close_button_; }
 
   private:
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
+    bool close_button_ = false;
 };

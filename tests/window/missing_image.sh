@@ -43,6 +43,9 @@ if [ "$lines" != 1 ] || [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" != '\n' 
     qt_fail "stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$err")"
 fi
 grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(cat "$err")"
+# The whole path the game looked at, so a player who started it elsewhere sees where.
+whole=$(cd "$WORK" && pwd -P)/$missing
+grep -qF "$whole" "$err" || qt_fail "the error line does not name the whole path $whole: $(cat "$err")"
 written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
 [ -z "$written" ] || qt_fail "the failed start wrote: $written"
 qt_log "passed: $(cat "$err")"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A stored world that cannot be entered: holding the button on its line keeps the start screen
+# and tells why in one line at the bottom of the panel (the rest of the screen as before); the
+# reason is on stderr too, and the game still closes with status 0 having written nothing.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_assets link
+qt_save_folders
+# Six lines of a grid, the sixth broken.
+printf '[\n["air"],\n["air"],\n["air"],\n["air"],\n["air",\n' >"$WORK/worlds/broken.json"
+qt_start_xvfb
+qt_start_game
+qt_wait_window
+qt_wait_start_screen
+before=$QT_LAST_SHOT
+
+BAND=160,100,60
+has_notice() {
+    [ "$(pix count "$1" 50 520 700 30 "$BAND" 2)" -gt 1000 ] &&
+        [ "$(pix count "$1" 50 520 700 30 0,0,0 120)" -gt 50 ]
+}
+xdotool mousemove --window "$WID" 300 130
+sleep 0.1
+xdotool mousedown 1
+qt_wait_for 3 "the notice in the panel's bottom band (50,520 700x30) while the button is held on the broken world" has_notice
+xdotool mouseup 1
+qt_pointer_away
+sleep 0.3
+qt_shot notice
+# The start screen stays: sky, panel and button where they were.
+qt_expect_pixel "$SHOT" 10 10 "$SKY" "the sky after choosing a broken world"
+qt_expect_pixel "$SHOT" 400 500 "$PANEL" "the panel after choosing a broken world"
+qt_expect_pixel "$SHOT" 245 85 "$BUTTON" "the make-world button after choosing a broken world"
+has_notice "$SHOT" || qt_fail "the notice went when the button was let go [$(basename "$SHOT")]"
+changed=$(pix differ "$before" "$SHOT" 50,520,700,30)
+[ "$changed" = 0 ] || qt_fail "$changed pixels outside the notice's band changed [$(basename "$SHOT")]"
+grep -q 'cannot load world "broken": .*worlds/broken.json' "$QT_TMP/game.stderr" ||
+    qt_fail "stderr does not tell why: $(qt_game_stderr)"
+[ -n "${QUARRYTALE_SHOTS:-}" ] && mkdir -p "$QUARRYTALE_SHOTS" && convert "$SHOT" "png:$QUARRYTALE_SHOTS/notice.png"
+
+qt_close
+qt_expect_exit 3 "closing the start screen"
+written=$(cd "$WORK" && find worlds world_items -mindepth 1 ! -name broken.json | sort | tr '\n' ' ')
+[ -z "$written" ] || qt_fail "the failed choice wrote: $written"
+qt_log "passed: $(head -c 200 "$QT_TMP/game.stderr")"
