@@ -84,9 +84,9 @@ install(FILES "${qt_pkg_src}/lintian-overrides" RENAME quarrytale
 # The Debian package: quarrytale_<version>_<arch>.deb
 
 # Font packages for faces the game's text falls back on, beyond Liberation Sans (which
-# stands in for the "Arial" the game asks for). Add each package that provides a fallback
-# face here, comma-separated, e.g. "fonts-noto-cjk, fonts-noto-color-emoji".
-set(QUARRYTALE_EXTRA_FONT_PACKAGES "" CACHE STRING
+# stands in for the "Arial" the game asks for): CJK and emoji, the same as scripts/setup.sh
+# installs. Comma-separated.
+set(QUARRYTALE_EXTRA_FONT_PACKAGES "fonts-wqy-microhei, fonts-symbola" CACHE STRING
   "Debian packages of the fallback font faces, comma-separated")
 
 set(CPACK_GENERATOR "DEB")
