@@ -12,11 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file and folder under `root`, as relative paths.
+// Every file and folder under `root` but the lock files, as relative paths.
 std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root))
-        out.insert(fs::relative(e.path(), root).generic_string());
+        if (e.path().filename() != lock_folder_name &&
+            e.path().parent_path().filename() != lock_folder_name)
+            out.insert(fs::relative(e.path(), root).generic_string());
     return out;
 }
 

@@ -68,8 +68,10 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Everything under a folder: each file's path relative to it with its bytes, and each folder's
-// with "<folder>".
+// The folder of the worlds' lock files, which hold no world and are left out of snapshots.
+inline constexpr const char* lock_folder_name = ".world_locks";
+// Everything under a folder but the lock folder: each file's path relative to it with its
+// bytes, and each folder's with "<folder>".
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root);
 
 // Gives the numbers in order, then `after` for ever.

@@ -116,6 +116,10 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root) {
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const std::string rel = std::filesystem::relative(it->path(), root).string();
+        if (rel == lock_folder_name) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_directory()) {
             out[rel] = "<folder>";
         } else {

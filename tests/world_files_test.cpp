@@ -385,6 +385,14 @@ TEST(WorldSave, AFailedStepKeepsTheOldFileAndIsReported) {
                 // The grid failed first: the items file was not touched either.
                 EXPECT_EQ(s.dir.read("world_items/w.json"), old_items_text) << what;
             }
+            // Only a failed rename of the inventory, after the grid was replaced, leaves its
+            // staged file, and the next listing puts it in place.
+            if (folder == std::string("world_items") && step == Step::rename) {
+                EXPECT_TRUE(fs::exists(s.dir.path() / "world_items/.w.json.tmp")) << what;
+                s.files.fail = Step::none;
+                s.store.get_world_names();
+                EXPECT_EQ(s.dir.read("world_items/w.json"), items_to_json(new_items)) << what;
+            }
             // No half-written file is left beside them.
             const auto files = snapshot(s.dir.path());
             EXPECT_EQ(files.size(), 4u) << what;

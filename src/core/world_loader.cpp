@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <unordered_map>
 
 using Json = nlohmann::ordered_json;
@@ -34,6 +35,49 @@ std::string items_to_json(const ItemCounts& items) {
 }
 
 namespace {
+// A name as the files write it: quoted, with every character outside printable ASCII escaped.
+std::size_t written_string_size(std::string_view s) {
+    return Json(s).dump(-1, ' ', true).size();
+}
+}  // namespace
+
+std::size_t grid_json_size(const TileGrid& grid) {
+    const std::size_t rows = static_cast<std::size_t>(grid.rows());
+    const std::size_t cols = static_cast<std::size_t>(grid.cols());
+    if (rows == 0) return 2;             // "[]"
+    if (cols == 0) return 2 + rows * 8;  // rows of "    []"
+    // Each name is measured once, however many cells hold it.
+    std::vector<std::size_t> cells_of(tile::catalogue_size + grid.unknown_name_count());
+    for (int y = 0; y < grid.rows(); ++y)
+        for (int x = 0; x < grid.cols(); ++x) ++cells_of[grid.id(x, y)];
+    // "[\n", each row "    [\n" ... "    ]" with ",\n" or "\n" after it, "]"; each cell
+    // 8 spaces, its name, and ",\n" or "\n".
+    std::size_t size = 3 + rows * 12 + (rows - 1) + rows * (cols - 1) + rows * cols * 9;
+    for (std::size_t id = 0; id < cells_of.size(); ++id)
+        if (cells_of[id] > 0)
+            size += cells_of[id] * written_string_size(grid.name_of(static_cast<TileId>(id)));
+    return size;
+}
+
+std::size_t items_json_size(const ItemCounts& items) {
+    if (items.empty()) return 2;  // "{}"
+    // "{\n", each entry 4 spaces, its name, ": ", its count and ",\n" or "\n", "}".
+    std::size_t size = 3 + (items.size() - 1);
+    for (const auto& [name, count] : items)
+        size += 7 + written_string_size(name) + std::to_string(count).size();
+    return size;
+}
+
+namespace {
+// A world file whose save would not be read back is refused, so that nothing is played that
+// cannot be kept.
+bool outgrows_reader(std::size_t written, std::string& error) {
+    if (written <= max_world_file_bytes) return false;
+    error = "saved, it would take " + std::to_string(written) + " bytes, more than the " +
+            std::to_string(max_world_file_bytes) + " a world file may hold";
+    return true;
+}
+
 // The JSON library takes a NUL byte for the end of the text, so a file with anything after one
 // (the zeros a crash can leave at a file's end, say) would pass for valid.
 bool holds_nul(std::string_view text, std::string& error) {
@@ -157,8 +201,10 @@ class GridReader final : public ShapeReader {
 std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
     GridReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
-    return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
-                                std::move(reader.cells), std::move(reader.unknown_names));
+    auto grid = TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
+                                     std::move(reader.cells), std::move(reader.unknown_names));
+    if (outgrows_reader(grid_json_size(grid), error)) return std::nullopt;
+    return grid;
 }
 
 namespace {
@@ -225,18 +271,41 @@ class ItemsReader final : public ShapeReader {
 std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
     ItemsReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
-    return ItemCounts::from_unique_entries(std::move(reader.entries));
+    auto items = ItemCounts::from_unique_entries(std::move(reader.entries));
+    if (outgrows_reader(items_json_size(items), error)) return std::nullopt;
+    return items;
 }
 
 namespace {
+namespace fs = std::filesystem;
+
 // A world's name becomes part of two file names. A slash would take them into another folder
 // (or, leading, anywhere at all) and a NUL byte would cut them short, so such a name is no
-// world's; the start menu never lets one be typed, and the store never follows one.
-bool refuse_name(const std::string& name, const char* doing) {
-    if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return false;
-    report(std::string("cannot ") + doing + " world \"" + name +
-           "\": a world name cannot hold / or a NUL byte");
-    return true;
+// world's; the start menu never lets one be typed, and the store never follows one. The reason
+// when the name is refused, empty when it is not.
+std::string refused_name(const std::string& name, const char* doing) {
+    if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return {};
+    return std::string("cannot ") + doing + " world \"" + name +
+           "\": a world name cannot hold / or a NUL byte";
+}
+
+// The lock of the world whose files are named `file_name`, and of the staged files named
+// `staged`: the staged name with ".lock" for ".tmp".
+std::string lock_name_of_staged(const std::string& staged) {
+    return staged.substr(0, staged.size() - 4) + ".lock";
+}
+
+// The staged file beside a world file, or beside its target when it is a symbolic link.
+fs::path staged_beside(const fs::path& file) {
+    const fs::path target = link_target(file);
+    return target.parent_path() / staged_name(target.filename().string());
+}
+
+// Undoes a save before its grid was replaced. The staged inventory goes first: left alone, it
+// would say the grid had been replaced.
+void undo_staging(FileOps& ops, const fs::path& staged_items, const fs::path& staged_grid) {
+    ops.remove(staged_items);
+    if (!ops.exists(staged_items)) ops.remove(staged_grid);
 }
 }  // namespace
 
@@ -251,7 +320,19 @@ std::filesystem::path WorldStore::items_path(const std::string& name) const {
     return root_ / "world_items" / (name + ".json");
 }
 
+std::nullopt_t WorldStore::refuse(const std::string& line) {
+    report(line);
+    last_error = line;
+    return std::nullopt;
+}
+
+bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error) {
+    if (held_.held() && held_file_ == file_name) return true;
+    return lock.take(lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
+}
+
 std::vector<std::string> WorldStore::get_world_names() {
+    finish_interrupted_saves();
     std::string error;
     auto entries = ops_.list_dir(root_ / "worlds", error);
     if (!entries) {
@@ -260,6 +341,7 @@ std::vector<std::string> WorldStore::get_world_names() {
     }
     std::vector<std::string> names;
     for (std::string& e : *entries) {
+        if (is_staged_name(e)) continue;
         std::string n;
         for (std::size_t i = 0; i < e.size();) {
             if (e.compare(i, 5, ".json") == 0) {
@@ -273,73 +355,174 @@ std::vector<std::string> WorldStore::get_world_names() {
     return names;
 }
 
-std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
-    if (refuse_name(name, "load")) return std::nullopt;
+std::string WorldStore::finish_save(const std::string& file_name) {
+    const fs::path items = link_target(root_ / "world_items" / file_name);
+    const fs::path staged_grid = staged_beside(root_ / "worlds" / file_name);
+    const fs::path staged_items = items.parent_path() / staged_name(items.filename().string());
+    if (ops_.exists(staged_items)) {
+        if (ops_.exists(staged_grid)) {
+            undo_staging(ops_, staged_items, staged_grid);
+            return {};
+        }
+        // The grid was replaced: the staged inventory, synced before that, is whole.
+        std::string error;
+        if (!ops_.rename(staged_items, items, error))
+            return "cannot replace " + items.string() + ": " + error;
+        return sync_folder(ops_, items.parent_path());
+    }
+    if (ops_.exists(staged_grid)) ops_.remove(staged_grid);
+    return {};
+}
+
+void WorldStore::finish_interrupted_saves() {
     std::string error;
-    auto refuse = [&](const std::string& why) {
-        report("cannot load world \"" + name + "\": " + why);
-        return std::nullopt;
+    const auto grids = ops_.list_dir(root_ / "worlds", error);
+    if (!grids) return;  // the listing reports it
+    // The staged files that belong to a world; whatever else is staged belongs to none (a new
+    // world cut short before its grid was in place) and goes.
+    std::set<fs::path> of_a_world;
+    for (const std::string& e : *grids) {
+        if (is_staged_name(e) || !e.ends_with(".json")) continue;
+        const fs::path staged_grid = staged_beside(root_ / "worlds" / e);
+        const fs::path staged_items = staged_beside(root_ / "world_items" / e);
+        of_a_world.insert(staged_grid);
+        of_a_world.insert(staged_items);
+        if (!ops_.exists(staged_grid) && !ops_.exists(staged_items)) continue;
+        WorldLock lock;
+        if (!lock_world(e, lock, error)) continue;  // another copy plays it and saves it whole
+        if (const std::string why = finish_save(e); !why.empty())
+            report("cannot finish the last save of " + (root_ / "worlds" / e).string() + ": " +
+                   why);
+    }
+    for (const char* folder : {"world_items", "worlds"}) {
+        const auto entries = ops_.list_dir(root_ / folder, error);
+        if (!entries) continue;
+        for (const std::string& e : *entries) {
+            const fs::path path = root_ / folder / e;
+            if (!is_staged_name(e) || of_a_world.count(path)) continue;
+            WorldLock lock;
+            if (lock.take(lock_folder(), lock_name_of_staged(e), error)) ops_.remove(path);
+        }
+    }
+}
+
+std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
+    if (auto why = refused_name(name, "load"); !why.empty()) return refuse(why);
+    std::string error;
+    auto fail = [&](const std::string& why) {
+        return refuse("cannot load world \"" + name + "\": " + why);
     };
     auto read = [&](const std::filesystem::path& path) {
         return ops_.read_file(path, max_world_file_bytes, error);
     };
 
+    const std::string file_name = name + ".json";
+    WorldLock lock;
+    if (!lock_world(file_name, lock, error)) return fail(error);
+    if (auto why = finish_save(file_name); !why.empty())
+        return fail("cannot finish its last save: " + why);
+    // Entered, the world stays held by this store.
+    auto hold = [&] {
+        if (!lock.held()) return;
+        held_ = std::move(lock);
+        held_file_ = file_name;
+    };
+
     const auto gpath = grid_path(name), ipath = items_path(name);
     auto text = read(gpath);
-    if (!text) return refuse("cannot read " + gpath.string() + ": " + error);
+    if (!text) return fail("cannot read " + gpath.string() + ": " + error);
     auto grid = parse_grid(*text, error);
-    if (!grid) return refuse(gpath.string() + ": " + error);
+    if (!grid) return fail(gpath.string() + ": " + error);
     if (!ops_.exists(ipath)) {
         LoadedWorld world{std::move(*grid), {}};
-        save_world(name, world.grid, world.items);
+        // A world whose files cannot be written now could not be saved at exit either.
+        if (auto why = write_world(name, world.grid, world.items); !why.empty()) return fail(why);
+        hold();
         return world;
     }
-    if (!(text = read(ipath))) return refuse("cannot read " + ipath.string() + ": " + error);
+    if (!(text = read(ipath))) return fail("cannot read " + ipath.string() + ": " + error);
     auto items = parse_items(*text, error);
-    if (!items) return refuse(ipath.string() + ": " + error);
+    if (!items) return fail(ipath.string() + ": " + error);
+    hold();
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
                             const ItemCounts& items) {
-    if (refuse_name(name, "save")) return false;
+    if (auto why = refused_name(name, "save"); !why.empty()) {
+        report(why);
+        return false;
+    }
+    std::string error;
+    WorldLock lock;
+    if (!lock_world(name + ".json", lock, error)) {
+        report("cannot save world \"" + name + "\": " + error);
+        return false;
+    }
+    if (auto why = write_world(name, grid, items); !why.empty()) {
+        report(why);
+        return false;
+    }
+    return true;
+}
+
+std::string WorldStore::write_world(const std::string& name, const TileGrid& grid,
+                                    const ItemCounts& items) {
+    const auto gpath = grid_path(name), ipath = items_path(name);
+    auto failed = [&](const std::filesystem::path& path, const std::string& why) {
+        return "cannot save " + path.string() + ": " + why;
+    };
+    // A file the reader would refuse is not written: the old one, which it can read, stays.
+    std::string error;
+    if (outgrows_reader(grid_json_size(grid), error)) return failed(gpath, error);
+    if (outgrows_reader(items_json_size(items), error)) return failed(ipath, error);
     std::string grid_text, items_text;
     try {
         grid_text = grid_to_json(grid);
         items_text = items_to_json(items);
     } catch (const Json::exception& e) {
-        report("cannot save world \"" + name + "\": " + e.what());
-        return false;
+        return "cannot save world \"" + name + "\": " + e.what();
     }
-    const auto gpath = grid_path(name), ipath = items_path(name);
-    auto fail = [&](const std::filesystem::path& path, const std::string& why) {
-        report("cannot save " + path.string() + ": " + why);
-        return false;
-    };
-    std::string error;
     for (const auto& path : {gpath, ipath})
         if (!ops_.create_dir(path.parent_path(), error))
-            return fail(path, "cannot create its folder: " + error);
+            return failed(path, "cannot create its folder: " + error);
 
-    // Both files are written in full before either takes its old one's place, so a failure
-    // while writing leaves the world as it was, grid and inventory together.
+    // Both files are written in full, synced, and their folders synced, before either takes its
+    // old one's place; the grid is staged first, so a staged inventory always has a staged grid
+    // beside it until the grid is replaced.
     StagedFile grid_file, items_file;
     if (error = stage_file(ops_, gpath, grid_text, grid_file); !error.empty())
-        return fail(gpath, error);
+        return failed(gpath, error);
+    if (error = sync_folder(ops_, grid_file.temp.parent_path()); !error.empty()) {
+        ops_.remove(grid_file.temp);
+        return failed(gpath, error);
+    }
     if (error = stage_file(ops_, ipath, items_text, items_file); !error.empty()) {
         ops_.remove(grid_file.temp);
-        return fail(ipath, error);
+        return failed(ipath, error);
     }
-    if (error = put_in_place(ops_, grid_file); !error.empty()) {
-        ops_.remove(items_file.temp);
-        return fail(gpath, error);
+    if (error = sync_folder(ops_, items_file.temp.parent_path()); !error.empty()) {
+        undo_staging(ops_, items_file.temp, grid_file.temp);
+        return failed(ipath, error);
     }
-    if (error = put_in_place(ops_, items_file); !error.empty()) return fail(ipath, error);
-    bool synced = true;
-    for (const auto& path : {gpath, ipath})
-        if (error = sync_folder(ops_, path.parent_path()); !error.empty())
-            synced = fail(path, error);
-    return synced;
+    // The save counts from this rename on.
+    if (!ops_.rename(grid_file.temp, grid_file.path, error)) {
+        undo_staging(ops_, items_file.temp, grid_file.temp);
+        return failed(gpath, "cannot replace " + grid_file.path.string() + ": " + error);
+    }
+    std::string first;
+    if (error = sync_folder(ops_, grid_file.path.parent_path()); !error.empty())
+        first = failed(gpath, error);
+    if (!ops_.rename(items_file.temp, items_file.path, error)) {
+        // The staged inventory stays: the next listing of the worlds, or entering this one,
+        // puts it in place.
+        return failed(ipath, "cannot replace " + items_file.path.string() + ": " + error +
+                                 " (the new inventory stays staged in " + items_file.temp.string() +
+                                 " until the next start)");
+    }
+    if (error = sync_folder(ops_, items_file.path.parent_path()); !error.empty() && first.empty())
+        first = failed(ipath, error);
+    return first;
 }
 
 bool WorldStore::world_files_exist(const std::string& name) {
@@ -347,14 +530,19 @@ bool WorldStore::world_files_exist(const std::string& name) {
 }
 
 bool WorldStore::make_world(const std::string& name) {
-    if (refuse_name(name, "make")) return false;
-    if (world_files_exist(name)) {
-        report("cannot make world \"" + name + "\": its files exist already");
-        return false;
-    }
-    if (save_world(name, generate(random_), {})) return true;
+    if (auto why = refused_name(name, "make"); !why.empty()) return refuse(why), false;
+    if (world_files_exist(name))
+        return refuse("cannot make world \"" + name + "\": its files exist already"), false;
+    std::string error;
+    WorldLock lock;
+    if (!lock_world(name + ".json", lock, error))
+        return refuse("cannot make world \"" + name + "\": " + error), false;
+    const std::string why = write_world(name, generate(random_), {});
+    if (why.empty()) return true;
+    refuse(why);
     // Both names were free a moment ago, so whatever of the new world did get written is ours
     // to take back.
+    ops_.remove(items_path(name).parent_path() / staged_name(name + ".json"));
     ops_.remove(grid_path(name));
     ops_.remove(items_path(name));
     return false;
