@@ -12,6 +12,7 @@
 #include "gfx/font.h"
 #include "platform/font_finder.h"
 #include "platform/frame_clock.h"
+#include "platform/hangup.h"
 #include "platform/sdl_input.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main() {
         report(std::string("cannot start SDL: ") + SDL_GetError());
         return 1;
     }
+    catch_hangup();
     std::unique_ptr<SDL_Window, WindowDeleter> window(
         SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));
