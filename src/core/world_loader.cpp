@@ -18,14 +18,40 @@ void report(std::string_view line) {
     std::cerr << out << std::flush;
 }
 
+namespace {
+// A name as the files write it: quoted, with every character outside printable ASCII escaped.
+std::string written_string(std::string_view s) {
+    return Json(s).dump(-1, ' ', true);
+}
+}  // namespace
+
 std::string grid_to_json(const TileGrid& grid) {
-    Json rows = Json::array();
+    // The JSON library's own layout for a list of lists (4-space indent, ASCII only), written
+    // straight from the cells: each name is escaped once, and no tree of 16 million strings is
+    // built for the largest grid.
+    if (grid.rows() == 0) return "[]";
+    std::vector<std::string> written(tile::catalogue_size + grid.unknown_name_count());
+    for (std::size_t id = 0; id < written.size(); ++id)
+        written[id] = written_string(grid.name_of(static_cast<TileId>(id)));
+    std::string out;
+    out.reserve(grid_json_size(grid));
+    out += "[\n";
     for (int y = 0; y < grid.rows(); ++y) {
-        Json row = Json::array();
-        for (int x = 0; x < grid.cols(); ++x) row.push_back(std::string(grid.name(x, y)));
-        rows.push_back(std::move(row));
+        if (grid.cols() == 0) {
+            out += "    []";
+        } else {
+            out += "    [\n";
+            for (int x = 0; x < grid.cols(); ++x) {
+                out += "        ";
+                out += written[grid.id(x, y)];
+                out += x + 1 < grid.cols() ? ",\n" : "\n";
+            }
+            out += "    ]";
+        }
+        out += y + 1 < grid.rows() ? ",\n" : "\n";
     }
-    return rows.dump(4, ' ', true);
+    out += ']';
+    return out;
 }
 
 std::string items_to_json(const ItemCounts& items) {
@@ -35,9 +61,8 @@ std::string items_to_json(const ItemCounts& items) {
 }
 
 namespace {
-// A name as the files write it: quoted, with every character outside printable ASCII escaped.
 std::size_t written_string_size(std::string_view s) {
-    return Json(s).dump(-1, ' ', true).size();
+    return written_string(s).size();
 }
 }  // namespace
 
