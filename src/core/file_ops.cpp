@@ -198,8 +198,6 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
     const std::filesystem::path target = link_target(path);
     out = {target, target.parent_path() / staged_name(target.filename().string())};
     std::string error;
-    // A temporary file left by an earlier save is not reused: it may hold other bits.
-    ops.remove(out.temp);
     std::FILE* f = ops.open(out.temp, error);
     if (!f) return failure("cannot create", out.temp, error);
     if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
