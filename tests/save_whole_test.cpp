@@ -58,7 +58,8 @@ struct Store {
 // ---- Interrupted saves ----------------------------------------------------------------------
 
 // What a save leaves at each moment it can be cut short, and what a start makes of it. A name
-// as long as a folder takes (whose staged files have hashed names) and a name that begins with
+// as long as a folder takes (whose staged files have hashed names), the longest name whose
+// staged files are not hashed, and a name that begins with
 // a dot (whose files look like another world's staged ones but for their ".json") go the same
 // way, and never touch world "x", whose staged files ".x.json.tmp" are a lookalike of theirs.
 TEST(InterruptedSave, EachMomentOfASaveIsFinishedOrUndoneAtTheNextStart) {
@@ -74,7 +75,9 @@ TEST(InterruptedSave, EachMomentOfASaveIsFinishedOrUndoneAtTheNextStart) {
         {"both staged", true, true, false, false},
         {"the grid replaced", false, true, true, true},
     };
-    for (const std::string& name : {std::string("w"), std::string(250, 'n'), std::string(".x")}) {
+    // 245 characters: the longest name whose staged files are not hashed.
+    for (const std::string& name :
+         {std::string("w"), std::string(250, 'n'), std::string(245, 'm'), std::string(".x")}) {
         for (const Moment& m : moments) {
             SCOPED_TRACE(name.substr(0, 8) + ": " + m.what);
             Store s;

@@ -314,10 +314,10 @@ std::string refused_name(const std::string& name, const char* doing) {
            "\": a world name cannot hold / or a NUL byte";
 }
 
-// The lock of the world whose files are named `file_name`, and of the staged files named
-// `staged`: the staged name with ".lock" for ".tmp".
+// The lock of the world whose staged files are named `staged`: that name with ".lck" for
+// ".tmp", no longer than the staged name, so every world that can be saved can be locked.
 std::string lock_name_of_staged(const std::string& staged) {
-    return staged.substr(0, staged.size() - 4) + ".lock";
+    return staged.substr(0, staged.size() - 4) + ".lck";
 }
 
 // The staged file beside a world file, or beside its target when it is a symbolic link.
