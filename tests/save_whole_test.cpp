@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "support.h"
 
@@ -349,25 +350,78 @@ TEST(WorldLinks, ATargetFolderThatCannotBeWrittenFailsCleanly) {
 
 // ---- What is saved loads back ---------------------------------------------------------------
 
-// The sizes a save would write, found without writing, are the sizes it writes.
-TEST(WrittenSize, IsTheSizeOfTheFileASaveWrites) {
-    const std::vector<TileGrid> grids = {
-        TileGrid(),
-        TileGrid::from_names({{"a"}}),
-        TileGrid::from_names({{"air", "dirt", "stone"}}),
-        TileGrid::from_names({{"air"}, {"dirt"}, {"stone"}}),
-        TileGrid::from_names({{"q\"uote", "back\\slash", "tab\there", "nl\n"},
-                              {"\x01\x1f", "\x7f", "\xC3\xA9", "\xF0\x9F\x98\x80"}}),
-        flat_world(),
+// The files are written in the JSON library's own layout (4-space indent, ASCII only) without
+// building its tree, and the sizes a save would write, found without writing, are the sizes it
+// writes: every kind of escape, the edges of each UTF-8 length, and empty containers.
+TEST(WrittenSize, TheLayoutIsTheLibrarysAndItsSizeIsKnownBeforehand) {
+    const std::vector<std::string> names = {
+        "a",
+        "q\"uote",
+        "back\\slash",
+        "sl/ash",
+        "\b\f\n\r\t",
+        "\x01\x1f",
+        "\x7f",
+        "\xC2\x80",            // U+0080, the first of two bytes
+        "\xDF\xBF",            // U+07FF
+        "\xE0\xA0\x80",        // U+0800, the first of three bytes
+        "\xED\x9F\xBF",        // U+D7FF, below the surrogates
+        "\xEF\xBF\xBF",        // U+FFFF
+        "\xF0\x90\x80\x80",    // U+10000, the first written as a pair
+        "\xF4\x8F\xBF\xBF",    // U+10FFFF, the last
+        "\xF0\x9F\x98\x80 x",  // an emoji among letters
     };
-    for (const TileGrid& g : grids)
-        EXPECT_EQ(grid_json_size(g), grid_to_json(g).size()) << grid_to_json(g);
+    using OrderedJson = nlohmann::ordered_json;
+    std::vector<TileGrid> grids = {TileGrid(), flat_world(), TileGrid(3, 2, tile::stone)};
+    grids.push_back(TileGrid::from_names({names}));
+    std::vector<std::vector<std::string>> column;
+    for (const auto& n : names) column.push_back({n});
+    grids.push_back(TileGrid::from_names(column));
+    for (const TileGrid& g : grids) {
+        OrderedJson rows = OrderedJson::array();
+        for (int y = 0; y < g.rows(); ++y) {
+            OrderedJson row = OrderedJson::array();
+            for (int x = 0; x < g.cols(); ++x) row.push_back(std::string(g.name(x, y)));
+            rows.push_back(row);
+        }
+        const std::string text = grid_to_json(g);
+        EXPECT_EQ(text, rows.dump(4, ' ', true));
+        EXPECT_EQ(grid_json_size(g), text.size()) << text;
+    }
     using L = std::numeric_limits<ItemCounts::Count>;
-    const std::vector<ItemCounts> inventories = {
+    std::vector<ItemCounts> inventories = {
         {},
         {{"dirt", 0}},
         {{"dirt", 3}, {"\xE2\x82\xAC", -12}, {"a\"b", L::max()}, {"\x02", L::min()}},
     };
-    for (const ItemCounts& i : inventories)
-        EXPECT_EQ(items_json_size(i), items_to_json(i).size()) << items_to_json(i);
+    ItemCounts every_name;
+    for (const auto& n : names) every_name.set(n, 1);
+    inventories.push_back(every_name);
+    for (const ItemCounts& i : inventories) {
+        OrderedJson obj = OrderedJson::object();
+        for (const auto& [name, count] : i) obj[name] = count;
+        const std::string text = items_to_json(i);
+        EXPECT_EQ(text, obj.dump(4, ' ', true));
+        EXPECT_EQ(items_json_size(i), text.size()) << text;
+    }
+}
+
+// A name that is not UTF-8 cannot be written as JSON: the save fails with one line and the old
+// files stay whole, whichever file holds it.
+TEST(WrittenSize, ANameThatIsNotUtf8FailsTheSaveCleanly) {
+    for (const std::string bad : {"\xFF", "\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC0\xAF"}) {
+        for (bool in_grid : {true, false}) {
+            Store s;
+            ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
+            const auto before = snapshot(s.dir.path());
+            const TileGrid grid = in_grid ? TileGrid::from_names({{"air", bad}}) : old_grid;
+            const ItemCounts items = in_grid ? old_items : ItemCounts{{bad, 1}};
+            bool saved = true;
+            const std::string err =
+                stderr_of([&] { saved = s.store.save_world("w", grid, items); });
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(line_count(err), 1) << err;
+            EXPECT_EQ(snapshot(s.dir.path()), before);
+        }
+    }
 }

@@ -19,9 +19,94 @@ void report(std::string_view line) {
 }
 
 namespace {
-// A name as the files write it: quoted, with every character outside printable ASCII escaped.
+// The length of the UTF-8 sequence at s[i] and its code point; 0 when it is not valid UTF-8
+// (overlong, a surrogate, past U+10FFFF or cut short), as the JSON library judges it.
+std::size_t utf8_at(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned b = byte(i);
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        n = 2, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3, cp = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4, cp = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned c = byte(i + k);
+        if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return n;
+}
+
+// "\\u" and four lower-case hex digits of a 16-bit unit.
+void append_u_escape(std::string& out, char32_t unit) {
+    constexpr const char* hex = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
+}
+
+// A name as the files write it, as the JSON library dumps it with ASCII only: quoted, the quote
+// and backslash escaped, \b \t \n \f \r for those, and every other character outside
+// printable ASCII as \uXXXX (a pair of them past U+FFFF). Names that are not valid UTF-8 are
+// left to the library, which refuses them.
 std::string written_string(std::string_view s) {
-    return Json(s).dump(-1, ' ', true);
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp;
+        const std::size_t n = utf8_at(s, i, cp);
+        if (n == 0) return Json(s).dump(-1, ' ', true);  // throws
+        i += n;
+        switch (cp) {
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            default:
+                break;
+        }
+        if (cp >= 0x20 && cp < 0x7F) {
+            out += static_cast<char>(cp);
+        } else if (cp <= 0xFFFF) {
+            append_u_escape(out, cp);
+        } else {
+            append_u_escape(out, 0xD800 + ((cp - 0x10000) >> 10));
+            append_u_escape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    out += '"';
+    return out;
 }
 }  // namespace
 
@@ -55,9 +140,20 @@ std::string grid_to_json(const TileGrid& grid) {
 }
 
 std::string items_to_json(const ItemCounts& items) {
-    Json obj = Json::object();
-    for (const auto& [name, count] : items) obj[name] = count;
-    return obj.dump(4, ' ', true);
+    // The JSON library's layout for an object, 4-space indented, ASCII only.
+    if (items.empty()) return "{}";
+    std::string out;
+    out.reserve(items_json_size(items));
+    out += "{\n";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += "    ";
+        out += written_string(items[i].first);
+        out += ": ";
+        out += std::to_string(items[i].second);
+        out += i + 1 < items.size() ? ",\n" : "\n";
+    }
+    out += '}';
+    return out;
 }
 
 namespace {
@@ -497,15 +593,16 @@ std::string WorldStore::write_world(const std::string& name, const TileGrid& gri
     auto failed = [&](const std::filesystem::path& path, const std::string& why) {
         return "cannot save " + path.string() + ": " + why;
     };
-    // A file the reader would refuse is not written: the old one, which it can read, stays.
     std::string error;
-    if (outgrows_reader(grid_json_size(grid), error)) return failed(gpath, error);
-    if (outgrows_reader(items_json_size(items), error)) return failed(ipath, error);
     std::string grid_text, items_text;
     try {
+        // A file the reader would refuse is not written: the old one, which it can read, stays.
+        if (outgrows_reader(grid_json_size(grid), error)) return failed(gpath, error);
+        if (outgrows_reader(items_json_size(items), error)) return failed(ipath, error);
         grid_text = grid_to_json(grid);
         items_text = items_to_json(items);
     } catch (const Json::exception& e) {
+        // A name that is not UTF-8 (none is read from a file or made in play).
         return "cannot save world \"" + name + "\": " + e.what();
     }
     for (const auto& path : {gpath, ipath})
