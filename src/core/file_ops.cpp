@@ -1,6 +1,7 @@
 #include "core/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,30 @@ bool FileOps::keep_mode(std::FILE* f, const Path& like, std::string& error) {
     return false;
 }
 
+FileOps::Path FileOps::resolve_link(const Path& path) {
+    return link_target(path);
+}
+
+int FileOps::lock(const Path& path, bool& busy, std::string& error) {
+    busy = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = os_error();
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        error = os_error();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void FileOps::unlock(int handle) {
+    ::close(handle);
+}
+
 std::string staged_name(const std::string& name) {
     // Where the name would pass the longest file name a folder takes, a hash of the name stands
     // for it, so that any file that can exist can also be replaced.
@@ -195,7 +220,7 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
                        StagedFile& out) {
     // The temporary file is named after the file it replaces and stands in the same folder, so
     // the rename that puts it in place replaces the file in one step.
-    const std::filesystem::path target = link_target(path);
+    const std::filesystem::path target = ops.resolve_link(path);
     out = {target, target.parent_path() / staged_name(target.filename().string())};
     std::string error;
     std::FILE* f = ops.open(out.temp, error);

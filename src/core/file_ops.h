@@ -32,6 +32,13 @@ class FileOps {
     virtual void remove(const Path& path);
     // Gives the open file `f` the permission bits of the file at `like`, when there is one.
     virtual bool keep_mode(std::FILE* f, const Path& like, std::string& error);
+    // Where a save of `path` writes: link_target(path) on the disk.
+    virtual Path resolve_link(const Path& path);
+    // Takes an exclusive lock on the file at `path` (made when missing) without waiting: a
+    // handle for unlock, or -1 with the reason in `error` and `busy` set when another holder
+    // has it. A lock on the disk is a flock, which the kernel lets go of when the process ends.
+    virtual int lock(const Path& path, bool& busy, std::string& error);
+    virtual void unlock(int handle);
 };
 
 // The name of the file a save of the file named `name` is staged in: "." + name + ".tmp", or a

@@ -417,8 +417,8 @@ std::string lock_name_of_staged(const std::string& staged) {
 }
 
 // The staged file beside a world file, or beside its target when it is a symbolic link.
-fs::path staged_beside(const fs::path& file) {
-    const fs::path target = link_target(file);
+fs::path staged_beside(FileOps& ops, const fs::path& file) {
+    const fs::path target = ops.resolve_link(file);
     return target.parent_path() / staged_name(target.filename().string());
 }
 
@@ -449,7 +449,7 @@ std::nullopt_t WorldStore::refuse(const std::string& line) {
 
 bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error) {
     if (held_.held() && held_file_ == file_name) return true;
-    return lock.take(lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
+    return lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
 }
 
 std::vector<std::string> WorldStore::get_world_names() {
@@ -477,8 +477,8 @@ std::vector<std::string> WorldStore::get_world_names() {
 }
 
 std::string WorldStore::finish_save(const std::string& file_name) {
-    const fs::path items = link_target(root_ / "world_items" / file_name);
-    const fs::path staged_grid = staged_beside(root_ / "worlds" / file_name);
+    const fs::path items = ops_.resolve_link(root_ / "world_items" / file_name);
+    const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / file_name);
     const fs::path staged_items = items.parent_path() / staged_name(items.filename().string());
     if (ops_.exists(staged_items)) {
         if (ops_.exists(staged_grid)) {
@@ -504,8 +504,8 @@ void WorldStore::finish_interrupted_saves() {
     std::set<fs::path> of_a_world;
     for (const std::string& e : *grids) {
         if (is_staged_name(e) || !e.ends_with(".json")) continue;
-        const fs::path staged_grid = staged_beside(root_ / "worlds" / e);
-        const fs::path staged_items = staged_beside(root_ / "world_items" / e);
+        const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / e);
+        const fs::path staged_items = staged_beside(ops_, root_ / "world_items" / e);
         of_a_world.insert(staged_grid);
         of_a_world.insert(staged_items);
         if (!ops_.exists(staged_grid) && !ops_.exists(staged_items)) continue;
@@ -522,7 +522,7 @@ void WorldStore::finish_interrupted_saves() {
             const fs::path path = root_ / folder / e;
             if (!is_staged_name(e) || of_a_world.count(path)) continue;
             WorldLock lock;
-            if (lock.take(lock_folder(), lock_name_of_staged(e), error)) ops_.remove(path);
+            if (lock.take(ops_, lock_folder(), lock_name_of_staged(e), error)) ops_.remove(path);
         }
     }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills the game while it saves: each run enters the stored world, mines a flower in some runs,
-# sends SIGTERM (which starts the save at exit) and SIGKILL 0-30 ms later (KILL_MAX_DELAY_MS
-# changes the 30). Every world file must then parse and hold either what was stored or what a
+# sends SIGTERM (which starts the save at exit, at the next frame, some 10-30 ms later) and
+# SIGKILL 10-40 ms after it (KILL_MIN_DELAY_MS and KILL_MAX_DELAY_MS change the 10 and 40), so
+# that the kills spread over the few milliseconds of the save. Every world file must then parse and hold either what was stored or what a
 # save writes. Then the game is started again, as a player would: its start screen must list
 # exactly the one world (it is compared with the screen of a start before any kill), and once it
 # is showing, the world's two files must be both old or both new, with nothing staged left.
@@ -10,7 +11,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.sh"
 kill_init "$@"
 runs=${3:-200}
-max_delay=${KILL_MAX_DELAY_MS:-30}
+min_delay=${KILL_MIN_DELAY_MS:-10}
+max_delay=${KILL_MAX_DELAY_MS:-40}
 states=$here/world_states.py
 command -v import >/dev/null || kill_fail "needed program 'import' (ImageMagick) is not installed"
 
@@ -65,7 +67,7 @@ for run in $(seq 1 "$runs"); do
     else
         sleep 0.05
     fi
-    delay=$((RANDOM % (max_delay + 1)))
+    delay=$((min_delay + RANDOM % (max_delay - min_delay + 1)))
     kill -TERM "$GAME_PID"
     sleep "$(printf '0.%03d' "$delay")"
     kill -KILL "$GAME_PID" 2>/dev/null || true
