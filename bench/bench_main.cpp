@@ -146,6 +146,24 @@ void BM_CraftScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CraftScreenFrame);
 
+// The bar's upkeep over an inventory of 40,000 entries of which one has run out, as in the
+// first world frame after such an items file was read.
+void BM_HotbarUpkeepOfALargeInventory(benchmark::State& state) {
+    std::vector<ItemCounts::Entry> entries;
+    for (int i = 0; i < 40000; ++i)
+        entries.emplace_back("item" + std::to_string(i), i == 7 ? 0 : 1);
+    const ItemCounts items = ItemCounts::from_unique_entries(entries);
+    Hotbar bar({}, Game::screen_size, assets().images.item_images);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar.items = items;
+        state.ResumeTiming();
+        bar.update_items();
+        benchmark::DoNotOptimize(bar.items);
+    }
+}
+BENCHMARK(BM_HotbarUpkeepOfALargeInventory)->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------------------------------------
 // Worlds.
 

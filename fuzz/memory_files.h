@@ -112,6 +112,21 @@ class MemoryFiles : public FileOps {
     }
     bool sync_dir(const Path&, std::string&) override { return true; }
     void remove(const Path& path) override { files.erase(key(path)); }
+    // No modes and no links in memory; locks are a set of held paths, which hold no file.
+    bool keep_mode(std::FILE*, const Path&, std::string&) override { return true; }
+    Path resolve_link(const Path& path) override { return path; }
+    int lock(const Path& path, bool& busy, std::string& error) override {
+        busy = !locked_.insert(key(path)).second;
+        if (busy) {
+            error = "Resource temporarily unavailable";
+            return -1;
+        }
+        lock_paths_.push_back(key(path));
+        return static_cast<int>(lock_paths_.size() - 1);
+    }
+    void unlock(int handle) override {
+        locked_.erase(lock_paths_.at(static_cast<std::size_t>(handle)));
+    }
 
     std::size_t open_count() const { return open_.size(); }
 
@@ -127,4 +142,6 @@ class MemoryFiles : public FileOps {
     }
 
     std::map<std::FILE*, std::unique_ptr<std::string>> open_;
+    std::set<std::string> locked_;
+    std::vector<std::string> lock_paths_;  // by handle
 };

@@ -27,8 +27,11 @@ fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The reader-limit tests (label slow) move files of 256 MiB through the code the quick tests
+# cover at small sizes; under the sanitizers they would take minutes, so the normal build runs
+# them alone.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  ctest -j"$jobs" --output-on-failure -E '^(window|kill|package)\.')
+  ctest -j"$jobs" --output-on-failure -E '^(window|kill|package)\.' -LE slow)
 # The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
 # allocations of their own that LeakSanitizer would report as the game's.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

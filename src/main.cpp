@@ -18,6 +18,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/frame_clock.h"
+#include "platform/hangup.h"
 #include "platform/sdl_input.h"
 
 namespace {
@@ -96,6 +97,7 @@ int main() {
         report(std::string("cannot start SDL: ") + SDL_GetError());
         return 1;
     }
+    catch_hangup();
     std::unique_ptr<SDL_Window, WindowDeleter> window(
         SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file and folder under `root`, as relative paths.
+// Every file and folder under `root` but the lock files, as relative paths.
 std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
     for (const auto& [path, nothing] : snapshot(root, Tree::names)) out.insert(path);

@@ -45,51 +45,78 @@ struct SavedWorld : ::testing::Test {
 
 }  // namespace
 
-// Each step of each of the two writes fails in turn, from making the file's folder to syncing
-// it. The save says it failed and stops at that one failure; both files keep their old bytes
-// unless the failure came after a new file took its place (a failed rename of the items after
-// the grid's, or a failed folder sync), no temporary file is left, and one line on stderr names
-// the file and the reason.
-TEST_F(SavedWorld, EveryFailingStepKeepsTheOldFilesWhole) {
+// Each step of a save fails in turn, on each of its calls: the grid's, the items', and for the
+// folder syncs also the two after the replacements. Then the game starts again (a new store
+// lists the worlds). A failure before the grid's rename leaves both old files; the grid's
+// rename is the moment the save counts, so a failure after it leaves both new files once the
+// start has put the staged inventory in place. The pair is never mixed after a start, nothing
+// staged is left, and the failure is one line on stderr naming the file and the reason.
+TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
     const std::string new_grid = grid_to_json(changed_world());
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
-    for (Step step : all_steps) {
-        for (int call : {1, 2}) {
-            SCOPED_TRACE(std::string(FaultyFiles::name(step)) +
-                         (call == 1 ? " of the grid" : " of the items"));
-            // Back to the first save before each case.
-            ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
-            files.fail(step, call);
-            testing::internal::CaptureStderr();
-            const bool saved = store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}});
-            const std::string err = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(files.failures(), 1);
-            files.heal();
+    struct Case {
+        Step step;
+        int call;
+        const std::string& named;  // the file the line names
+        bool saved_counts;         // whether the grid was replaced before the failure
+    };
+    const std::string locks = lock_folder_name;
+    const Case cases[] = {
+        // the folder of the worlds' locks, then the grid's and the inventory's
+        {Step::create_dir, 1, locks, false},
+        {Step::create_dir, 2, grid_file, false},
+        {Step::create_dir, 3, items_file, false},
+        {Step::open, 1, grid_file, false},
+        {Step::open, 2, items_file, false},
+        {Step::write, 1, grid_file, false},
+        {Step::write, 2, items_file, false},
+        {Step::flush, 1, grid_file, false},
+        {Step::flush, 2, items_file, false},
+        {Step::sync, 1, grid_file, false},
+        {Step::sync, 2, items_file, false},
+        {Step::close, 1, grid_file, false},
+        {Step::close, 2, items_file, false},
+        // the staged grid's folder, then the staged inventory's
+        {Step::sync_dir, 1, grid_file, false},
+        {Step::sync_dir, 2, items_file, false},
+        {Step::rename, 1, grid_file, false},
+        // between the two replacements
+        {Step::rename, 2, items_file, true},
+        // the folders after the replacements
+        {Step::sync_dir, 3, grid_file, true},
+        {Step::sync_dir, 4, items_file, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(FaultyFiles::name(c.step)) + " call " + std::to_string(c.call));
+        // Back to the first save before each case.
+        ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
+        files.fail(c.step, c.call);
+        testing::internal::CaptureStderr();
+        const bool saved = store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}});
+        const std::string err = testing::internal::GetCapturedStderr();
+        files.heal();
+        EXPECT_FALSE(saved);
+        const auto lines = lines_of(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_NE(lines[0].find("quarrytale: "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(FaultyFiles::reason(c.step)), std::string::npos) << lines[0];
+        // Before the start, the grid is already new exactly when the save counted.
+        EXPECT_TRUE(snapshot(dir.path(), Tree::files).at(grid_file) ==
+                    (c.saved_counts ? new_grid : old_files[grid_file]));
 
-            EXPECT_FALSE(saved);
-            const auto now = snapshot(dir.path(), Tree::files);
-            std::set<std::string> names;
-            for (const auto& [n, nothing] : snapshot(dir.path(), Tree::names)) names.insert(n);
-            EXPECT_EQ(names,
-                      (std::set<std::string>{"worlds", "world_items", grid_file, items_file}))
-                << "a temporary file was left";
-
-            // Both files are written before either is put in place: only a failed rename of the
-            // items, after the grid's, splits the pair, and the folder syncs come after both.
-            const bool both_in_place = step == Step::sync_dir;
-            const bool grid_in_place = both_in_place || (step == Step::rename && call == 2);
-            const std::string want_grid = grid_in_place ? new_grid : old_files[grid_file];
-            const std::string want_items = both_in_place ? new_items : old_files[items_file];
-            EXPECT_TRUE(now.at(grid_file) == want_grid) << "grid file not as expected";
-            EXPECT_TRUE(now.at(items_file) == want_items) << "items file not as expected";
-
-            const auto lines = lines_of(err);
-            ASSERT_EQ(lines.size(), 1u) << err;
-            EXPECT_NE(lines[0].find("quarrytale: "), std::string::npos) << lines[0];
-            EXPECT_NE(lines[0].find(call == 1 ? grid_file : items_file), std::string::npos)
-                << lines[0];
-            EXPECT_NE(lines[0].find(FaultyFiles::reason(step)), std::string::npos) << lines[0];
-        }
+        FileOps real;
+        WorldStore next_start(dir.path(), real, constant(0.5));
+        EXPECT_EQ(next_start.get_world_names(), std::vector<std::string>{"w"});
+        const auto now = snapshot(dir.path(), Tree::files);
+        std::set<std::string> names;
+        for (const auto& [n, bytes] : now) names.insert(n);
+        EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file}))
+            << "a staged file was left";
+        EXPECT_TRUE(now.at(grid_file) == (c.saved_counts ? new_grid : old_files[grid_file]))
+            << "grid file not as expected";
+        EXPECT_TRUE(now.at(items_file) == (c.saved_counts ? new_items : old_files[items_file]))
+            << "items file not as expected";
     }
 }
 

@@ -71,9 +71,11 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// Everything under a folder, each entry by its path relative to it. `contents`: each file with
-// its bytes and each folder with "<folder>"; `files`: the files alone, with their bytes;
-// `names`: every file and folder with nothing read (an empty text each).
+// The folder of the worlds' lock files, which hold no world and are left out of snapshots.
+inline constexpr const char* lock_folder_name = ".world_locks";
+// Everything under a folder but the lock folder, each entry by its path relative to it.
+// `contents`: each file with its bytes and each folder with "<folder>"; `files`: the files
+// alone, with their bytes; `names`: every file and folder with nothing read (an empty text each).
 enum class Tree { contents, files, names };
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
                                             Tree what = Tree::contents);

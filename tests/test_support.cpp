@@ -115,8 +115,14 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root, T
     namespace fs = std::filesystem;
     std::map<std::string, std::string> out;
     // A folder that cannot be read throws: an empty snapshot must mean an empty folder.
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::directory_entry& e = *it;
         const std::string rel = fs::relative(e.path(), root).generic_string();
+        if (e.path().filename() == lock_folder_name) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (what == Tree::names) {
             out[rel];
         } else if (e.is_directory()) {

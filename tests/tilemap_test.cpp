@@ -87,3 +87,18 @@ TEST(TileMap, UnknownNamesDrawAPlaceholder) {
     EXPECT_EQ(pixel(*c, 40, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixel(*c, 5, 5), (Rgb{90, 150, 250}));
 }
+
+// Drawn before its window was ever filled, the map draws nothing: width and height still give
+// the map's size then, but only cells the window holds are visited.
+TEST(TileMap, ADrawBeforeTheFirstWindowUpdateDrawsNothing) {
+    const TileMap m = make_map();
+    ASSERT_TRUE(m.see_tiles.empty());
+    auto c = offscreen();
+    c->fill({90, 150, 250});
+    m.draw(*c, 0, 0);
+    EXPECT_EQ(count_pixels(*c, {0, 0, 800, 600},
+                           [](const Rgb& p) {
+                               return p == Rgb{90, 150, 250};
+                           }),
+              800 * 600);
+}

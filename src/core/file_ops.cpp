@@ -1,6 +1,7 @@
 #include "core/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,23 +148,85 @@ void FileOps::remove(const Path& path) {
     std::filesystem::remove(path, ec);
 }
 
-std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                       StagedFile& out) {
-    // The temporary file is named after the file it replaces. Where that would pass the longest
-    // file name a folder takes, a hash of the name stands for it, so that any file that can
-    // exist can also be replaced.
-    const std::string name = path.filename().string();
+bool FileOps::keep_mode(std::FILE* f, const Path& like, std::string& error) {
+    struct stat st {};
+    if (::stat(like.c_str(), &st) != 0) return true;  // a new file keeps 0666 less the umask
+    if (::fchmod(fileno(f), st.st_mode & 07777) == 0) return true;
+    error = os_error();
+    return false;
+}
+
+FileOps::Path FileOps::resolve_link(const Path& path) {
+    return link_target(path);
+}
+
+int FileOps::lock(const Path& path, bool& busy, std::string& error) {
+    busy = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = os_error();
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        error = os_error();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void FileOps::unlock(int handle) {
+    ::close(handle);
+}
+
+std::string staged_name(const std::string& name) {
+    // Where the name would pass the longest file name a folder takes, a hash of the name stands
+    // for it, so that any file that can exist can also be replaced.
     std::string tmp_name = "." + name + ".tmp";
     if (tmp_name.size() > NAME_MAX) {
         char hash[17];
         std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
         tmp_name = ".save-" + std::string(hash) + ".tmp";
     }
-    out = {path, path.parent_path() / tmp_name};
+    return tmp_name;
+}
+
+bool is_staged_name(std::string_view entry) {
+    if (entry.size() > 10 && entry.front() == '.' && entry.ends_with(".json.tmp")) return true;
+    constexpr std::string_view head = ".save-", tail = ".tmp";
+    if (entry.size() != head.size() + 16 + tail.size() || !entry.starts_with(head) ||
+        !entry.ends_with(tail))
+        return false;
+    const auto hash = entry.substr(head.size(), 16);
+    return hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::filesystem::path link_target(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    fs::path at = path;
+    // As many links as the system itself follows; a longer chain (or a loop) stops at a link.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) return at;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at;
+}
+
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                       StagedFile& out) {
+    // The temporary file is named after the file it replaces and stands in the same folder, so
+    // the rename that puts it in place replaces the file in one step.
+    const std::filesystem::path target = ops.resolve_link(path);
+    out = {target, target.parent_path() / staged_name(target.filename().string())};
     std::string error;
     std::FILE* f = ops.open(out.temp, error);
     if (!f) return failure("cannot create", out.temp, error);
-    if (!ops.write(f, data, error) || !ops.flush(f, error) || !ops.sync(f, error)) {
+    if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
+        !ops.sync(f, error)) {
         std::string ignored;
         ops.close(f, ignored);
         ops.remove(out.temp);

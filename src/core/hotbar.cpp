@@ -25,10 +25,11 @@ bool Hotbar::handle_event(const Event& event) {
 void Hotbar::update_items() {
     if (std::none_of(items.begin(), items.end(), [](const auto& e) { return e.second <= 0; }))
         return;
-    ItemCounts kept;
-    for (const auto& [name, count] : items)
-        if (count > 0) kept.add(name, count);
-    items = std::move(kept);
+    // The names are unique already, so the kept entries need no lookups: linear in the size.
+    std::vector<ItemCounts::Entry> kept;
+    for (const auto& entry : items)
+        if (entry.second > 0) kept.push_back(entry);
+    items = ItemCounts::from_unique_entries(std::move(kept));
 }
 
 void Hotbar::update_item_type() {

@@ -46,10 +46,12 @@ void TileMap::draw(Canvas& screen, int cx, int cy) const {
     const long long ts = tile_size;
     const int x0 = static_cast<int>(std::max<long long>(0, floor_div(cx, ts)));
     const int y0 = static_cast<int>(std::max<long long>(0, floor_div(cy, ts)));
-    const int x1 = static_cast<int>(
-        std::min<long long>(width - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
-    const int y1 = static_cast<int>(
-        std::min<long long>(height - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
+    // Bounded by the window itself: before its first update it is empty, while width and
+    // height still give the map's size.
+    const int x1 = static_cast<int>(std::min<long long>(
+        see_tiles.cols() - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
+    const int y1 = static_cast<int>(std::min<long long>(
+        see_tiles.rows() - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const TileId id = see_tiles.id(x, y);

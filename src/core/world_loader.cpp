@@ -3,29 +3,194 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <unordered_map>
 
 #include "core/report.h"
 
 using Json = nlohmann::ordered_json;
 
-std::string grid_to_json(const TileGrid& grid) {
-    Json rows = Json::array();
-    for (int y = 0; y < grid.rows(); ++y) {
-        Json row = Json::array();
-        for (int x = 0; x < grid.cols(); ++x) row.push_back(std::string(grid.name(x, y)));
-        rows.push_back(std::move(row));
+namespace {
+// The length of the UTF-8 sequence at s[i] and its code point; 0 when it is not valid UTF-8
+// (overlong, a surrogate, past U+10FFFF or cut short), as the JSON library judges it.
+std::size_t utf8_at(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned b = byte(i);
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        n = 2, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3, cp = b & 0x0F;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4, cp = b & 0x07;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
     }
-    return rows.dump(4, ' ', true);
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned c = byte(i + k);
+        if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return n;
+}
+
+// "\\u" and four lower-case hex digits of a 16-bit unit.
+void append_u_escape(std::string& out, char32_t unit) {
+    constexpr const char* hex = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
+}
+
+// A name as the files write it, as the JSON library dumps it with ASCII only: quoted, the quote
+// and backslash escaped, \b \t \n \f \r for those, and every other character outside
+// printable ASCII as \uXXXX (a pair of them past U+FFFF). Names that are not valid UTF-8 are
+// left to the library, which refuses them.
+std::string written_string(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp;
+        const std::size_t n = utf8_at(s, i, cp);
+        if (n == 0) return Json(s).dump(-1, ' ', true);  // throws
+        i += n;
+        switch (cp) {
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            default:
+                break;
+        }
+        if (cp >= 0x20 && cp < 0x7F) {
+            out += static_cast<char>(cp);
+        } else if (cp <= 0xFFFF) {
+            append_u_escape(out, cp);
+        } else {
+            append_u_escape(out, 0xD800 + ((cp - 0x10000) >> 10));
+            append_u_escape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    out += '"';
+    return out;
+}
+}  // namespace
+
+std::string grid_to_json(const TileGrid& grid) {
+    // The JSON library's own layout for a list of lists (4-space indent, ASCII only), written
+    // straight from the cells: each name is escaped once, and no tree of 16 million strings is
+    // built for the largest grid.
+    if (grid.rows() == 0) return "[]";
+    std::vector<std::string> written(tile::catalogue_size + grid.names().unknown_count());
+    for (std::size_t id = 0; id < written.size(); ++id)
+        written[id] = written_string(grid.name_of(static_cast<TileId>(id)));
+    std::string out;
+    out.reserve(grid_json_size(grid));
+    out += "[\n";
+    for (int y = 0; y < grid.rows(); ++y) {
+        if (grid.cols() == 0) {
+            out += "    []";
+        } else {
+            out += "    [\n";
+            for (int x = 0; x < grid.cols(); ++x) {
+                out += "        ";
+                out += written[grid.id(x, y)];
+                out += x + 1 < grid.cols() ? ",\n" : "\n";
+            }
+            out += "    ]";
+        }
+        out += y + 1 < grid.rows() ? ",\n" : "\n";
+    }
+    out += ']';
+    return out;
 }
 
 std::string items_to_json(const ItemCounts& items) {
-    Json obj = Json::object();
-    for (const auto& [name, count] : items) obj[name] = count;
-    return obj.dump(4, ' ', true);
+    // The JSON library's layout for an object, 4-space indented, ASCII only.
+    if (items.empty()) return "{}";
+    std::string out;
+    out.reserve(items_json_size(items));
+    out += "{\n";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += "    ";
+        out += written_string(items[i].first);
+        out += ": ";
+        out += std::to_string(items[i].second);
+        out += i + 1 < items.size() ? ",\n" : "\n";
+    }
+    out += '}';
+    return out;
 }
 
 namespace {
+std::size_t written_string_size(std::string_view s) {
+    return written_string(s).size();
+}
+}  // namespace
+
+std::size_t grid_json_size(const TileGrid& grid) {
+    const std::size_t rows = static_cast<std::size_t>(grid.rows());
+    const std::size_t cols = static_cast<std::size_t>(grid.cols());
+    if (rows == 0) return 2;             // "[]"
+    if (cols == 0) return 2 + rows * 8;  // rows of "    []"
+    // Each name is measured once, however many cells hold it.
+    std::vector<std::size_t> cells_of(tile::catalogue_size + grid.names().unknown_count());
+    for (int y = 0; y < grid.rows(); ++y)
+        for (int x = 0; x < grid.cols(); ++x) ++cells_of[grid.id(x, y)];
+    // "[\n", each row "    [\n" ... "    ]" with ",\n" or "\n" after it, "]"; each cell
+    // 8 spaces, its name, and ",\n" or "\n".
+    std::size_t size = 3 + rows * 12 + (rows - 1) + rows * (cols - 1) + rows * cols * 9;
+    for (std::size_t id = 0; id < cells_of.size(); ++id)
+        if (cells_of[id] > 0)
+            size += cells_of[id] * written_string_size(grid.name_of(static_cast<TileId>(id)));
+    return size;
+}
+
+std::size_t items_json_size(const ItemCounts& items) {
+    if (items.empty()) return 2;  // "{}"
+    // "{\n", each entry 4 spaces, its name, ": ", its count and ",\n" or "\n", "}".
+    std::size_t size = 3 + (items.size() - 1);
+    for (const auto& [name, count] : items)
+        size += 7 + written_string_size(name) + std::to_string(count).size();
+    return size;
+}
+
+namespace {
+// A world file whose save would not be read back is refused, so that nothing is played that
+// cannot be kept.
+bool outgrows_reader(std::size_t written, std::string& error) {
+    if (written <= max_world_file_bytes) return false;
+    error = "saved, it would take " + std::to_string(written) + " bytes, more than the " +
+            std::to_string(max_world_file_bytes) + " a world file may hold";
+    return true;
+}
+
 // The JSON library takes a NUL byte for the end of the text, so a file with anything after one
 // (the zeros a crash can leave at a file's end, say) would pass for valid.
 bool holds_nul(std::string_view text, std::string& error) {
@@ -141,8 +306,10 @@ class GridReader final : public ShapeReader {
 std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
     GridReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
-    return TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
-                                std::move(reader.cells), std::move(reader.names));
+    auto grid = TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
+                                     std::move(reader.cells), std::move(reader.names));
+    if (outgrows_reader(grid_json_size(grid), error)) return std::nullopt;
+    return grid;
 }
 
 namespace {
@@ -209,19 +376,41 @@ class ItemsReader final : public ShapeReader {
 std::optional<ItemCounts> parse_items(std::string_view text, std::string& error) {
     ItemsReader reader;
     if (!read_shape(text, reader, error)) return std::nullopt;
-    return ItemCounts::from_unique_entries(std::move(reader.entries));
+    auto items = ItemCounts::from_unique_entries(std::move(reader.entries));
+    if (outgrows_reader(items_json_size(items), error)) return std::nullopt;
+    return items;
 }
 
 namespace {
+namespace fs = std::filesystem;
+
 // A world's name becomes part of two file names. A slash would take them into another folder
 // (or, leading, anywhere at all) and a NUL byte would cut them short, so such a name is no
-// world's; the start menu never lets one be typed, and the store never follows one.
-bool leaves_its_folder(const std::string& name) {
-    return name.find_first_of(std::string_view("/\0", 2)) != std::string::npos;
-}
-std::string unsafe_name(const std::string& name, const char* doing) {
+// world's; the start menu never lets one be typed, and the store never follows one. The reason
+// when the name is refused, empty when it is not.
+std::string refused_name(const std::string& name, const char* doing) {
+    if (name.find_first_of(std::string_view("/\0", 2)) == std::string::npos) return {};
     return std::string("cannot ") + doing + " world \"" + name +
            "\": a world name cannot hold / or a NUL byte";
+}
+
+// The lock of the world whose staged files are named `staged`: that name with ".lck" for
+// ".tmp", no longer than the staged name, so every world that can be saved can be locked.
+std::string lock_name_of_staged(const std::string& staged) {
+    return staged.substr(0, staged.size() - 4) + ".lck";
+}
+
+// The staged file beside a world file, or beside its target when it is a symbolic link.
+fs::path staged_beside(FileOps& ops, const fs::path& file) {
+    const fs::path target = ops.resolve_link(file);
+    return target.parent_path() / staged_name(target.filename().string());
+}
+
+// Undoes a save before its grid was replaced. The staged inventory goes first: left alone, it
+// would say the grid had been replaced.
+void undo_staging(FileOps& ops, const fs::path& staged_items, const fs::path& staged_grid) {
+    ops.remove(staged_items);
+    if (!ops.exists(staged_items)) ops.remove(staged_grid);
 }
 }  // namespace
 
@@ -236,7 +425,19 @@ std::filesystem::path WorldStore::items_path(const std::string& name) const {
     return root_ / "world_items" / (name + ".json");
 }
 
+std::nullopt_t WorldStore::fail(const std::string& line) {
+    report(line);
+    last_error = line;
+    return std::nullopt;
+}
+
+bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error) {
+    if (held_.held() && held_file_ == file_name) return true;
+    return lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
+}
+
 std::vector<std::string> WorldStore::get_world_names() {
+    finish_interrupted_saves();
     std::string error;
     auto entries = ops_.list_dir(root_ / "worlds", error);
     if (!entries) {
@@ -245,6 +446,7 @@ std::vector<std::string> WorldStore::get_world_names() {
     }
     std::vector<std::string> names;
     for (std::string& e : *entries) {
+        if (is_staged_name(e)) continue;
         std::string n;
         for (std::size_t i = 0; i < e.size();) {
             if (e.compare(i, 5, ".json") == 0) {
@@ -258,23 +460,77 @@ std::vector<std::string> WorldStore::get_world_names() {
     return names;
 }
 
-void WorldStore::fail(const std::string& line) {
-    report(line);
-    last_error = line;
+std::string WorldStore::finish_save(const std::string& file_name) {
+    const fs::path items = ops_.resolve_link(root_ / "world_items" / file_name);
+    const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / file_name);
+    const fs::path staged_items = items.parent_path() / staged_name(items.filename().string());
+    if (ops_.exists(staged_items)) {
+        if (ops_.exists(staged_grid)) {
+            undo_staging(ops_, staged_items, staged_grid);
+            return {};
+        }
+        // The grid was replaced: the staged inventory, synced before that, is whole.
+        std::string error;
+        if (!ops_.rename(staged_items, items, error))
+            return "cannot replace " + items.string() + ": " + error;
+        return sync_folder(ops_, items.parent_path());
+    }
+    if (ops_.exists(staged_grid)) ops_.remove(staged_grid);
+    return {};
+}
+
+void WorldStore::finish_interrupted_saves() {
+    std::string error;
+    const auto grids = ops_.list_dir(root_ / "worlds", error);
+    if (!grids) return;  // the listing reports it
+    // The staged files that belong to a world; whatever else is staged belongs to none (a new
+    // world cut short before its grid was in place) and goes.
+    std::set<fs::path> of_a_world;
+    for (const std::string& e : *grids) {
+        if (is_staged_name(e) || !e.ends_with(".json")) continue;
+        const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / e);
+        const fs::path staged_items = staged_beside(ops_, root_ / "world_items" / e);
+        of_a_world.insert(staged_grid);
+        of_a_world.insert(staged_items);
+        if (!ops_.exists(staged_grid) && !ops_.exists(staged_items)) continue;
+        WorldLock lock;
+        if (!lock_world(e, lock, error)) continue;  // another copy plays it and saves it whole
+        if (const std::string why = finish_save(e); !why.empty())
+            report("cannot finish the last save of " + (root_ / "worlds" / e).string() + ": " +
+                   why);
+    }
+    for (const char* folder : {"world_items", "worlds"}) {
+        const auto entries = ops_.list_dir(root_ / folder, error);
+        if (!entries) continue;
+        for (const std::string& e : *entries) {
+            const fs::path path = root_ / folder / e;
+            if (!is_staged_name(e) || of_a_world.count(path)) continue;
+            WorldLock lock;
+            if (lock.take(ops_, lock_folder(), lock_name_of_staged(e), error)) ops_.remove(path);
+        }
+    }
 }
 
 std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
+    if (auto why = refused_name(name, "load"); !why.empty()) return fail(why);
     std::string error;
     auto refuse = [&](const std::string& why) {
-        fail("cannot load world \"" + name + "\": " + why);
-        return std::nullopt;
+        return fail("cannot load world \"" + name + "\": " + why);
     };
-    if (leaves_its_folder(name)) {
-        fail(unsafe_name(name, "load"));
-        return std::nullopt;
-    }
     auto read = [&](const std::filesystem::path& path) {
         return ops_.read_file(path, max_world_file_bytes, error);
+    };
+
+    const std::string file_name = name + ".json";
+    WorldLock lock;
+    if (!lock_world(file_name, lock, error)) return refuse(error);
+    if (auto why = finish_save(file_name); !why.empty())
+        return refuse("cannot finish its last save: " + why);
+    // Entered, the world stays held by this store.
+    auto hold = [&] {
+        if (!lock.held()) return;
+        held_ = std::move(lock);
+        held_file_ = file_name;
     };
 
     const auto gpath = grid_path(name), ipath = items_path(name);
@@ -284,58 +540,88 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
     if (!grid) return refuse(gpath.string() + ": " + error);
     if (!ops_.exists(ipath)) {
         LoadedWorld world{std::move(*grid), {}};
-        save_world(name, world.grid, world.items);
+        // A world whose files cannot be written now could not be saved at exit either.
+        if (auto why = write_world(name, world.grid, world.items); !why.empty()) return refuse(why);
+        hold();
         return world;
     }
     if (!(text = read(ipath))) return refuse("cannot read " + ipath.string() + ": " + error);
     auto items = parse_items(*text, error);
     if (!items) return refuse(ipath.string() + ": " + error);
+    hold();
     return LoadedWorld{std::move(*grid), std::move(*items)};
 }
 
 bool WorldStore::save_world(const std::string& name, const TileGrid& grid,
                             const ItemCounts& items) {
-    if (leaves_its_folder(name)) {
-        fail(unsafe_name(name, "save"));
-        return false;
+    if (auto why = refused_name(name, "save"); !why.empty()) return fail(why), false;
+    std::string error;
+    WorldLock lock;
+    if (!lock_world(name + ".json", lock, error)) {
+        return fail("cannot save world \"" + name + "\": " + error), false;
     }
+    if (auto why = write_world(name, grid, items); !why.empty()) return fail(why), false;
+    return true;
+}
+
+std::string WorldStore::write_world(const std::string& name, const TileGrid& grid,
+                                    const ItemCounts& items) {
+    const auto gpath = grid_path(name), ipath = items_path(name);
+    auto failed = [&](const std::filesystem::path& path, const std::string& why) {
+        return "cannot save " + path.string() + ": " + why;
+    };
+    std::string error;
     std::string grid_text, items_text;
     try {
+        // A file the reader would refuse is not written: the old one, which it can read, stays.
+        if (outgrows_reader(grid_json_size(grid), error)) return failed(gpath, error);
+        if (outgrows_reader(items_json_size(items), error)) return failed(ipath, error);
         grid_text = grid_to_json(grid);
         items_text = items_to_json(items);
     } catch (const Json::exception& e) {
-        WorldStore::fail("cannot save world \"" + name + "\": " + e.what());
-        return false;
+        // A name that is not UTF-8 (none is read from a file or made in play).
+        return "cannot save world \"" + name + "\": " + e.what();
     }
-    const auto gpath = grid_path(name), ipath = items_path(name);
-    auto fail = [&](const std::filesystem::path& path, const std::string& why) {
-        WorldStore::fail("cannot save " + path.string() + ": " + why);
-        return false;
-    };
-    std::string error;
     for (const auto& path : {gpath, ipath})
         if (!ops_.create_dir(path.parent_path(), error))
-            return fail(path, "cannot create its folder: " + error);
+            return failed(path, "cannot create its folder: " + error);
 
-    // Both files are written in full before either takes its old one's place, so a failure
-    // while writing leaves the world as it was, grid and inventory together.
+    // Both files are written in full, synced, and their folders synced, before either takes its
+    // old one's place; the grid is staged first, so a staged inventory always has a staged grid
+    // beside it until the grid is replaced.
     StagedFile grid_file, items_file;
     if (error = stage_file(ops_, gpath, grid_text, grid_file); !error.empty())
-        return fail(gpath, error);
+        return failed(gpath, error);
+    if (error = sync_folder(ops_, grid_file.temp.parent_path()); !error.empty()) {
+        ops_.remove(grid_file.temp);
+        return failed(gpath, error);
+    }
     if (error = stage_file(ops_, ipath, items_text, items_file); !error.empty()) {
         ops_.remove(grid_file.temp);
-        return fail(ipath, error);
+        return failed(ipath, error);
     }
-    if (error = put_in_place(ops_, grid_file); !error.empty()) {
-        ops_.remove(items_file.temp);
-        return fail(gpath, error);
+    if (error = sync_folder(ops_, items_file.temp.parent_path()); !error.empty()) {
+        undo_staging(ops_, items_file.temp, grid_file.temp);
+        return failed(ipath, error);
     }
-    if (error = put_in_place(ops_, items_file); !error.empty()) return fail(ipath, error);
-    bool synced = true;
-    for (const auto& path : {gpath, ipath})
-        if (error = sync_folder(ops_, path.parent_path()); !error.empty())
-            synced = fail(path, error);
-    return synced;
+    // The save counts from this rename on.
+    if (!ops_.rename(grid_file.temp, grid_file.path, error)) {
+        undo_staging(ops_, items_file.temp, grid_file.temp);
+        return failed(gpath, "cannot replace " + grid_file.path.string() + ": " + error);
+    }
+    std::string first;
+    if (error = sync_folder(ops_, grid_file.path.parent_path()); !error.empty())
+        first = failed(gpath, error);
+    if (!ops_.rename(items_file.temp, items_file.path, error)) {
+        // The staged inventory stays: the next listing of the worlds, or entering this one,
+        // puts it in place.
+        return failed(ipath, "cannot replace " + items_file.path.string() + ": " + error +
+                                 " (the new inventory stays staged in " + items_file.temp.string() +
+                                 " until the next start)");
+    }
+    if (error = sync_folder(ops_, items_file.path.parent_path()); !error.empty() && first.empty())
+        first = failed(ipath, error);
+    return first;
 }
 
 bool WorldStore::world_files_exist(const std::string& name) {
@@ -343,17 +629,19 @@ bool WorldStore::world_files_exist(const std::string& name) {
 }
 
 bool WorldStore::make_world(const std::string& name) {
-    if (leaves_its_folder(name)) {
-        fail(unsafe_name(name, "make"));
-        return false;
-    }
-    if (world_files_exist(name)) {
-        report("cannot make world \"" + name + "\": its files exist already");
-        return false;
-    }
-    if (save_world(name, generate(random_), {})) return true;
+    if (auto why = refused_name(name, "make"); !why.empty()) return fail(why), false;
+    if (world_files_exist(name))
+        return fail("cannot make world \"" + name + "\": its files exist already"), false;
+    std::string error;
+    WorldLock lock;
+    if (!lock_world(name + ".json", lock, error))
+        return fail("cannot make world \"" + name + "\": " + error), false;
+    const std::string why = write_world(name, generate(random_), {});
+    if (why.empty()) return true;
+    fail(why);
     // Both names were free a moment ago, so whatever of the new world did get written is ours
     // to take back.
+    ops_.remove(items_path(name).parent_path() / staged_name(name + ".json"));
     ops_.remove(grid_path(name));
     ops_.remove(items_path(name));
     return false;

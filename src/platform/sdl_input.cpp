@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/hangup.h"
+
 namespace {
 Key key_of(SDL_Keycode k) {
     switch (k) {
@@ -31,6 +33,8 @@ std::vector<Event> SdlInput::poll() {
     SDL_Event e;
     // The key press that a text event right after it belongs to.
     std::size_t open_key = SIZE_MAX;
+    // A hangup ends the game as a close does, at the same place in the queue.
+    if (take_hangup()) events.push_back(Event::quit());
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:

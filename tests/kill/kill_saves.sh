@@ -1,15 +1,55 @@
 #!/usr/bin/env bash
 # Kills the game while it saves: each run enters the stored world, mines a flower in some runs,
-# sends SIGTERM (which starts the save at exit) and SIGKILL 0-30 ms later (KILL_MAX_DELAY_MS
-# changes the 30). After every run each
-# world file must parse and hold either what was stored or what a save writes.
+# sends SIGTERM (which starts the save at exit, at the next frame, some 10-30 ms later) and
+# SIGKILL 10-40 ms after it (KILL_MIN_DELAY_MS and KILL_MAX_DELAY_MS change the 10 and 40), so
+# that the kills spread over the few milliseconds of the save. Every world file must then parse and hold either what was stored or what a
+# save writes. Then the game is started again, as a player would: its start screen must list
+# exactly the one world (it is compared with the screen of a start before any kill), and once it
+# is showing, the world's two files must be both old or both new, with nothing staged left.
 #   tests/kill/kill_saves.sh GAME REPO [RUNS]   (RUNS: 200 by default)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.sh"
 kill_init "$@"
 runs=${3:-200}
-max_delay=${KILL_MAX_DELAY_MS:-30}
+min_delay=${KILL_MIN_DELAY_MS:-10}
+max_delay=${KILL_MAX_DELAY_MS:-40}
 states=$here/world_states.py
+command -v import >/dev/null || kill_fail "needed program 'import' (ImageMagick) is not installed"
+
+# shot FILE: the whole screen (the game's window on the X server's background), as a PPM.
+shot() { import -window root "ppm:$1" 2>/dev/null; }
+
+# shows_start_screen FILE: waits (up to 5 s) until the screen is the same picture, byte for
+# byte, as FILE, the start screen listing world "w" alone; the last screenshot is $KT/shot.ppm.
+shows_start_screen() {
+    local i
+    for i in $(seq 100); do
+        shot "$KT/shot.ppm" && cmp -s "$1" "$KT/shot.ppm" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# start_quietly: starts the game without waiting for its window (the screenshots do).
+start_quietly() {
+    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
+    GAME_PID=$!
+}
+
+# The start screen with world "w" listed, as a start before any kill shows it: the picture
+# once two screenshots in a row agree.
+python3 "$states" write "$WORK" 0
+start_game
+reference=$KT/start-screen.ppm
+shot "$reference"
+for i in $(seq 100); do
+    sleep 0.1
+    shot "$KT/shot.ppm"
+    cmp -s "$reference" "$KT/shot.ppm" && break
+    cp "$KT/shot.ppm" "$reference"
+done
+kill -TERM "$GAME_PID"
+wait_game
 
 declare -A seen=()
 during=0 started=$(date +%s)
@@ -27,7 +67,7 @@ for run in $(seq 1 "$runs"); do
     else
         sleep 0.05
     fi
-    delay=$((RANDOM % (max_delay + 1)))
+    delay=$((min_delay + RANDOM % (max_delay - min_delay + 1)))
     kill -TERM "$GAME_PID"
     sleep "$(printf '0.%03d' "$delay")"
     kill -KILL "$GAME_PID" 2>/dev/null || true
@@ -38,15 +78,25 @@ for run in $(seq 1 "$runs"); do
         137) how=killed ;;
         *) kill_fail "run $run: the game ended with status $GAME_RC (stderr: $(head -c 300 "$KT/game.stderr"))" ;;
     esac
-    # A kill lands during the save when it leaves a temporary file, or the grid saved and the
+    # A kill lands during the save when it leaves a staged file, or the grid saved and the
     # items not yet.
     if [[ "$state" != *tmp=0 ]] || { [[ "$state" != grid=old* ]] && [[ "$state" == *items=old* ]]; }; then
         during=$((during + 1))
     fi
-    key="$how ${state}"
+
+    # The next start finishes or undoes the save.
+    start_quietly
+    shows_start_screen "$reference" ||
+        kill_fail "run $run (kill after $delay ms, left $state): the start screen does not list world \"w\" alone [$KT/shot.ppm]"
+    after=$(python3 "$states" whole "$WORK" "$run") ||
+        kill_fail "run $run (kill after $delay ms, left $state): after a start the files hold $after"
+    kill -TERM "$GAME_PID"
+    wait_game
+    [ "$GAME_RC" = 0 ] || kill_fail "run $run: the start after the kill ended with status $GAME_RC"
+    key="$how, left ${state}, after a start ${after% tmp=0}"
     seen[$key]=$((${seen[$key]:-0} + 1))
 done
 
-kill_log "$runs runs in $(($(date +%s) - started)) s; outcomes (how the game ended, what each file held):"
+kill_log "$runs runs in $(($(date +%s) - started)) s; outcomes (how the game ended, what each file held, what a start made of it):"
 for key in "${!seen[@]}"; do printf '  %4d  %s\n' "${seen[$key]}" "$key"; done | sort -k2
-kill_log "$during kills landed during a save; every world file parsed and was whole"
+kill_log "$during kills landed during a save; after every start both files were old or both new, nothing staged, and the start screen listed the one world"

@@ -4,6 +4,8 @@
   world_states.py check DIR N   say what each file of run N holds, one line:
                                 grid=S items=S tmp=K  (S: old, new, mined, missing or BAD;
                                 K: entries ending in .tmp); exits 1 for BAD or missing
+  world_states.py whole DIR N   the same line, and exits 1 unless both files hold the same
+                                state (both old, both new or both mined) and nothing is staged
 
 The stored files are compact JSON, while the game writes 4-space indented JSON, so "old" (the
 bytes as stored) and "new" (the bytes of a save) differ even when nothing was changed in play.
@@ -89,7 +91,11 @@ def main():
         if os.path.isdir(os.path.join(folder, sub)):
             tmp += sum(1 for e in os.listdir(os.path.join(folder, sub)) if e.endswith(".tmp"))
     print(f"grid={states[0]} items={states[1]} tmp={tmp}")
-    return 1 if "BAD" in states or "missing" in states else 0
+    if "BAD" in states or "missing" in states:
+        return 1
+    if cmd == "whole" and (states[0] != states[1] or tmp != 0):
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

@@ -231,10 +231,10 @@ qt_autorepeat_on() {
 }
 
 # qt_start_game: runs the game in the working folder; its output goes to files.
-# SIGINT and SIGTERM are given their default handling, as from a terminal,
-# whatever this script inherited.
+# SIGINT, SIGTERM and SIGHUP are given their default handling, as from a
+# terminal, whatever this script inherited.
 qt_start_game() {
-    (cd "$WORK" && exec env --default-signal=INT,TERM DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
         </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
     GAME_PID=$!
     GAME_RC=""

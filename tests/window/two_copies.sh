@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# One world, one player: with world 'flat' entered in one copy of the game, a
+# second copy under the same X server cannot enter it (it stays on its start
+# screen and says why in one line); once the first copy is killed with SIGKILL,
+# a new copy enters the world, plays it and saves it at its close.
+source "$(dirname "$0")/lib.sh"
+qt_init "$@"
+qt_play_flat_world
+FIRST_PID=$GAME_PID
+FIRST_WID=$WID
+QT_PIDS+=("$FIRST_PID")
+
+# The second copy, its output apart from the first's.
+(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+    </dev/null >"$QT_TMP/second.stdout" 2>"$QT_TMP/second.stderr" &
+GAME_PID=$!
+WID=""
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null); do
+        [ "$id" != "$FIRST_WID" ] && WID=$id
+    done
+    [ -n "$WID" ] && break
+    qt_game_running || qt_fail "the second copy ended before showing its window: $(head -c 300 "$QT_TMP/second.stderr")"
+    sleep 0.1
+done
+[ -n "$WID" ] || qt_fail "the second copy showed no window within 10 s"
+timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+qt_wait_start_screen
+qt_click_hold 300 130 0.3
+qt_pointer_away
+sleep 0.5
+qt_shot second-after-choosing-flat
+import -window "$WID" "ppm:$SHOT"
+qt_is_start_screen "$SHOT" ||
+    qt_fail "the second copy left its start screen on choosing world 'flat', which the first copy plays [$(basename "$SHOT")]"
+want='quarrytale: cannot load world "flat": it is being played in another copy of the game'
+[ "$(cat "$QT_TMP/second.stderr")" = "$want" ] ||
+    qt_fail "the second copy's stderr is '$(head -c 300 "$QT_TMP/second.stderr")', expected the one line '$want'"
+kill -TERM "$GAME_PID"
+qt_expect_exit 3 "SIGTERM to the second copy"
+
+# The first copy is killed: the kernel lets go of its hold on the world.
+kill -KILL "$FIRST_PID"
+wait "$FIRST_PID" 2>/dev/null || true
+QT_PIDS=()
+
+qt_start_game
+qt_wait_window
+qt_enter_flat_world
+qt_mine_flat_grass 7
+qt_close
+qt_expect_exit 3 "the close request"
+qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory saved by the copy after the kill"
+qt_check_flat_saved 7 10 "the grid saved by the copy after the kill"
+[ -z "$(find "$WORK/worlds" "$WORK/world_items" -name '*.tmp')" ] || qt_fail "a staged file was left"
+qt_log "passed"
