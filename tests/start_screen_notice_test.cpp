@@ -3,6 +3,7 @@
 // rest of the screen as it was.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/start_menu.h"
@@ -56,7 +57,22 @@ struct Case {
 }  // namespace
 
 TEST(StartScreenNotice, AWorldThatCannotBeEnteredIsToldInThePanelsBottomBandUntilTheNextChoice) {
+    // Another copy of the game, playing "bad" in the same folder.
+    FileOps other_files;
+    std::unique_ptr<WorldStore> other_copy;
     const Case cases[] = {
+        {"the world is being played in another copy of the game",
+         [&](const TempDir& d) {
+             other_copy = std::make_unique<WorldStore>(d.path(), other_files, constant(0.5));
+             ASSERT_TRUE(other_copy->load_world("bad"));
+         },
+         "another copy of the game"},
+        {"the items file is missing and cannot be written",
+         [](const TempDir& d) {
+             std::filesystem::remove_all(d.path() / "world_items");
+             d.write("world_items", "a file where the folder should be");
+         },
+         "cannot save"},
         {"the grid file went missing after the list was read",
          [](const TempDir& d) { std::filesystem::remove(d.path() / "worlds/bad.json"); },
          "No such file"},
