@@ -5,22 +5,12 @@
 
 #include <algorithm>
 
+#include "stderr_of.h"
 #include "support.h"
 
 using namespace qt_test;
 
 namespace {
-template <class F>
-std::string stderr_of(F&& f) {
-    testing::internal::CaptureStderr();
-    f();
-    return testing::internal::GetCapturedStderr();
-}
-
-int line_count(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
-}
-
 // A name whose written form takes `bytes` bytes, quoted: of plain letters, or (`escaped`) of
 // "é", which is written as \u00e9, three times its own size.
 std::string name_written_as(std::size_t bytes, bool escaped) {

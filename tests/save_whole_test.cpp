@@ -13,19 +13,13 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "stderr_of.h"
 #include "support.h"
 
 using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-template <class F>
-std::string stderr_of(F&& f) {
-    testing::internal::CaptureStderr();
-    f();
-    return testing::internal::GetCapturedStderr();
-}
-
 // Every entry of a folder, sorted.
 std::vector<std::string> entries_of(const fs::path& dir) {
     std::vector<std::string> out;

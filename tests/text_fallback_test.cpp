@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/start_menu.h"
-#include "gfx/font_fallback.h"
+#include "gfx/font_finder.h"
 #include "gfx/text_render.h"
 #include "support.h"
 

@@ -6,19 +6,13 @@
 
 #include <algorithm>
 
+#include "stderr_of.h"
 #include "support.h"
 
 using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-template <class F>
-std::string stderr_of(F&& f) {
-    testing::internal::CaptureStderr();
-    f();
-    return testing::internal::GetCapturedStderr();
-}
-
 // A store over a scratch folder, its stderr kept quiet unless a test looks at it.
 struct Store {
     TempDir dir;

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "gfx/font.h"
-#include "gfx/font_fallback.h"
+#include "gfx/font_finder.h"
 #include "gfx/sdl_image.h"
 
 // The faces that draw the characters a font's own face lacks, found through fontconfig by the
