@@ -18,13 +18,7 @@ GAME=$QT_TMP/root/usr/bin/quarrytale
 qt_start_xvfb
 
 # A HOME in which nothing can be made: xwatch sees every window made, however briefly.
-"$XWATCH" >"$QT_TMP/xwatch.log" 2>&1 &
-QT_PIDS+=($!)
-for _ in $(seq 100); do
-    grep -q '^ready$' "$QT_TMP/xwatch.log" && break
-    sleep 0.05
-done
-grep -q '^ready$' "$QT_TMP/xwatch.log" || qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
+qt_start_xwatch
 printf 'x' >"$QT_TMP/not-a-folder"
 export HOME=$QT_TMP/not-a-folder
 qt_start_game
@@ -57,11 +51,8 @@ qt_open_name_field
 EMPTY_START=$START_SHOT
 xdotool type --delay 100 cave
 xdotool key Return
-for _ in $(seq 50); do
-    [ -f "$WORK/worlds/cave.json" ] && [ -f "$WORK/world_items/cave.json" ] && break
-    sleep 0.1
-done
-made=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+qt_wait_world cave || true
+made=$(qt_world_files)
 [ "$made" = "world_items/cave.json worlds/cave.json " ] ||
     qt_fail "after typing cave and Return the files under $WORK are '${made:-none}', expected worlds/cave.json and world_items/cave.json"
 qt_close

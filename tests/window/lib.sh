@@ -202,6 +202,32 @@ qt_start_xvfb() {
 # (default 90, below ctest's timeout). Stopping the X server makes whatever X
 # client the script waits on fail, so the script reaches its traps and cleans
 # up. A single bash process waiting in `read`, so ending it leaves nothing.
+# qt_start_xwatch: starts xwatch, which logs every top-level window made or mapped, however
+# briefly, to $QT_TMP/xwatch.log, and waits until it watches.
+qt_start_xwatch() {
+    "$XWATCH" >"$QT_TMP/xwatch.log" 2>&1 &
+    QT_PIDS+=($!)
+    for _ in $(seq 100); do
+        grep -q '^ready$' "$QT_TMP/xwatch.log" && return 0
+        sleep 0.05
+    done
+    qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
+}
+
+# qt_world_files: every entry under the game's worlds/ and world_items/, sorted, on one line.
+qt_world_files() {
+    (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+}
+
+# qt_wait_world NAME: waits up to 5 s for both files of world NAME; false when they are not there.
+qt_wait_world() {
+    for _ in $(seq 50); do
+        [ -f "$WORK/worlds/$1.json" ] && [ -f "$WORK/world_items/$1.json" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 qt_start_watchdog() {
     mkfifo "$QT_TMP/watchdog"
     local script_pid=$$ xvfb_pid=$XVFB_PID limit=${QT_TIME_LIMIT:-90}

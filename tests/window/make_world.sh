@@ -22,11 +22,8 @@ xdotool keyup d
 sleep 0.2
 xdotool key Return
 
-for _ in $(seq 50); do
-    [ -f "$WORK/worlds/abcd.json" ] && [ -f "$WORK/world_items/abcd.json" ] && break
-    sleep 0.1
-done
-made=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+qt_wait_world abcd || true
+made=$(qt_world_files)
 [ "$made" = "world_items/abcd.json worlds/abcd.json " ] ||
     qt_fail "after typing abcx, BackSpace, holding d for 1 s and pressing Return the files are '${made:-none}', expected worlds/abcd.json and world_items/abcd.json"
 

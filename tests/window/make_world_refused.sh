@@ -14,17 +14,13 @@ qt_start_game
 qt_wait_window
 qt_open_name_field
 
-files_now() {
-    (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
-}
-
 # refused WHAT: Return with the field holding WHAT must change nothing.
 refused() {
     xdotool key Return
     local i files
     for i in $(seq 8); do
         sleep 0.1
-        files=$(files_now)
+        files=$(qt_world_files)
         [ "$files" = "worlds/flat.json " ] || qt_fail "Return on $1 wrote files: $files"
         qt_game_running || qt_fail "the game ended after Return on $1"
     done
@@ -56,11 +52,8 @@ refused "'flat', the name of a stored world" stored
 backspaces 4
 xdotool type --delay 100 fresh
 xdotool key Return
-for _ in $(seq 50); do
-    [ -f "$WORK/worlds/fresh.json" ] && [ -f "$WORK/world_items/fresh.json" ] && break
-    sleep 0.1
-done
-made=$(files_now)
+qt_wait_world fresh || true
+made=$(qt_world_files)
 [ "$made" = "world_items/fresh.json worlds/flat.json worlds/fresh.json " ] ||
     qt_fail "after the refused names, typing 'fresh' and Return left the files '$made', expected worlds/fresh.json and world_items/fresh.json beside worlds/flat.json"
 panel_gone() {

@@ -13,13 +13,7 @@ rm "$WORK/$missing"
 qt_save_folders
 qt_start_xvfb
 
-"$XWATCH" >"$QT_TMP/xwatch.log" 2>&1 &
-QT_PIDS+=($!)
-for _ in $(seq 100); do
-    grep -q '^ready$' "$QT_TMP/xwatch.log" && break
-    sleep 0.05
-done
-grep -q '^ready$' "$QT_TMP/xwatch.log" || qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
+qt_start_xwatch
 
 qt_start_game
 seen=""
@@ -46,6 +40,6 @@ grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(
 # The whole path the game looked at, so a player who started it elsewhere sees where.
 whole=$(cd "$WORK" && pwd -P)/$missing
 grep -qF "$whole" "$err" || qt_fail "the error line does not name the whole path $whole: $(cat "$err")"
-written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+written=$(qt_world_files)
 [ -z "$written" ] || qt_fail "the failed start wrote: $written"
 qt_log "passed: $(cat "$err")"

@@ -66,6 +66,6 @@ qt_close
 qt_expect_exit 1 "the WM_DELETE_WINDOW close request"
 
 # Closing on the start screen saves nothing.
-written=$(cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+written=$(qt_world_files)
 [ -z "$written" ] || qt_fail "closing on the start screen wrote: $written"
 qt_log "passed"
