@@ -387,12 +387,13 @@ qt_wait_for() {
     done
 }
 
-# Conditions for qt_wait_for.
+# Conditions for qt_wait_for. The start screen is probed above the panel's bottom band, where
+# the notice of a world that could not be entered shows.
 qt_is_start_screen() {
     local shot=$1
     qt_same_colour "$(pix at "$shot" 10 10)" "$SKY" 2 &&
         qt_same_colour "$(pix at "$shot" 60 590)" "$SKY" 2 &&
-        qt_same_colour "$(pix at "$shot" 400 540)" "$PANEL" 2 &&
+        qt_same_colour "$(pix at "$shot" 400 500)" "$PANEL" 2 &&
         qt_same_colour "$(pix at "$shot" 245 85)" "$BUTTON" 2
 }
 
