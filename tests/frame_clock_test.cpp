@@ -20,6 +20,12 @@ void work_for(std::int64_t ns) {
 }
 }  // namespace
 
+// Nothing was shown before the first frame, so the clock does not hold it back.
+TEST(FrameClock, TheFirstWaitIsNotHeldBack) {
+    FrameClock clock;
+    EXPECT_LE(clock.last_return_ns() + clock.period_ns(), monotonic_ns());
+}
+
 TEST(FrameClock, PresentsAreNeverCloserThanASixtiethAndKeepTheRate) {
     FrameClock clock;
     EXPECT_EQ(clock.period_ns(), sixtieth_ns);

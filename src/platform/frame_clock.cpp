@@ -12,7 +12,9 @@ std::int64_t monotonic_ns() {
 }
 
 FrameClock::FrameClock(int fps)
-    : period_ns_((1'000'000'000 + fps - 1) / fps), last_ns_(monotonic_ns()) {
+    // Nothing was shown before the first wait, so it returns at once: the clock starts as if it
+    // had last returned a period ago, and the first frame is shown as soon as it is drawn.
+    : period_ns_((1'000'000'000 + fps - 1) / fps), last_ns_(monotonic_ns() - period_ns_) {
     // The default slack lets a sleep end up to 50 µs late on every frame; one nanosecond asks
     // for the wake-up to come as soon as the timer fires.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -8,12 +8,13 @@
 // until then, asking the system for a tight timer slack so that the wake-up comes close to the
 // mark and the mean period stays within a hair of 1/60 s. A frame that overruns returns at once,
 // and the next period counts from then, so a slow frame is never followed by a burst of quick
-// ones.
+// ones. The first wait returns at once.
 class FrameClock {
   public:
     explicit FrameClock(int fps = 60);
     void wait();
-    // The monotonic time wait() last returned at (the clock's creation before the first wait).
+    // The monotonic time wait() last returned at (a period before the clock's creation, before
+    // the first wait).
     std::int64_t last_return_ns() const { return last_ns_; }
     std::int64_t period_ns() const { return period_ns_; }
 
