@@ -61,4 +61,8 @@ class StartMenu {
 
     WorldStore& store_;
     Size screen_size_{800, 600};  // of the last update, for the wheel's limits
+    // The notice as last cut to the band, and the notice it was cut from: measuring text takes
+    // several renderings, so it is done when the notice changes, not in every frame.
+    mutable std::string fitted_from_;
+    mutable std::string fitted_;
 };
