@@ -12,8 +12,6 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/world_store.h"
-#include "exit_save.h"
-#include "game.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
 #include "gfx/sdl_canvas.h"
@@ -22,6 +20,8 @@
 #include "platform/hangup.h"
 #include "platform/posix_files.h"
 #include "platform/sdl_input.h"
+#include "shell/exit_save.h"
+#include "shell/game.h"
 
 namespace {
 struct WindowDeleter {

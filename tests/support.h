@@ -15,14 +15,14 @@
 
 #include "core/generate.h"
 #include "core/image_loader.h"
-#include "core/input.h"
 #include "core/item_counts.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
-#include "game.h"
 #include "gfx/font.h"
 #include "gfx/sdl_canvas.h"
+#include "input/input.h"
 #include "platform/posix_files.h"
+#include "shell/game.h"
 
 namespace qt_test {
 

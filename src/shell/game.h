@@ -8,12 +8,12 @@
 #include "core/generate.h"
 #include "core/hotbar.h"
 #include "core/image_loader.h"
-#include "core/input.h"
 #include "core/player.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
+#include "input/input.h"
 
 // The shell of the game: it owns the long-lived objects and runs one screen a frame (the start
 // screen until a world is entered, then the crafting screen while it is open, else the world

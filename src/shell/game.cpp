@@ -1,4 +1,4 @@
-#include "game.h"
+#include "shell/game.h"
 
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
            const RandomSource& random)
