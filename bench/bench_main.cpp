@@ -26,7 +26,7 @@
 #include "game.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
