@@ -22,7 +22,7 @@ const Event press_button = Event::mouse_down(110, 70);
 
 TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({}, store);
     auto c = offscreen();
@@ -47,7 +47,7 @@ TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
 
 TEST(StartMenuDrawing, WorldNamesAreBlackLinesAndTheTypingViewShowsTheName) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({"forest", "cave"}, store);
     auto c = offscreen();

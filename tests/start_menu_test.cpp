@@ -82,7 +82,7 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
     for (const Case& c : cases) {
         TempDir dir;
         store_worlds(dir);
-        FileOps files;
+        PosixFiles files;
         WorldStore store(dir.path(), files, constant(0.5));
         StartMenu menu(store.get_world_names(), store);
         auto before = snapshot(dir.path());
@@ -114,7 +114,7 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
 
 TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({}, store);
     for (const Event& e :
@@ -133,7 +133,7 @@ TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
 
 TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({"one", "two", "three"}, store);
     auto canvas = make_canvas();

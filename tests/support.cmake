@@ -9,7 +9,7 @@ if(NOT TARGET quarrytale_test_common)
   add_library(quarrytale_test_common OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_support.cpp)
   target_include_directories(quarrytale_test_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_options(quarrytale_test_common PRIVATE ${QT_WARNINGS})
-  target_link_libraries(quarrytale_test_common PUBLIC quarrytale_core)
+  target_link_libraries(quarrytale_test_common PUBLIC quarrytale_core quarrytale_files)
 
   add_library(quarrytale_test_null STATIC
     ${CMAKE_CURRENT_LIST_DIR}/support_null.cpp)
