@@ -52,7 +52,11 @@ inline constexpr NameTable<Sound, 8> tile_mine_sounds{{{{"grass", Sound::mine_ti
 
 // Every tile that can be mined has its stroke.
 static_assert([] {
-    for (const auto& e : tile_mine_times.entries)
-        if (!tile_mine_sounds.find(e.first)) return false;
+    for (const auto& time : tile_mine_times.entries) {
+        bool found = false;
+        for (const auto& sound : tile_mine_sounds.entries)
+            found = found || sound.first == time.first;
+        if (!found) return false;
+    }
     return true;
 }());
