@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/sound_player.h"
 #include "core/image_loader.h"
 #include "core/report.h"
 #include "core/settings.h"
@@ -64,11 +65,16 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
 }  // namespace
 
 int main() {
-    // Every picture and both fonts are read before the window opens.
+    // Every picture, every sound and both fonts are read before the window opens.
     std::string error;
     auto images = load_game_images("assets/images", load_png, error);
     if (!images) {
         report("cannot load image " + error);
+        return 1;
+    }
+    const auto sounds = load_sound_files("assets/sounds", error);
+    if (!sounds) {
+        report("cannot load sound " + error);
         return 1;
     }
     TtfLibrary ttf;
@@ -121,12 +127,16 @@ int main() {
         const RandomSource random = make_random_source();
         WorldStore store(".", files, random);
         Game game(*images, font, small_font, store, random);
+        game.settings = settings.values();
+        SoundPlayer sound(*sounds);
         SdlInput input;
         FrameClock clock;
         while (game.running) {
             const auto events = input.poll();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
+            sound.play(game.sounds, game.settings);
+            if (game.settings != settings.values()) settings.save(game.settings);
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }

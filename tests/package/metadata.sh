@@ -63,7 +63,7 @@ arch=$(dpkg-deb -f "$DEB" Architecture)
 [ "$man_version" = "$version" ] || pkg_fail "the manual page says version '$man_version', the package $version"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
-for want in fonts-liberation2 fonts-wqy-microhei fonts-symbola libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libc6; do
+for want in fonts-liberation2 fonts-wqy-microhei fonts-symbola libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libc6; do
     grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || pkg_fail "Depends lacks $want: $depends"
 done
 pkg_log "passed: version $version, Depends: $depends"

@@ -259,8 +259,9 @@ qt_autorepeat_on() {
 # qt_start_game: runs the game in the working folder; its output goes to files.
 # SIGINT, SIGTERM and SIGHUP are given their default handling, as from a
 # terminal, whatever this script inherited.
+# SDL_AUDIODRIVER is dummy unless QT_AUDIODRIVER names another (the sound test records with disk).
 qt_start_game() {
-    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER="${QT_AUDIODRIVER:-dummy}" \
         XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
         </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
     GAME_PID=$!

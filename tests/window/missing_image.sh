@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # An image the game needs is missing: it must say which one in a single line on
-# stderr and exit with status 1 without ever showing a window.
+# stderr and exit with status 1 without ever showing a window. QT_MISSING names
+# another file of the assets to take away instead (a sound: window.missing_sound).
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
 # xwatch reports every window created or mapped, even for a moment.
 [ -x "$XWATCH" ] || qt_fail "xwatch helper '$XWATCH' is missing"
 
 qt_assets copy
-missing=assets/images/tiles/stone.png
+missing=${QT_MISSING:-assets/images/tiles/stone.png}
 [ -f "$WORK/$missing" ] || qt_fail "the assets have no $missing, so it cannot be taken away"
 rm "$WORK/$missing"
 qt_save_folders
