@@ -4,14 +4,20 @@
 # the player come to rest on its surface). The game runs in a private Xvfb, in a scratch copy
 # of that world, so the pictures are the same on every run and nothing in the tree is written
 # but them.
-#   scripts/screenshots.sh [BUILD]   BUILD: a configured build folder (default build-test);
-#                                    the game and the window tests' wm_close are built there
+#   scripts/screenshots.sh [BUILD [OUT]]
+#     BUILD  a build folder (default build-test, configured when it is not); the game and the
+#            window tests' helpers are built there when they are missing
+#     OUT    where the pictures go (default docs/); the window test window.readme_pictures
+#            writes them elsewhere and compares them with docs/, so they never drift from the game
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 build=${1:-build-test}
+out=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target quarrytale wm_close xwatch >/dev/null
+if [ ! -x "$build/quarrytale" ] || [ ! -x "$build/tests/window/wm_close" ] || [ ! -x "$build/tests/window/xwatch" ]; then
+    cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target quarrytale wm_close xwatch >/dev/null
+fi
 build=$(cd "$build" && pwd)
 
 source tests/window/lib.sh
@@ -42,7 +48,7 @@ shoot_when_still() {
 
 qt_wait_start_screen
 qt_pointer_away
-shoot_when_still start-screen "$repo/docs/start-screen.png"
+shoot_when_still start-screen "$out/start-screen.png"
 # The first (only) world of the list.
 qt_click_hold 300 130 0.3
 qt_pointer_away
@@ -50,6 +56,6 @@ on_world() {
     [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
 }
 qt_wait_for 5 "the stored world to be entered after clicking its line (300,130)" on_world
-shoot_when_still world "$repo/docs/world.png"
+shoot_when_still world "$out/world.png"
 qt_close
 qt_expect_exit 5 "the close request"
