@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/report.h"
+#include "core/text.h"
 
 namespace {
 bool is_set(const char* value) {
@@ -74,7 +75,7 @@ int fail_at_start(const std::string& line) {
     if (start_failure_box_wanted(isatty(STDERR_FILENO) == 1, std::getenv("SDL_VIDEODRIVER"),
                                  std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
         // The line is on stderr already; a box that cannot be shown adds nothing to it.
-        const std::string message = printable(line);
+        const std::string message = mask_controls(line);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quarrytale - cannot start", message.c_str(),
                                  nullptr);
     }
@@ -95,10 +96,4 @@ std::filesystem::path working_folder(const char* pwd) {
     auto cwd = std::filesystem::current_path(ec);
     if (ec || cwd.empty()) return ".";
     return cwd;
-}
-
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
 }

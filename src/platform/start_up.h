@@ -59,6 +59,3 @@ inline constexpr const char* launch_failure_variable = "QUARRYTALE_LAUNCH_FAILUR
 // working directory (as the shell keeps it, through links), else the working directory's
 // own path, else "." when even that cannot be had.
 std::filesystem::path working_folder(const char* pwd);
-
-// Control characters of `text` shown as '?', as report() shows them on stderr.
-std::string printable(std::string text);
