@@ -21,6 +21,6 @@ if(NOT TARGET quarrytale_test_common)
       ${CMAKE_CURRENT_LIST_DIR}/support_sdl.cpp)
     target_compile_options(quarrytale_test_sdl PRIVATE ${QT_WARNINGS})
     target_link_libraries(quarrytale_test_sdl PUBLIC
-      quarrytale_test_common quarrytale_gfx quarrytale_platform)
+      quarrytale_test_common quarrytale_gfx quarrytale_platform quarrytale_start_up)
   endif()
 endif()
