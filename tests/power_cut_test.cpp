@@ -4,7 +4,6 @@
 // start are followed in turn, until no new disk appears. On every disk each world is listed
 // once, both of its files parse, they are of one version, and no version that a save which
 // returned had written is lost.
-#include "core/world_save.h"
 #include "power_cut.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "core/world_save.h"
 #include "support.h"
 
 using namespace qt_test;

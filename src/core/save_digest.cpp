@@ -37,6 +37,7 @@ std::uint64_t save_digest(std::string_view grid_text, std::string_view items_tex
 std::string digest_hex(std::uint64_t digest) {
     constexpr const char* hex = "0123456789abcdef";
     std::string out(16, '0');
-    for (int i = 15; i >= 0; --i, digest >>= 4) out[static_cast<std::size_t>(i)] = hex[digest & 0xF];
+    for (int i = 15; i >= 0; --i, digest >>= 4)
+        out[static_cast<std::size_t>(i)] = hex[digest & 0xF];
     return out;
 }
