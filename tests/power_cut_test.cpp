@@ -328,3 +328,53 @@ TEST(DoubleCrash, AStagedInventoryThatWasNeverSyncedNeverReplacesTheInventory) {
                   items_to_json(story.w[0].items));
     }
 }
+
+// ---- Files an older game left ---------------------------------------------------------------
+
+// The game before this one staged the inventory as ".NAME.json.tmp", with no digest. Its files
+// still load and recover: an undone save leaves the old world, a save between its renames is
+// finished, and a staged inventory that does not read back whole is never put in place. A lone
+// whole one is put in place, as that game did: it is what that game's kills between its two
+// renames leave, and the files cannot tell it from the one state that game's own recovery could
+// leave after a second power cut (a grid not replaced); this game's recovery never leaves it.
+TEST(OlderGameFiles, StillLoadAndRecover) {
+    const Story story = autosave_story();
+    const std::string g1 = grid_to_json(story.w[1].grid), i1 = items_to_json(story.w[1].items);
+    struct Case {
+        const char* what;
+        bool staged_grid;
+        bool grid_replaced;
+        std::string staged_items;
+        int version;  // what the world holds after the start
+    };
+    const Case cases[] = {
+        {"both staged", true, false, i1, 0},
+        {"both staged, the inventory cut short", true, false, i1.substr(0, 5), 0},
+        {"the grid replaced", false, true, i1, 1},
+        {"a lone staged inventory, empty", false, false, "", 0},
+        {"a lone staged inventory, cut short", false, false, i1.substr(0, i1.size() - 1), 0},
+        {"a lone staged inventory, zero-filled", false, false, std::string(i1.size(), '\0'), 0},
+        {"a lone staged inventory, whole", false, false, i1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskImage disk = story.stored();
+        if (c.staged_grid) disk.put(root / "worlds/.w.json.tmp", g1);
+        if (c.grid_replaced) disk.put(root / "worlds/w.json", g1);
+        disk.put(root / "world_items/.w.json.tmp", c.staged_items);
+        PowerCutFiles files(disk);
+        if (c.version >= 0) {
+            Story only = story;
+            only.w = {story.w[static_cast<std::size_t>(c.version)]};
+            EXPECT_EQ(start_and_enter(files, 0, only), "") << describe(disk);
+        } else {
+            QuietStderr quiet;
+            WorldStore store(root, files, constant(0.5));
+            store.get_world_names();
+            const auto world = store.load_world("w");
+            ASSERT_TRUE(world);
+            EXPECT_EQ(world->grid, story.w[0].grid);
+            EXPECT_EQ(world->items, story.w[1].items);
+        }
+    }
+}
