@@ -134,6 +134,22 @@ TEST(InterruptedSave, EnteringFinishesTheSaveOrRefusesTheWorld) {
     EXPECT_EQ(entries_of(s.dir.path() / "world_items"), std::vector<std::string>{"w.json"});
 }
 
+// A save whose inventory could not be put in place leaves it staged; the same save made again
+// (an autosave of an unchanged world, say) puts that one in place first, then saves whole.
+TEST(InterruptedSave, TheSameSaveAgainAfterAFailedInventoryRenameSavesWhole) {
+    Store s;
+    ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
+    s.files.fail(FaultyFiles::Step::rename, 0, "world_items");
+    stderr_of([&] { EXPECT_FALSE(s.store.save_world("w", new_grid, new_items)); });
+    EXPECT_EQ(s.dir.read("worlds/w.json"), grid_to_json(new_grid));
+    EXPECT_EQ(entries_of(s.dir.path() / "world_items").size(), 2u);
+    s.files.heal();
+    EXPECT_TRUE(s.store.save_world("w", new_grid, new_items));
+    EXPECT_EQ(s.dir.read("world_items/w.json"), items_to_json(new_items));
+    EXPECT_EQ(entries_of(s.dir.path() / "world_items"), std::vector<std::string>{"w.json"});
+    EXPECT_EQ(entries_of(s.dir.path() / "worlds"), std::vector<std::string>{"w.json"});
+}
+
 // Staged files whose world has no grid file (a new world cut short) are removed; entries that
 // merely look a little like staged files are worlds and listed as they always were.
 TEST(InterruptedSave, StrayStagedFilesGoAndLookalikesStay) {

@@ -168,12 +168,13 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
             return failed(path, "cannot create its folder: " + error);
     const std::uint64_t digest = save_digest(grid_text, items_text);
     // The same save made again after one whose inventory could not be put in place: that staged
-    // inventory is finished first, so that staging this one anew never truncates it while the
-    // grid in place is the one it belongs with.
+    // inventory (a file) is finished first, so that staging this one anew never truncates it
+    // while the grid in place is the one it belongs with.
     {
         const fs::path items_target = ops.resolve_link(ipath);
-        if (ops.exists(items_target.parent_path() /
-                       staged_name(items_target.filename().string(), digest)))
+        const fs::path same =
+            items_target.parent_path() / staged_name(items_target.filename().string(), digest);
+        if (ops.exists(same) && ops.read_file(same, max_world_file_bytes, error))
             if (error = finish_save(ops, gpath, ipath); !error.empty()) return failed(ipath, error);
     }
 
