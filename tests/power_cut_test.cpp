@@ -271,7 +271,7 @@ TEST(PowerCut, WholeSession) {
     QuietStderr quiet;
     WorldStore store(root, files, constant(0.5));
     Game game(a.images, a.font, a.small_font, store, constant(0.5));
-    auto canvas = offscreen();
+    auto canvas = make_canvas();
     ASSERT_TRUE(game.enter_world("w"));
     game.player.rect.y = 224;
     game.frame({}, {}, *canvas);
