@@ -27,8 +27,8 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
 }
 
 void Game::autosave_frame(const std::vector<Event>& events) {
-    if (autosave_minutes <= 0 || !in_world_name) return;
-    if (++play_frames_ >= autosave_minutes * frames_a_minute) {
+    if (autosave_period <= 0 || !in_world_name) return;
+    if (++play_frames_ >= autosave_period) {
         play_frames_ = 0;
         save_wanted_ = true;
     }
@@ -51,12 +51,11 @@ void Game::take_autosave_result(bool wait) {
         autosave_notice.clear();
         return;
     }
-    // The store has put the reason on stderr; paths are told from the game's folder.
-    std::string why = store_.last_error;
-    const std::string folder =
-        (store_.grid_path(*in_world_name).parent_path().parent_path() / "").string();
-    for (std::size_t at; !folder.empty() && (at = why.find(folder)) != std::string::npos;)
-        why.erase(at, folder.size());
+    // The store has put the whole line on stderr (which file, which step); the band tells the
+    // cause the system gave, its last part ("No space left on device").
+    const std::string& line = store_.last_error;
+    const std::size_t cause = line.rfind(": ");
+    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
     for (char& c : why)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     autosave_notice = "Autosave failed: " + why;

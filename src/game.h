@@ -23,8 +23,8 @@
 // A frame takes the events that arrived and a snapshot of what is held, so a whole session can
 // run headless in a test.
 //
-// Autosave: every `autosave_minutes` minutes of play (frames in a world, on the world and the
-// crafting screens, at 60 a second), and when the window loses the focus or is minimised, the
+// Autosave: every `autosave_period` frames of play (frames in a world, on the world and the
+// crafting screens, 60 a second), and when the window loses the focus or is minimised, the
 // world is saved when anything changed since the last save that worked (a tile mined or placed,
 // a count changed by mining, placing or crafting). The save is written from a copy taken in the
 // frame, on a thread of its own (BackgroundSave); the frame loop goes on. The store is used by
@@ -77,9 +77,10 @@ class Game {
     Cell mine_pos;
     std::optional<std::string> in_world_name;
     bool running = true;
-    // Minutes of play between autosaves; 0 turns autosave off (also on a loss of focus).
-    int autosave_minutes = 5;
-    static constexpr int frames_a_minute = 60 * 60;
+    // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
+    // autosave off, on a loss of the focus too.
+    static constexpr int autosave_period_of(int minutes) { return minutes * 60 * 60; }
+    int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
     // The band at the top of the world screen where a failed autosave is told.

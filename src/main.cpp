@@ -127,7 +127,7 @@ int main() {
         const RandomSource random = make_random_source();
         WorldStore store(".", files, random);
         Game game(*images, font, small_font, store, random);
-        game.autosave_minutes = settings.values().autosave_minutes;
+        game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input;
         FrameClock clock;
         while (game.running) {
