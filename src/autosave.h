@@ -7,7 +7,7 @@
 
 #include "core/item_counts.h"
 #include "core/tile_grid.h"
-#include "core/world_loader.h"
+#include "core/world_store.h"
 
 // One save of the world being played, written on a thread of its own from a copy of its grid and
 // inventory, so that the frame loop never waits for the disk.

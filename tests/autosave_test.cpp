@@ -19,7 +19,7 @@ using namespace qt_test;
 namespace {
 // The real file layer, counting the files it opens for writing, whose sync of a file waits while
 // its gate is shut: a save on the worker can be held in the middle for as long as a test wants.
-class GatedFiles : public FileOps {
+class GatedFiles : public PosixFiles {
   public:
     void shut() {
         std::lock_guard lock(m_);
@@ -39,7 +39,7 @@ class GatedFiles : public FileOps {
 
     std::FILE* open(const Path& path, std::string& error) override {
         ++opens_;
-        return FileOps::open(path, error);
+        return PosixFiles::open(path, error);
     }
     bool sync(std::FILE* f, std::string& error) override {
         {
@@ -49,7 +49,7 @@ class GatedFiles : public FileOps {
             cv_.wait(lock, [&] { return !shut_; });
             --waiting_;
         }
-        return FileOps::sync(f, error);
+        return PosixFiles::sync(f, error);
     }
 
   private:
