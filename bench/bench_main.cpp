@@ -325,20 +325,26 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 // game does until the save has finished; every one of those frames is timed, the copying one
 // included. Reported: the longest of them (max_frame_ms, against the 16.7 ms of a frame at 60 a
 // second), the longest world frame with no autosave before it (idle_max_ms), how long a save
-// took (save_ms) and how many frames ran during it. `cols` × `rows` cells: 500 × 30, or the
-// largest grid the reader accepts.
+// took (save_ms) and how many frames ran during it. `cols` × `rows` cells: the flat 500 × 30
+// world, or a grid of the most cells the reader accepts (2^24).
 void BM_AutosaveFrameGap(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    TileGrid grid(cols, rows, tile::air);
-    for (int x = 0; x < cols; ++x) {
-        grid.set_id(x, 10, tile::grass);
-        for (int y = 11; y < rows; ++y) grid.set_id(x, y, y < 20 ? tile::dirt : tile::stone);
+    // The game's own world; the largest is air on a row of grass (with more of its cells solid,
+    // its file would be over the reader's byte limit).
+    TileGrid grid = flat_world();
+    if (cols != world_cols || rows != world_rows) {
+        grid = TileGrid(cols, rows, tile::air);
+        for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
     }
     Session s;
-    s.game->autosave_period = 0;
-    s.enter("bench", grid, "{\n    \"dirt\": 1000\n}");
     s.game->autosave_period = std::numeric_limits<int>::max();  // only the focus saves
+    try {
+        s.enter("bench", grid, "{\n    \"dirt\": 1000\n}");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     s.frames(60);
     s.frame({press_slot(0)});  // the dirt, placed in every iteration
     Game& g = *s.game;

@@ -30,6 +30,10 @@ class BackgroundSave {
     // outlive the save) on the worker. No save may be running.
     void start(WorldStore& store, const std::string& name, const TileGrid& grid,
                const ItemCounts& items);
+    // Makes the copy's buffer as large as `grid` now (copying it), so that the frame that starts
+    // a save only copies cells: no allocation, no first touch of fresh memory (27 ms for the
+    // largest grid). No save may be running.
+    void prepare(const TileGrid& grid) { grid.copy_block_into(grid_, grid.cols(), grid.rows()); }
     // Whether a save was started whose result has not been taken yet.
     bool running() const { return worker_.joinable(); }
     // Takes the result of a save that has finished: whether it saved. None while it still runs,

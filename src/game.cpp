@@ -120,6 +120,8 @@ bool Game::start_game(const std::string& name) {
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
+    // Entering takes its time anyway; the first autosave's frame then only copies cells.
+    if (autosave_period > 0) autosave_.prepare(tilemap.map);
     craft_menu.reset();
     start_menu.in_start_menu = false;
     return true;
