@@ -4,6 +4,7 @@
 // screen until a save works; the exit save follows a running autosave and writes the latest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -105,29 +106,6 @@ void expect_saved_now(const Session& s, const char* what) {
     EXPECT_EQ(d.grid, s.game->tilemap.map) << what;
     EXPECT_EQ(d.items, items_to_json(s.game->hotbar.items)) << what;
     EXPECT_FALSE(s.game->unsaved_changes()) << what;
-}
-
-std::vector<std::uint32_t> all_pixels(const SdlCanvas& c) {
-    std::vector<std::uint32_t> out;
-    out.reserve(800 * 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) out.push_back(c.pixel(x, y));
-    return out;
-}
-// How many pixels differ between two frames, inside and outside `band`.
-struct Differ {
-    int inside = 0;
-    int outside = 0;
-};
-Differ differ(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
-              const Rect& band) {
-    Differ d;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x);
-            if (a[i] != b[i]) ++(band.contains(x, y) ? d.inside : d.outside);
-        }
-    return d;
 }
 
 constexpr const char* raw_wood_items = "{\n    \"raw_wood\": 2\n}";
@@ -339,7 +317,7 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
     Play p = enter_with_period(s, period);
     mine_grass(p, 7);
     p.frame();
-    const auto clean_frame = all_pixels(*s.canvas);
+    const std::vector<DrawCall> clean_frame = s.recording().calls();
     const auto old_files = snapshot(s.dir.path());
 
     files.fail(FaultyFiles::Step::write);
@@ -355,20 +333,23 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
     EXPECT_EQ(s.game->autosave_notice,
               "Autosave failed: " + FaultyFiles::reason(FaultyFiles::Step::write));
 
-    // The band at the top, and nothing else, shows it: its colour and white words.
+    // Drawn last, over the world: the band at the top and the notice in white; the rest of the
+    // frame as before.
     p.frame();
-    const Rect band = Game::autosave_notice_rect;
-    const auto failed_frame = all_pixels(*s.canvas);
-    const Differ shown = differ(clean_frame, failed_frame, band);
-    EXPECT_EQ(shown.outside, 0);
-    const int band_colour = count_pixels(*s.canvas, band, [](const Rgb& c) {
-        return c == Rgb{120, 30, 30};
-    });
-    const int white = count_pixels(*s.canvas, band, [](const Rgb& c) {
-        return c == Rgb{255, 255, 255};
-    });
-    EXPECT_GT(band_colour, band.w * band.h / 2);
-    EXPECT_GT(white, 200) << "no words in the band";
+    const std::vector<DrawCall>& calls = s.recording().calls();
+    ASSERT_EQ(calls.size(), clean_frame.size() + 2);
+    EXPECT_TRUE(std::equal(clean_frame.begin(), clean_frame.end(), calls.begin()));
+    const DrawCall& band = calls[calls.size() - 2];
+    const DrawCall& words = calls.back();
+    EXPECT_EQ(band.kind, DrawCall::Kind::fill_rect);
+    EXPECT_EQ(band.rect, Game::autosave_notice_rect);
+    EXPECT_EQ(band.rect, (Rect{0, 0, 800, 28}));
+    EXPECT_EQ(words.kind, DrawCall::Kind::text);
+    EXPECT_EQ(words.words, s.game->autosave_notice);
+    EXPECT_EQ(words.font, &assets().small_font);
+    EXPECT_EQ(rgb(words.colour), (Rgb{255, 255, 255}));
+    EXPECT_EQ(words.rect.x, 10);
+    EXPECT_EQ(words.rect.y, 3);
 
     // Not tried again before the next period; tried then, and told again.
     const int writes = files.calls();
@@ -393,7 +374,7 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
     expect_saved_now(s, "the save after the fault went");
     EXPECT_EQ(s.game->autosave_notice, "");
     p.frame();
-    EXPECT_EQ(all_pixels(*s.canvas), clean_frame);
+    EXPECT_EQ(s.recording().calls(), clean_frame);
 }
 
 // The exit save that works after a failed autosave clears its notice; the exit save's own
