@@ -124,6 +124,7 @@ int main(int argc, char* argv[]) {
         Game game(*images, font, small_font, store, random);
         game.settings = settings.values();
         SoundPlayer sound(*sounds);
+        game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input;
         FrameClock clock;
         while (game.running) {
