@@ -22,9 +22,9 @@
 #include "platform/hangup.h"
 #include "platform/posix_files.h"
 #include "platform/sdl_input.h"
+#include "platform/start_up.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
-#include "platform/start_up.h"
 
 namespace {
 struct WindowDeleter {
