@@ -21,12 +21,9 @@
 #include "platform/frame_clock.h"
 #include "platform/hangup.h"
 #include "platform/sdl_input.h"
+#include "platform/window_state.h"
 
 namespace {
-struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-
 // Keeps SDL's video initialised for as long as it lives.
 struct SdlVideo {
     bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -104,9 +101,7 @@ int main() {
         return 1;
     }
     catch_hangup();
-    std::unique_ptr<SDL_Window, WindowDeleter> window(
-        SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));
+    const WindowPtr window = open_window("Quarrytale - v1", settings.values(), Game::screen_size);
     if (!window) {
         report(std::string("cannot open the window: ") + SDL_GetError());
         return 1;
@@ -123,19 +118,23 @@ int main() {
 
     int status = 0;
     {
-        SdlCanvas canvas(renderer.get());
+        SdlCanvas canvas(renderer.get(), Game::screen_size);
         const RandomSource random = make_random_source();
         WorldStore store(".", files, random);
         Game game(*images, font, small_font, store, random);
-        SdlInput input;
+        SdlInput input(window.get(), renderer.get(), Game::screen_size);
+        WindowState window_state(window.get(), settings, Game::screen_size);
         FrameClock clock;
         while (game.running) {
             const auto events = input.poll();
+            if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+            window_state.frame();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }
+        window_state.at_exit();
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "core/settings.h"
+#include "draw/canvas.h"
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+// The smallest window the player can make: half the frame each way.
+inline constexpr Size smallest_window{400, 300};
+
+// Opens the game's window as the player left it: fullscreen (the desktop's, no mode change) or
+// not, of the remembered size clamped to the display's usable area and to at least
+// smallest_window, else of the frame's size; resizable, and at the drawable's full pixel
+// density on high-density displays.
+WindowPtr open_window(const char* title, const Settings& settings, Size frame);
+
+// Keeps the player's fullscreen choice and window size in the settings file, and toggles the
+// desktop's fullscreen on request.
+//
+// Fullscreen or not is written when it changes. A size is written once the resizing has settled
+// (no change of size for `settle_frames` frames, half a second) and at exit, so a drag of the
+// window's edge writes the file once, and a kill loses at most the last half-second of
+// resizing. Only a windowed size is remembered: not the desktop's while fullscreen, nor the
+// screen's while the window manager holds the window over all of it.
+class WindowState {
+  public:
+    static constexpr int settle_frames = 30;
+
+    WindowState(SDL_Window* window, SettingsFile& settings, Size frame);
+    // Enters or leaves the desktop's fullscreen (F11, Alt+Return).
+    void toggle_fullscreen();
+    // Once a frame: notes changes of the window, writing them when due.
+    void frame();
+    // At exit: writes what has not settled yet.
+    void at_exit();
+
+  private:
+    bool fullscreen() const;
+    // The window's size in points while it is an ordinary window; none while it is fullscreen.
+    std::optional<Settings::WindowSize> windowed_size() const;
+    void write(const Settings& s);
+
+    SDL_Window* window_;
+    SettingsFile& settings_;
+    Size frame_;
+    Settings wanted_;  // what the file should hold
+    std::optional<Settings::WindowSize> last_size_;
+    int settle_ = 0;  // frames until a changed size is written; 0: nothing waiting
+};
