@@ -14,8 +14,8 @@ FrameFit fit_frame(Size frame, Size output) {
         h = oh;
         w = oh * fw / fh;
     }
-    fit.view = {static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2),
-                static_cast<int>(w), static_cast<int>(h)};
+    fit.view = {static_cast<int>((ow - w) / 2), static_cast<int>((oh - h) / 2), static_cast<int>(w),
+                static_cast<int>(h)};
     const std::int64_t k = std::max<std::int64_t>(1, w / fw);
     fit.whole = w == k * fw && h == k * fh;
     fit.upscale = static_cast<int>(fit.whole || w < fw ? k : k + 1);

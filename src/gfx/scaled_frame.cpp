@@ -3,8 +3,8 @@
 ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame) : renderer_(renderer), frame_(frame) {}
 
 ScaledFrame::Texture ScaledFrame::make_target(int w, int h, SDL_ScaleMode mode) {
-    Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w,
-                                h));
+    Texture t(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!t) return t;
     // The frame is opaque: copied as it is, never blended with what lies under it.
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
@@ -34,8 +34,8 @@ void ScaledFrame::begin() {
         int w = 0, h = 0;
         if (upscaled_) SDL_QueryTexture(upscaled_.get(), nullptr, nullptr, &w, &h);
         if (w != frame_.w * fit_.upscale || h != frame_.h * fit_.upscale)
-            upscaled_ = make_target(frame_.w * fit_.upscale, frame_.h * fit_.upscale,
-                                    SDL_ScaleModeLinear);
+            upscaled_ =
+                make_target(frame_.w * fit_.upscale, frame_.h * fit_.upscale, SDL_ScaleModeLinear);
     } else {
         upscaled_.reset();
     }

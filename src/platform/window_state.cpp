@@ -23,26 +23,38 @@ WindowState::WindowState(SDL_Window* window, SettingsFile& settings, Size frame)
     last_size_ = windowed_size();
 }
 
-bool WindowState::fullscreen() const {
+bool WindowState::sdl_fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool WindowState::fullscreen() const {
+    if (sdl_fullscreen()) return true;
+    // The window manager's fullscreen (its keys, _NET_WM_STATE), which SDL does not take for
+    // its own: the window covers its whole display.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_Rect display{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    return index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && w == display.w &&
+           h == display.h;
 }
 
 std::optional<Settings::WindowSize> WindowState::windowed_size() const {
     if (fullscreen()) return std::nullopt;
     Settings::WindowSize s;
     SDL_GetWindowSize(window_, &s.w, &s.h);
-    // A window manager's fullscreen, which SDL does not see as its own: the window covers the
-    // whole display.
-    SDL_Rect display{};
-    const int index = SDL_GetWindowDisplayIndex(window_);
-    if (index >= 0 && SDL_GetDisplayBounds(index, &display) == 0 && s.w == display.w &&
-        s.h == display.h)
-        return std::nullopt;
     return s;
 }
 
 void WindowState::toggle_fullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!fullscreen()) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // SDL only leaves a fullscreen it knows of: one the window manager made is first taken as
+    // SDL's own (the window stays as it is), then left.
+    if (!sdl_fullscreen()) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, 0);
 }
 
 void WindowState::write(const Settings& s) {

@@ -27,8 +27,8 @@ WindowPtr open_window(const char* title, const Settings& settings, Size frame);
 // Fullscreen or not is written when it changes. A size is written once the resizing has settled
 // (no change of size for `settle_frames` frames, half a second) and at exit, so a drag of the
 // window's edge writes the file once, and a kill loses at most the last half-second of
-// resizing. Only a windowed size is remembered: not the desktop's while fullscreen, nor the
-// screen's while the window manager holds the window over all of it.
+// resizing. A window the window manager made fullscreen (it covers its whole display) counts as
+// fullscreen. Only a windowed size is remembered, never the display's.
 class WindowState {
   public:
     static constexpr int settle_frames = 30;
@@ -42,6 +42,8 @@ class WindowState {
     void at_exit();
 
   private:
+    bool sdl_fullscreen() const;
+    // SDL's fullscreen, or the window manager's.
     bool fullscreen() const;
     // The window's size in points while it is an ordinary window; none while it is fullscreen.
     std::optional<Settings::WindowSize> windowed_size() const;
