@@ -120,6 +120,11 @@ std::vector<Event> SdlInput::poll() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
+                    // Under Wayland the first configure of the window (libdecor's frame) comes
+                    // after SDL's shown event, as a move: what was presented before it may
+                    // never reach the screen.
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
                         redraw_requested_ = true;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
