@@ -105,7 +105,8 @@ command -v python3 >/dev/null || fail "python3 is needed to read the results"
 # Build.
 echo "== building (Release) in $BUILD"
 # -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on "literal" + std::string
-# in src/core/file_ops.cpp (GCC bug 105329); it still shows, but does not stop the build.
+# in the file layer (src/platform/posix_files.cpp, src/core/world_save.cpp; GCC bug 105329); it
+# still shows, but does not stop the build.
 cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_WERROR=ON \
     -DCMAKE_CXX_FLAGS=-Wno-error=restrict >"$TMP/configure.log" 2>&1 ||
     { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test: the logic and
-# drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
+# Installs what is missing, builds with warnings as errors and runs every test: the logic tests
+# without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian
 # package: built once, checked by Debian's tools, unpacked and run, installed and removed.
 set -euo pipefail
@@ -11,6 +11,13 @@ jobs=$(nproc)
 echo "== formatting (.clang-format)"
 # Every C and C++ file of the tree, as git tracks it, must be as clang-format writes it.
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+
+echo "== the logic tests without SDL (the null back end)"
+# The rules and their tests alone, on the recording canvas: nothing of SDL may be needed.
+cmake -S . -B build-rules -DQUARRYTALE_SDL=OFF -DQUARRYTALE_WERROR=ON -DQUARRYTALE_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-rules -j"$jobs"
+(cd build-rules && ctest -j"$jobs" --output-on-failure -LE slow)
 
 cmake -S . -B build-test -DQUARRYTALE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$jobs"

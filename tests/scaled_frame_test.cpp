@@ -2,7 +2,7 @@
 // as exact squares of the frame's pixels, fractional ones sharp, centred between black bars.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "support.h"
+#include "sdl_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QT_UNDER_ASAN 1
@@ -215,7 +215,7 @@ TEST(Soak, TypingALongNameKeepsMemoryBounded) {
 TEST(Soak, HundredThousandFramesOfRandomPlay) {
     constexpr int total_frames = 100'000;
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     std::mt19937 world_rng(20240611);
     RandomSource random = [&] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(world_rng);

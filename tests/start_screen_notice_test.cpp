@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/start_menu.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
 namespace {
 
 // Every pixel of the canvas, row by row.
-std::vector<Rgb> pixels_of(const SdlCanvas& c) {
+std::vector<Rgb> pixels_of(const Canvas& c) {
     std::vector<Rgb> all;
     for (int y = 0; y < c.size().h; ++y)
         for (int x = 0; x < c.size().w; ++x) all.push_back(pixel(c, x, y));
@@ -58,7 +58,7 @@ struct Case {
 
 TEST(StartScreenNotice, AWorldThatCannotBeEnteredIsToldInThePanelsBottomBandUntilTheNextChoice) {
     // Another copy of the game, playing "bad" in the same folder.
-    FileOps other_files;
+    PosixFiles other_files;
     std::unique_ptr<WorldStore> other_copy;
     const Case cases[] = {
         {"the world is being played in another copy of the game",
@@ -170,7 +170,7 @@ TEST(StartScreenNotice, ChoosingAnotherWorldClearsItAndAFailingOneTellsItsOwnRea
 
 TEST(StartScreenNotice, TheReasonIsToldWithTheWorldFirstAndPathsFromTheGamesFolder) {
     TempDir d;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(d.path(), files, constant(0.5));
     StartMenu menu({}, store);
     struct Text {
