@@ -23,7 +23,6 @@
 #include "core/item_settings.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
-#include "game.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/posix_files.h"

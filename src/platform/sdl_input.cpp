@@ -10,6 +10,8 @@ Key key_of(SDL_Keycode k) {
     switch (k) {
         case SDLK_e:
             return Key::e;
+        case SDLK_m:
+            return Key::m;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::enter;
@@ -97,7 +99,8 @@ std::vector<Event> SdlInput::poll() {
                 // theirs.
                 {
                     const Key k = events.back().key;
-                    open_key = (k == Key::other || k == Key::e) ? events.size() - 1 : SIZE_MAX;
+                    open_key = (k == Key::other || k == Key::e || k == Key::m) ? events.size() - 1
+                                                                               : SIZE_MAX;
                 }
                 break;
             case SDL_TEXTINPUT:

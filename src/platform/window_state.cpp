@@ -18,8 +18,8 @@ WindowPtr open_window(const char* title, const Settings& settings, Size frame) {
     return window;
 }
 
-WindowState::WindowState(SDL_Window* window, SettingsFile& settings, Size frame)
-    : window_(window), settings_(settings), frame_(frame), wanted_(settings.values()) {
+WindowState::WindowState(SDL_Window* window, Settings& settings, Size frame)
+    : window_(window), settings_(settings), frame_(frame) {
     last_size_ = windowed_size();
 }
 
@@ -57,17 +57,8 @@ void WindowState::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window_, 0);
 }
 
-void WindowState::write(const Settings& s) {
-    wanted_ = s;
-    settings_.save(wanted_);
-}
-
 void WindowState::frame() {
-    if (fullscreen() != wanted_.fullscreen) {
-        Settings s = wanted_;
-        s.fullscreen = fullscreen();
-        write(s);
-    }
+    settings_.fullscreen = fullscreen();
     const auto size = windowed_size();
     if (size != last_size_) {
         last_size_ = size;
@@ -81,8 +72,5 @@ void WindowState::at_exit() {
     settle_ = 0;
     if (!last_size_) return;
     const Settings::WindowSize own{frame_.w, frame_.h};
-    if (last_size_ == wanted_.window_size.value_or(own)) return;
-    Settings s = wanted_;
-    s.window_size = last_size_;
-    write(s);
+    if (last_size_ != settings_.window_size.value_or(own)) settings_.window_size = last_size_;
 }

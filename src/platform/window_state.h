@@ -21,10 +21,11 @@ inline constexpr Size smallest_window{400, 300};
 // density on high-density displays.
 WindowPtr open_window(const char* title, const Settings& settings, Size frame);
 
-// Keeps the player's fullscreen choice and window size in the settings file, and toggles the
-// desktop's fullscreen on request.
+// Keeps the player's fullscreen choice and window size in the game's settings (which the frame
+// loop writes to the settings file when they change), and toggles the desktop's fullscreen on
+// request.
 //
-// Fullscreen or not is written when it changes. A size is written once the resizing has settled
+// Fullscreen or not is taken when it changes. A size is taken once the resizing has settled
 // (no change of size for `settle_frames` frames, half a second) and at exit, so a drag of the
 // window's edge writes the file once, and a kill loses at most the last half-second of
 // resizing. A window the window manager made fullscreen (it covers its whole display) counts as
@@ -33,12 +34,12 @@ class WindowState {
   public:
     static constexpr int settle_frames = 30;
 
-    WindowState(SDL_Window* window, SettingsFile& settings, Size frame);
+    WindowState(SDL_Window* window, Settings& settings, Size frame);
     // Enters or leaves the desktop's fullscreen (F11, Alt+Return).
     void toggle_fullscreen();
-    // Once a frame: notes changes of the window, writing them when due.
+    // Once a frame: notes changes of the window, into the settings when due.
     void frame();
-    // At exit: writes what has not settled yet.
+    // At exit: takes a size that has not settled yet.
     void at_exit();
 
   private:
@@ -47,12 +48,10 @@ class WindowState {
     bool fullscreen() const;
     // The window's size in points while it is an ordinary window; none while it is fullscreen.
     std::optional<Settings::WindowSize> windowed_size() const;
-    void write(const Settings& s);
 
     SDL_Window* window_;
-    SettingsFile& settings_;
+    Settings& settings_;
     Size frame_;
-    Settings wanted_;  // what the file should hold
     std::optional<Settings::WindowSize> last_size_;
     int settle_ = 0;  // frames until a changed size is written; 0: nothing waiting
 };

@@ -8,12 +8,14 @@
 #include "core/generate.h"
 #include "core/hotbar.h"
 #include "core/image_loader.h"
-#include "core/input.h"
 #include "core/player.h"
+#include "core/settings.h"
+#include "core/sound_events.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
+#include "input/input.h"
 
 // The shell of the game: it owns the long-lived objects and runs one screen a frame (the start
 // screen until a world is entered, then the crafting screen while it is open, else the world
@@ -57,6 +59,10 @@ class Game {
     Cell mine_pos;
     std::optional<std::string> in_world_name;
     bool running = true;
+    // The cues of the last frame, in the order they happened (see core/sound_events.h).
+    std::vector<Sound> sounds;
+    // The player's settings; M on the world and crafting screens mutes and unmutes.
+    Settings settings;
 
   private:
     void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
@@ -66,10 +72,14 @@ class Game {
                             Canvas& screen);
     void mining_countdown();
     void world_click(int px, int py);
+    void toggle_mute(const Event& e);
 
     const Font& font_;
     const Font& small_font_;
     WorldStore& store_;
     // A stored world that failed to load is not tried again while the button stays down.
     std::optional<std::string> failed_choice_;
+    int mine_time_ = 0;  // the frames the tile being mined takes
+    Sound mine_sound_ = Sound::mine_tick_soft;
+    int fall_top_y_ = 0;  // the highest the player has been since it last stood
 };

@@ -1,4 +1,6 @@
-#include "game.h"
+#include "shell/game.h"
+
+#include <algorithm>
 
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
            const RandomSource& random)
@@ -9,9 +11,11 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       start_menu(store.get_world_names(), store),
       font_(font),
       small_font_(small_font),
-      store_(store) {}
+      store_(store),
+      fall_top_y_(player.rect.y) {}
 
 void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    sounds.clear();
     if (start_menu.in_start_menu)
         start_screen_frame(events, held, screen);
     else if (craft_menu.is_open)
@@ -23,10 +27,13 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
 void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
     screen.fill(sky);
+    const bool was_making = start_menu.makeing_world;
     for (const Event& e : events) {
-        if (start_menu.handle_event(e)) enter_world(start_menu.world_make_name);
+        if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
+            sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
     }
+    if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
     const auto chosen = start_menu.update(screen, screen_size, font_, held);
     start_menu.draw_notice(screen, screen_size, small_font_);
     if (!held.mouse_left) failed_choice_.reset();
@@ -34,7 +41,9 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         // A new choice replaces the notice of the last one; the reason it failed is shown from
         // the next frame on.
         start_menu.notice.clear();
-        if (!enter_world(*chosen)) {
+        if (enter_world(*chosen)) {
+            sounds.push_back(Sound::menu_choice);
+        } else {
             failed_choice_ = chosen;
             // Paths are told from the store's folder, the one the game runs in.
             const auto folder = store_.grid_path(*chosen).parent_path().parent_path() / "";
@@ -57,14 +66,18 @@ bool Game::start_game(const std::string& name) {
     hotbar.reset(std::move(world->items), screen_size);
     craft_menu.reset();
     start_menu.in_start_menu = false;
+    fall_top_y_ = player.rect.y;
     return true;
 }
 
 void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
     screen.fill(sky);
     for (const Event& e : events) {
-        if (auto crafted = craft_menu.handle_event(e, hotbar.items))
+        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) {
             hotbar.items = std::move(*crafted);
+            sounds.push_back(Sound::craft);
+        }
+        toggle_mute(e);
         if (e.type == Event::Type::quit) running = false;
     }
     craft_menu.draw(screen, screen_size, font_);
@@ -77,6 +90,7 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     for (const Event& e : events) {
         // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
         craft_menu.handle_event(e, hotbar.items);
+        toggle_mute(e);
         if (e.type == Event::Type::quit) {
             running = false;
         } else if (e.type == Event::Type::mouse_down) {
@@ -90,8 +104,17 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     hotbar.update_mine_power();
 
     player.update_active_image();
+    if (held.up && player.on_ground) sounds.push_back(Sound::jump);
     player.controls(held);
+    const bool was_on_ground = player.on_ground;
     player.collision(tilemap.see_tiles, tilemap.tile_size, tilemap.solid_tiles);
+    if (!player.on_ground) {
+        fall_top_y_ = std::min(fall_top_y_, player.rect.y);
+    } else {
+        if (!was_on_ground && player.rect.y - fall_top_y_ >= land_min_fall)
+            sounds.push_back(Sound::land);
+        fall_top_y_ = player.rect.y;
+    }
     // The camera keeps the player's top-left corner at the window's centre.
     cam_x = player.rect.x - screen_size.w / 2;
     cam_y = player.rect.y - screen_size.h / 2;
@@ -104,15 +127,22 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
 
 void Game::mining_countdown() {
     if (!mineing) return;
-    if (--mine_timer > 0) return;
+    if (--mine_timer > 0) {
+        if ((mine_time_ - mine_timer) % mine_stroke_frames == 0) sounds.push_back(mine_sound_);
+        return;
+    }
     mineing = false;
     if (!tilemap.map.has_cell(mine_pos.x, mine_pos.y)) return;
     // The name is read before the cell is cleared, so the drop is the broken tile's.
     const std::string name(tilemap.map.name(mine_pos.x, mine_pos.y));
     tilemap.place_block(mine_pos.x, mine_pos.y, "air");
+    sounds.push_back(Sound::tile_break);
     const int* power = tile_mine_powers.find(name);
     const std::string_view* drop = tile_drop_settings.find(name);
-    if (power && *power <= hotbar.mine_power && drop) hotbar.items.add(*drop, 1);
+    if (power && *power <= hotbar.mine_power && drop) {
+        hotbar.items.add(*drop, 1);
+        sounds.push_back(Sound::pickup);
+    }
 }
 
 void Game::world_click(int px, int py) {
@@ -141,16 +171,25 @@ void Game::world_click(int px, int py) {
         const std::string item = *hotbar.selected_item;
         if (hotbar.items.get(item) <= 0) return;
         tilemap.place_block(cx, cy, item);
+        sounds.push_back(Sound::place);
         hotbar.items.add(item, -1);
         if (hotbar.items.get(item) <= 0) hotbar.selected_item.reset();
         return;
     }
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
-    const int* time = tile_mine_times.find(tilemap.see_tiles.name_of(seen));
+    const std::string_view name = tilemap.see_tiles.name_of(seen);
+    const int* time = tile_mine_times.find(name);
     if (!time) return;
     mine_timer = *time;
+    mine_time_ = *time;
+    mine_sound_ = *tile_mine_sounds.find(name);
     mineing = true;
     mine_pos = {cx, cy};
+    sounds.push_back(mine_sound_);
+}
+
+void Game::toggle_mute(const Event& e) {
+    if (e.type == Event::Type::key_down && e.key == Key::m) settings.muted = !settings.muted;
 }
 
 bool Game::exit_save() {
