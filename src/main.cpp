@@ -120,6 +120,7 @@ int main(int argc, char* argv[]) {
         Game game(*images, font, small_font, store, random);
         game.settings = settings.values();
         SoundPlayer sound(*sounds);
+        game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         WindowState window_state(window.get(), game.settings, Game::screen_size);
         FrameClock clock;

@@ -133,6 +133,11 @@ std::vector<Event> SdlInput::poll() {
                     case SDL_WINDOWEVENT_CLOSE:
                         close_button_ = true;
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        events.push_back(Event::focus_lost());
+                        open_key = SIZE_MAX;
+                        break;
                     default:
                         break;
                 }
