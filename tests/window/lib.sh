@@ -173,13 +173,14 @@ qt_save_folders() {
     mkdir -p "$WORK/worlds" "$WORK/world_items"
 }
 
-# qt_start_xvfb: starts a private Xvfb on a free display and exports DISPLAY.
+# qt_start_xvfb [WxH]: starts a private Xvfb (1024x768 unless told) on a free display and
+# exports DISPLAY.
 qt_start_xvfb() {
     local fdfile=$QT_TMP/xvfb.display
     : >"$fdfile"
     # With -displayfd the server picks a free display number itself and
     # writes it once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fdfile" \
         </dev/null >"$QT_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i number=""
