@@ -39,15 +39,22 @@ void ScaledFrame::begin() {
     } else {
         upscaled_.reset();
     }
+    if (upscaled_) {
+        // The frame's calls are drawn straight at the whole scale above the view's: every one
+        // is an axis-aligned fill or a nearest-neighbour copy at whole coordinates, so each frame
+        // pixel becomes a square of identical pixels, as a nearest-neighbour upscale of the
+        // frame would give, without drawing the frame a second time.
+        SDL_SetRenderTarget(renderer_, upscaled_.get());
+        SDL_RenderSetScale(renderer_, static_cast<float>(fit_.upscale),
+                           static_cast<float>(fit_.upscale));
+        return;
+    }
     SDL_SetRenderTarget(renderer_, frame_texture_.get());
 }
 
 void ScaledFrame::finish() {
     if (direct_) return;
-    if (upscaled_) {
-        SDL_SetRenderTarget(renderer_, upscaled_.get());
-        SDL_RenderCopy(renderer_, frame_texture_.get(), nullptr, nullptr);
-    }
+    if (upscaled_) SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
     lay_out();
 }
 

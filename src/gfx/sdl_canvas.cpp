@@ -184,6 +184,9 @@ SDL_Texture* SdlCanvas::texture_of(const Image& img) {
     t->texture = SDL_CreateTextureFromSurface(renderer_, view.get());
     if (!t->texture) return nullptr;
     SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+    // Never filtered: a frame drawn at a whole scale (see ScaledFrame) shows each pixel as a
+    // square.
+    SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeNearest);
     t->owner = life_.get();
     t->life = life_;
     SDL_Texture* tex = t->texture;
@@ -215,6 +218,7 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (!cached.texture) return;
         SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(cached.texture.get(), SDL_ScaleModeNearest);
         cached.w = s->w;
         cached.h = s->h;
         cached.above = rendered.above;
