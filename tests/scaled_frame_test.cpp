@@ -104,6 +104,45 @@ TEST(ScaledFrame, AtAFractionalScaleTheFrameIsCentredSharpAndBetweenBlackBars) {
     EXPECT_EQ(w.at(1679, 1079), (Rgb{0, 255, 0}));
 }
 
+TEST(ScaledFrame, AtAFractionalScaleTheFrameIsItsOwnPictureScaledUpWholeThenFilteredDown) {
+    // Every pixel is that of the frame drawn at its own size, copied ×2 with nearest-neighbour
+    // and filtered down: blended text and pictures, the mirrored player, the layer, the
+    // one-pixel details. (SDL's software renderer: drawing its calls at ×2 instead would blend
+    // text's edges a unit apart, see ScaledFrame.)
+    const auto want = reference();
+    SurfacePtr frame_pixels = make_argb_surface(frame.w, frame.h);
+    ASSERT_TRUE(frame_pixels);
+    for (int y = 0; y < frame.h; ++y)
+        for (int x = 0; x < frame.w; ++x)
+            static_cast<std::uint32_t*>(frame_pixels->pixels)[y * frame_pixels->pitch / 4 + x] =
+                want->pixel(x, y);
+    Window old(1920, 1080);
+    SDL_Renderer* r = old.renderer.get();
+    std::unique_ptr<SDL_Texture, TextureDeleter> picture(
+        SDL_CreateTextureFromSurface(r, frame_pixels.get()));
+    std::unique_ptr<SDL_Texture, TextureDeleter> doubled(SDL_CreateTexture(
+        r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * frame.w, 2 * frame.h));
+    ASSERT_TRUE(picture && doubled);
+    SDL_SetTextureBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(picture.get(), SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(doubled.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(doubled.get(), SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(r, doubled.get());
+    SDL_RenderCopy(r, picture.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Rect view{240, 0, 1440, 1080};
+    SDL_RenderCopy(r, doubled.get(), nullptr, &view);
+    SDL_RenderPresent(r);
+
+    Window w(1920, 1080);
+    draw(*w.canvas);
+    w.canvas->present();
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) ASSERT_EQ(w.at(x, y), old.at(x, y)) << x << "," << y;
+}
+
 TEST(ScaledFrame, AWindowThatChangesSizeIsLaidOutAnew) {
     // The same canvas over a renderer whose target is first ×3, then 800 × 600 again.
     const auto want = reference();

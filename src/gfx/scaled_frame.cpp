@@ -1,6 +1,13 @@
 #include "gfx/scaled_frame.h"
 
-ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame) : renderer_(renderer), frame_(frame) {}
+ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame) : renderer_(renderer), frame_(frame) {
+    // SDL's own software renderer blends a scaled copy through another routine than a copy at
+    // its own size (a unit apart here and there on text's edges), so there the frame is drawn
+    // at its own size and scaled up afterwards; a GL renderer blends each pixel alike either way.
+    SDL_RendererInfo info{};
+    draw_at_scale_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 ScaledFrame::Texture ScaledFrame::make_target(int w, int h, SDL_ScaleMode mode) {
     Texture t(
@@ -39,7 +46,7 @@ void ScaledFrame::begin() {
     } else {
         upscaled_.reset();
     }
-    if (upscaled_) {
+    if (upscaled_ && draw_at_scale_) {
         // The frame's calls are drawn straight at the whole scale above the view's: every one
         // is an axis-aligned fill or a nearest-neighbour copy at whole coordinates, so each frame
         // pixel becomes a square of identical pixels, as a nearest-neighbour upscale of the
@@ -54,7 +61,12 @@ void ScaledFrame::begin() {
 
 void ScaledFrame::finish() {
     if (direct_) return;
-    if (upscaled_) SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    if (upscaled_ && draw_at_scale_) {
+        SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    } else if (upscaled_) {
+        SDL_SetRenderTarget(renderer_, upscaled_.get());
+        SDL_RenderCopy(renderer_, frame_texture_.get(), nullptr, nullptr);
+    }
     lay_out();
 }
 

@@ -11,12 +11,12 @@
 // Shows a frame of a fixed size in a window's renderer of any size (see fit_frame). When the
 // drawable is the frame's size the frame is drawn straight into it, as if nothing scaled it.
 // Otherwise the frame is drawn into a texture of its own size, which is then laid into the
-// window: at a whole scale with nearest-neighbour. At a fractional scale the frame is drawn
-// instead straight into a texture the next whole number of times its size, with the renderer
-// scaled by that number (the same pixels as the frame scaled up with nearest-neighbour: every
-// call is an axis-aligned fill or an unfiltered copy at whole coordinates), then that texture
-// goes down to the view with linear filtering, so the pixels stay sharp and all of one size.
-// The bars are black.
+// window: at a whole scale with nearest-neighbour; at a fractional one first scaled up by the
+// next whole number with nearest-neighbour into a second texture, then down to the view with
+// linear filtering, so the pixels stay sharp and all of one size. The bars are black. On a GL
+// renderer the fractional scale's frame is drawn straight into the second texture, with the
+// renderer scaled by that whole number: the same pixels (every call is an axis-aligned fill or
+// an unfiltered copy at whole coordinates, blended pixel by pixel), one full-screen copy fewer.
 class ScaledFrame {
   public:
     ScaledFrame(SDL_Renderer* renderer, Size frame);
@@ -37,6 +37,7 @@ class ScaledFrame {
     Size frame_;
     FrameFit fit_;
     bool direct_ = true;
+    bool draw_at_scale_ = false;  // fractional scales: the calls drawn at the whole scale above
     Texture frame_texture_;
     Texture upscaled_;  // the frame drawn at `fit_.upscale` times its size, for fractional scales
 };
