@@ -21,7 +21,9 @@
 set -Eeuo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=$REPO/build-bench
+BUILD=$REPO/build-bench   # the CMake preset "bench"
+source "$REPO/tests/screen.sh"
+source "$REPO/tests/xvfb.sh"
 SECONDS_EACH=10
 STARTUP_RUNS=5
 RESULTS=""
@@ -41,7 +43,6 @@ while [ $# -gt 0 ]; do
 done
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-bench.XXXXXX")
-XVFB_PID=""
 PIDS=()   # programs started under the Xvfb, ended on exit
 NAP_PID=""
 
@@ -84,10 +85,7 @@ cleanup() {
     [ -n "$NAP_PID" ] && kill "$NAP_PID" 2>/dev/null
     for pid in "${PIDS[@]}"; do stop "$pid"; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    xvfb_stop
     rm -rf "$TMP"
     exit "$rc"
 }
@@ -101,10 +99,10 @@ command -v python3 >/dev/null || fail "python3 is needed to read the results"
 # ---------------------------------------------------------------------------------------------
 # Build.
 echo "== building (Release) in $BUILD"
-# -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on "literal" + std::string
-# in src/core/file_ops.cpp (GCC bug 105329); it still shows, but does not stop the build.
-cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_WERROR=ON \
-    -DCMAKE_CXX_FLAGS=-Wno-error=restrict >"$TMP/configure.log" 2>&1 ||
+# The preset passes -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on
+# "literal" + std::string in src/core/file_ops.cpp (GCC bug 105329); it still shows, but does
+# not stop the build.
+(cd "$REPO" && cmake --preset bench) >"$TMP/configure.log" 2>&1 ||
     { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }
 targets=(quarrytale_bench)
 [ "$DO_WINDOW" = 1 ] && targets+=(quarrytale bare_sdl first_frame)
@@ -132,27 +130,9 @@ if [ "$DO_WINDOW" = 1 ]; then
     GAME=$BUILD/quarrytale
     BARE=$BUILD/bench/bare_sdl
     FIRST=$BUILD/bench/first_frame
-    TITLE='Quarrytale - v1'
+    TITLE=$QT_CAPTION
 
-    # A display no other server holds.
-    n=90
-    while :; do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$TMP/xvfb.log" 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 100); do
-                running "$XVFB_PID" || break
-                xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-                sleep 0.05
-            done
-            running "$XVFB_PID" && fail "Xvfb on :$n did not answer within 5 s"
-            wait "$XVFB_PID" 2>/dev/null || true
-            XVFB_PID=""
-        fi
-        n=$((n + 1))
-        [ "$n" -lt 140 ] || fail "no free X display between :90 and :139 (last Xvfb said: $(tail -n 2 "$TMP/xvfb.log" | tr '\n' ' '))"
-    done
+    xvfb_start "$TMP" || fail "$XVFB_ERROR"
     echo "== Xvfb on $DISPLAY; $SECONDS_EACH s of each program, $STARTUP_RUNS start-ups each"
 
     # The game's working folder: the repository's pictures and one flat world, no items file.
@@ -227,10 +207,10 @@ if [ "$DO_WINDOW" = 1 ]; then
     echo "game_first_ms $FIRST_MS" >>"$TMP/window.figures"
     WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
     [ -n "$WID" ] || fail "the game's window was not found"
-    xdotool mousemove --window "$WID" 300 130 mousedown 1
+    xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
     sleep 0.3
     xdotool mouseup 1
-    xdotool mousemove 1015 760   # off the window
+    xdotool mousemove $((XVFB_WIDTH - 9)) $((XVFB_HEIGHT - 8))   # off the window
     # Entering a world with no items file writes one: proof that the world is being played.
     for _ in $(seq 100); do
         [ -e "$WORK/world_items/flat.json" ] && break

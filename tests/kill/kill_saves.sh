@@ -59,9 +59,10 @@ for run in $(seq 1 "$runs"); do
     enter_first_world
     mine=$((run % 3 == 0))
     if [ "$mine" = 1 ]; then
-        # The player stands on the grass at (128, 128), so the camera is (-272, -172) and the
-        # flower at cell (10, 6) is under window point (608, 380); it breaks in 10 frames.
-        xdotool mousemove --window "$WID" 608 380 mousedown 1
+        # The player stands on the grass of row 7, so the flower at cell (10, 6), the row above,
+        # is under window point (608, 380); it breaks in 10 frames.
+        xdotool mousemove --window "$WID" $((10 * QT_TILE + QT_WORLD_LEFT_X + QT_TILE / 2)) \
+            $((QT_GROUND_Y - QT_TILE / 2)) mousedown 1
         sleep 0.3
         xdotool mouseup 1
     else

@@ -69,12 +69,9 @@ listed() {
     [ "$(pix differ "$EMPTY_START" "$1")" -gt 50 ]
 }
 qt_wait_for 3 "the start screen to show a world in its list" listed
-qt_click_hold 300 130 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 qt_pointer_away
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 5 "the listed world to be entered after clicking the first entry (300,130)" panel_gone
+qt_wait_for 5 "the listed world to be entered after clicking the first entry ($QT_FIRST_WORLD_X,$QT_FIRST_WORLD_Y)" qt_panel_gone
 qt_close
 qt_expect_exit 3 "the close request in the listed world"
 [ -s "$WORK/worlds/cave.json" ] || qt_fail "worlds/cave.json is gone after the second close"

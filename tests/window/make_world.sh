@@ -50,10 +50,7 @@ PY
 qt_check_new_world "when it was made"
 
 # The world is entered: the start screen's panel is gone.
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 3 "the new world to be shown (most of the start screen's panel gone)" panel_gone
+qt_wait_for 3 "the new world to be shown (most of the start screen's panel gone)" qt_panel_gone
 
 qt_close
 qt_expect_exit 3 "the close request in the new world"

@@ -26,7 +26,7 @@ refused() {
     done
     cmp -s "$QT_TMP/flat.json.before" "$WORK/worlds/flat.json" || qt_fail "Return on $1 changed worlds/flat.json"
     qt_shot "after-return-on-$2"
-    [ "$(pix count "$SHOT" 50 50 700 500 "$PANEL" 2)" -gt 175000 ] ||
+    ! qt_panel_gone "$SHOT" ||
         qt_fail "after Return on $1 the panel of the start screen is gone: a world seems to have been entered [$(basename "$SHOT")]"
 }
 backspaces() {
@@ -56,10 +56,7 @@ qt_wait_world fresh || true
 made=$(qt_world_files)
 [ "$made" = "world_items/fresh.json worlds/flat.json worlds/fresh.json " ] ||
     qt_fail "after the refused names, typing 'fresh' and Return left the files '$made', expected worlds/fresh.json and world_items/fresh.json beside worlds/flat.json"
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" panel_gone
+qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" qt_panel_gone
 
 qt_close
 qt_expect_exit 3 "the close request"

@@ -31,11 +31,8 @@ maps=$(grep '^map ' "$QT_TMP/xwatch.log" | tr '\n' ' ') || true
 [ -z "$maps" ] || qt_fail "with $missing missing the game showed a window: $maps"
 
 err=$QT_TMP/game.stderr
-lines=$(wc -l <"$err")
 [ -s "$err" ] || qt_fail "with $missing missing the game wrote nothing to stderr"
-if [ "$lines" != 1 ] || [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" != '\n' ]; then
-    qt_fail "stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$err")"
-fi
+text_is_one_line "$err" || qt_fail "stderr should be exactly one line, it is: $(text_shown "$err")"
 grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(cat "$err")"
 # The whole path the game looked at, so a player who started it elsewhere sees where.
 whole=$(cd "$WORK" && pwd -P)/$missing

@@ -26,7 +26,7 @@ done
 [ -n "$WID" ] || qt_fail "the second copy showed no window within 10 s"
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 qt_wait_start_screen
-qt_click_hold 300 130 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 qt_pointer_away
 sleep 0.5
 qt_shot second-after-choosing-flat
