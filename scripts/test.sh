@@ -12,18 +12,16 @@ echo "== formatting (.clang-format)"
 # Every C and C++ file of the tree, as git tracks it, must be as clang-format writes it.
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
-cmake -S . -B build-test -DQUARRYTALE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test -j"$jobs"
-cmake -S . -B build-asan -DQUARRYTALE_WERROR=ON -DQUARRYTALE_SANITIZE=ON -DQUARRYTALE_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$jobs"
+# The build folders are CMakePresets.json's: build-test ("test") and build-asan ("asan").
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
 echo "== the Debian package"
 bash scripts/package.sh
 
-if [ -f fuzz/run.sh ]; then
-  echo "== fuzzing the world file reader"
-  bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
-fi
+echo "== fuzzing the world file reader"
+bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
