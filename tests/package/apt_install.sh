@@ -22,12 +22,22 @@ qt_init /bin/true "$@"
 export DEBIAN_FRONTEND=noninteractive
 apt=(apt-get -y -qq -o DPkg::Lock::Timeout=120)
 INSTALLED=0
+# apt-get reads a package file as its own user, _apt, who may be unable to enter the folders
+# above the package (a checkout in a home only its owner can enter): it is given a copy in a
+# folder of its own that anyone may read.
+APT_DIR=$(mktemp -d /tmp/quarrytale-apt.XXXXXX)
 # Whatever happens, the machine is left without the package this test installed.
-trap 'apt_rc=$?; [ "$INSTALLED" = 1 ] && "${apt[@]}" purge quarrytale >/dev/null 2>&1; (exit $apt_rc); qt_cleanup' EXIT
+trap 'apt_rc=$?; [ "$INSTALLED" = 1 ] && "${apt[@]}" purge quarrytale >/dev/null 2>&1; rm -rf "$APT_DIR"; (exit $apt_rc); qt_cleanup' EXIT
+cp "$DEB" "$APT_DIR/"
+chmod 755 "$APT_DIR"
+chmod 644 "$APT_DIR/$(basename "$DEB")"
+DEB=$APT_DIR/$(basename "$DEB")
 
 install_package() {
     "${apt[@]}" install "$DEB" >"$QT_TMP/apt.log" 2>&1 ||
         qt_fail "apt-get install $DEB failed: $(tail -n 5 "$QT_TMP/apt.log" | tr '\n' ' ')"
+    ! grep -qF unsandboxed "$QT_TMP/apt.log" ||
+        qt_fail "apt-get could not read $DEB as its own user: $(grep -F unsandboxed "$QT_TMP/apt.log")"
     INSTALLED=1
 }
 
