@@ -67,12 +67,7 @@ WORK=$DATA
 [ "$(readlink "$DATA/assets")" = /usr/share/quarrytale/assets ] ||
     qt_fail "$DATA/assets links to '$(readlink "$DATA/assets")', not /usr/share/quarrytale/assets"
 qt_open_name_field
-xdotool type --delay 100 kept
-xdotool key Return
-for _ in $(seq 50); do
-    [ -f "$DATA/worlds/kept.json" ] && break
-    sleep 0.1
-done
+qt_make_world kept
 qt_close
 qt_expect_exit 3 "the close request"
 [ -s "$DATA/worlds/kept.json" ] && [ -s "$DATA/world_items/kept.json" ] ||

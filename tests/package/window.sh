@@ -49,12 +49,8 @@ done
 
 qt_open_name_field
 EMPTY_START=$START_SHOT
-xdotool type --delay 100 cave
-xdotool key Return
-qt_wait_world cave || true
-made=$(qt_world_files)
-[ "$made" = "world_items/cave.json worlds/cave.json " ] ||
-    qt_fail "after typing cave and Return the files under $WORK are '${made:-none}', expected worlds/cave.json and world_items/cave.json"
+qt_make_world cave
+qt_expect_world_files "world_items/cave.json worlds/cave.json " "typing cave and Return"
 qt_close
 qt_expect_exit 3 "the close request in the new world"
 grid_size=$(stat -c %s "$WORK/worlds/cave.json")

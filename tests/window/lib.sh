@@ -197,6 +197,21 @@ qt_world_files() {
     (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
 }
 
+# qt_expect_world_files WANT WHAT: after WHAT, qt_world_files lists exactly WANT.
+qt_expect_world_files() {
+    local made
+    made=$(qt_world_files)
+    [ "$made" = "$1" ] || qt_fail "after $2 the files under $WORK are '${made:-none}', expected '$1'"
+}
+
+# qt_make_world NAME: types NAME into the open name field, presses Return and waits (up to 5 s)
+# for the new world's two files.
+qt_make_world() {
+    xdotool type --delay 100 "$1"
+    xdotool key Return
+    qt_wait_world "$1" || true
+}
+
 # qt_wait_world NAME: waits up to 5 s for both files of world NAME; false when they are not there.
 qt_wait_world() {
     for _ in $(seq 50); do

@@ -23,9 +23,8 @@ sleep 0.2
 xdotool key Return
 
 qt_wait_world abcd || true
-made=$(qt_world_files)
-[ "$made" = "world_items/abcd.json worlds/abcd.json " ] ||
-    qt_fail "after typing abcx, BackSpace, holding d for 1 s and pressing Return the files are '${made:-none}', expected worlds/abcd.json and world_items/abcd.json"
+qt_expect_world_files "world_items/abcd.json worlds/abcd.json " \
+    "typing abcx, BackSpace, holding d for 1 s and pressing Return"
 
 # qt_check_new_world WHEN: the grid is a list of 30 lists of 500 strings and
 # the inventory is empty.

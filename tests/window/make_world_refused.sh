@@ -50,12 +50,9 @@ xdotool type --delay 100 flat
 refused "'flat', the name of a stored world" stored
 
 backspaces 4
-xdotool type --delay 100 fresh
-xdotool key Return
-qt_wait_world fresh || true
-made=$(qt_world_files)
-[ "$made" = "world_items/fresh.json worlds/flat.json worlds/fresh.json " ] ||
-    qt_fail "after the refused names, typing 'fresh' and Return left the files '$made', expected worlds/fresh.json and world_items/fresh.json beside worlds/flat.json"
+qt_make_world fresh
+qt_expect_world_files "world_items/fresh.json worlds/flat.json worlds/fresh.json " \
+    "the refused names, typing 'fresh' and Return"
 qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" qt_panel_gone
 
 qt_close
