@@ -145,7 +145,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     # for its first frame. Sets PID (the program's) and FIRST_MS.
     launch() {
         local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
-        (cd "$WORK" && exec "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
+        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
         PIDS+=($!)
         PID=""
         FIRST_MS=""

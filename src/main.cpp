@@ -10,6 +10,7 @@
 #include "core/file_ops.h"
 #include "core/image_loader.h"
 #include "core/report.h"
+#include "core/settings.h"
 #include "core/world_loader.h"
 #include "exit_save.h"
 #include "game.h"
@@ -92,6 +93,11 @@ int main() {
         return 1;
     }
 
+    // The player's settings are read before the window opens; a broken file gives the defaults.
+    FileOps files;
+    SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                          files);
+
     SdlVideo video;
     if (!video.ok) {
         report(std::string("cannot start SDL: ") + SDL_GetError());
@@ -118,7 +124,6 @@ int main() {
     int status = 0;
     {
         SdlCanvas canvas(renderer.get());
-        FileOps files;
         const RandomSource random = make_random_source();
         WorldStore store(".", files, random);
         Game game(*images, font, small_font, store, random);

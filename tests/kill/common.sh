@@ -49,7 +49,7 @@ kill_init() {
 
 # Starts the game in the working folder and waits for its window; sets GAME_PID and WID.
 start_game() {
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
+    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$KT/config" "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
     GAME_PID=$!
     WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | head -n 1) || WID=""
     [ -n "$WID" ] || kill_fail "no game window within 15 s"

@@ -253,7 +253,8 @@ qt_autorepeat_on() {
 # SIGINT, SIGTERM and SIGHUP are given their default handling, as from a
 # terminal, whatever this script inherited.
 qt_start_game() {
-    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+        XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
         </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
     GAME_PID=$!
     GAME_RC=""
