@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ops.h"
 #include "core/generate.h"
 #include "core/item_counts.h"
 #include "core/item_settings.h"
-#include "core/world_loader.h"
+#include "core/world_store.h"
+#include "core/world_text.h"
 #include "game.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
+#include "platform/posix_files.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -183,7 +184,7 @@ BENCHMARK(BM_Generate);
 // A generated world with all ten items, as the store keeps it.
 struct StoredWorld {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store{dir.path(), files, seeded(2)};
     TileGrid grid = generate(seeded(3));
     ItemCounts items = all_items();

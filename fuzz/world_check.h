@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/world_loader.h"
+#include "core/world_store.h"
+#include "core/world_text.h"
 #include "memory_files.h"
 
 struct WorldCheck {

@@ -12,7 +12,7 @@
 #include "core/player.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
-#include "core/world_loader.h"
+#include "core/world_store.h"
 #include "draw/canvas.h"
 
 // The shell of the game: it owns the long-lived objects and runs one screen a frame (the start

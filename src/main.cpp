@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "core/file_ops.h"
 #include "core/image_loader.h"
 #include "core/report.h"
 #include "core/settings.h"
-#include "core/world_loader.h"
+#include "core/text.h"
+#include "core/world_store.h"
 #include "exit_save.h"
 #include "game.h"
 #include "gfx/font.h"
@@ -20,6 +20,7 @@
 #include "gfx/sdl_image.h"
 #include "platform/frame_clock.h"
 #include "platform/hangup.h"
+#include "platform/posix_files.h"
 #include "platform/sdl_input.h"
 
 namespace {
@@ -33,13 +34,6 @@ struct SdlVideo {
     ~SdlVideo() { SDL_Quit(); }
 };
 
-// Control characters of a file name or an error are shown as '?', as on stderr.
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
-}
-
 // The system's message box over the game's window, telling why the world could not be saved.
 // None when no box can be shown; a box closed without a choice counts as quitting, as Escape.
 std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::string& world,
@@ -50,7 +44,7 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, retry_id, "Retry"},
     };
     const std::string message =
-        "The world \"" + printable(world) + "\" could not be saved:\n" + printable(reason) +
+        "The world \"" + mask_controls(world) + "\" could not be saved:\n" + mask_controls(reason) +
         "\n\nFree some space or fix the folder, then choose Retry.\n"
         "Quit without saving keeps the world as it was stored before this game.";
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR,
@@ -94,7 +88,7 @@ int main() {
     }
 
     // The player's settings are read before the window opens; a broken file gives the defaults.
-    FileOps files;
+    PosixFiles files;
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           files);
 

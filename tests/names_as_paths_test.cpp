@@ -143,7 +143,7 @@ TEST(NamesAsPaths, TheStoreRefusesNamesThatAreNotFileNames) {
     fs::create_directories(root / "worlds");
     fs::create_directories(root / "world_items");
     dir.write("x.json", grid_to_json(flat_world()));
-    FileOps files;
+    PosixFiles files;
     WorldStore store(root, files, constant(0.5));
     const std::vector<std::string> names = {"../x",
                                             "../../x",

@@ -34,7 +34,7 @@ ItemCounts one_entry_items(std::size_t bytes, bool escaped = false) {
 
 struct Store {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store{dir.path(), files, constant(0.5)};
 };
 

@@ -105,7 +105,7 @@ TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
         EXPECT_TRUE(snapshot(dir.path(), Tree::files).at(grid_file) ==
                     (c.saved_counts ? new_grid : old_files[grid_file]));
 
-        FileOps real;
+        PosixFiles real;
         WorldStore next_start(dir.path(), real, constant(0.5));
         EXPECT_EQ(next_start.get_world_names(), std::vector<std::string>{"w"});
         const auto now = snapshot(dir.path(), Tree::files);
@@ -299,7 +299,7 @@ TileGrid small_world(const char* ground) {
 }  // namespace
 
 TEST_F(SmallDisk, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
-    FileOps files;
+    PosixFiles files;
     WorldStore store(disk, files, constant(0.5));
     ASSERT_TRUE(store.save_world("w", small_world("grass"), {{"dirt", 1}}));
     const auto old_files = snapshot(disk, Tree::files);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/world_save.h"
 #include "stderr_of.h"
 #include "support.h"
 
@@ -155,7 +156,7 @@ TEST(InterruptedSave, StrayStagedFilesGoAndLookalikesStay) {
 // second enters.
 TEST(WorldHold, ASecondCopyCannotEnterAHeldWorld) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     auto first = std::make_unique<WorldStore>(dir.path(), files, constant(0.5));
     ASSERT_TRUE(first->save_world("w", old_grid, old_items));
     ASSERT_TRUE(first->save_world("v", old_grid, old_items));
@@ -187,7 +188,7 @@ TEST(WorldHold, ASecondCopyCannotEnterAHeldWorld) {
 // A copy that is killed holds nothing: the kernel lets go of its lock.
 TEST(WorldHold, AKilledCopyLeavesTheWorldFree) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     {
         WorldStore store(dir.path(), files, constant(0.5));
         ASSERT_TRUE(store.save_world("w", old_grid, old_items));

@@ -25,7 +25,7 @@ struct Read {
 
 Read read_text(const TempDir& dir, const std::string& text) {
     dir.write(file_name, text);
-    FileOps files;
+    PosixFiles files;
     Read r;
     r.err = stderr_of([&] { r.values = SettingsFile(dir.path() / file_name, files).values(); });
     return r;
@@ -44,7 +44,7 @@ TEST(SettingsPath, FollowsTheBaseDirectoryRules) {
 
 TEST(SettingsFile, MissingFileOrKeysGiveTheDefaultsSilently) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     std::string err = stderr_of([&] {
         EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), Settings{});
         EXPECT_EQ(SettingsFile(std::nullopt, files).values(), Settings{});
@@ -114,7 +114,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_EQ(qt_test::line_count(r.err), 1);
         EXPECT_NE(r.err.find("left as it is"), std::string::npos);
 
-        FileOps files;
+        PosixFiles files;
         SettingsFile file(dir.path() / file_name, files);
         Settings changed = file.values();
         changed.muted = true;
@@ -129,7 +129,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     // A folder, or a file past the size limit, where the file should be.
     TempDir dir;
     std::filesystem::create_directories(dir.path() / file_name);
-    FileOps files;
+    PosixFiles files;
     const std::string err = stderr_of(
         [&] { EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), Settings{}); });
     EXPECT_NE(err.find("a folder"), std::string::npos);
@@ -142,7 +142,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
 TEST(SettingsFile, SavingWritesTheChangedAndTheStoredKeysAndKeepsUnknownOnes) {
     TempDir dir;
     dir.write(file_name, R"({"from_a_later_game": {"a": 1}, "volume": 35})");
-    FileOps files;
+    PosixFiles files;
     SettingsFile file(dir.path() / file_name, files);
     Settings s = file.values();
     s.fullscreen = true;
@@ -167,7 +167,7 @@ TEST(SettingsFile, SavingWritesTheChangedAndTheStoredKeysAndKeepsUnknownOnes) {
 
 TEST(SettingsFile, MakesItsFoldersAndWritesNothingWhenNothingChanged) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     SettingsFile file(dir.path() / file_name, files);
     ASSERT_TRUE(file.save(file.values()));  // nothing chosen: still no file
     EXPECT_FALSE(std::filesystem::exists(dir.path() / file_name));

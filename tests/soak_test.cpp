@@ -215,7 +215,7 @@ TEST(Soak, TypingALongNameKeepsMemoryBounded) {
 TEST(Soak, HundredThousandFramesOfRandomPlay) {
     constexpr int total_frames = 100'000;
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     std::mt19937 world_rng(20240611);
     RandomSource random = [&] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(world_rng);

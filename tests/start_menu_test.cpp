@@ -87,7 +87,7 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
     for (const Case& c : cases) {
         TempDir dir;
         store_worlds(dir);
-        FileOps files;
+        PosixFiles files;
         WorldStore store(dir.path(), files, constant(0.5));
         StartMenu menu(store.get_world_names(), store);
         auto before = snapshot(dir.path());
@@ -119,7 +119,7 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
 
 TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({}, store);
     for (const Event& e :
@@ -138,7 +138,7 @@ TEST(StartMenuTyping, KeysDoNothingUntilTheButtonIsPressed) {
 
 TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({"one", "two", "three"}, store);
     auto canvas = offscreen();
@@ -171,7 +171,7 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
 
 TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({}, store);
     auto c = offscreen();
@@ -196,7 +196,7 @@ TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
 
 TEST(StartMenuDrawing, WorldNamesAreBlackLinesAndTheTypingViewShowsTheName) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({"forest", "cave"}, store);
     auto c = offscreen();

@@ -58,7 +58,7 @@ struct Case {
 
 TEST(StartScreenNotice, AWorldThatCannotBeEnteredIsToldInThePanelsBottomBandUntilTheNextChoice) {
     // Another copy of the game, playing "bad" in the same folder.
-    FileOps other_files;
+    PosixFiles other_files;
     std::unique_ptr<WorldStore> other_copy;
     const Case cases[] = {
         {"the world is being played in another copy of the game",
@@ -170,7 +170,7 @@ TEST(StartScreenNotice, ChoosingAnotherWorldClearsItAndAFailingOneTellsItsOwnRea
 
 TEST(StartScreenNotice, TheReasonIsToldWithTheWorldFirstAndPathsFromTheGamesFolder) {
     TempDir d;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(d.path(), files, constant(0.5));
     StartMenu menu({}, store);
     struct Text {

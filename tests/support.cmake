@@ -6,5 +6,5 @@ if(NOT TARGET quarrytale_test_support)
   target_include_directories(quarrytale_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_options(quarrytale_test_support PRIVATE ${QT_WARNINGS})
   target_link_libraries(quarrytale_test_support PUBLIC
-    quarrytale_core quarrytale_gfx quarrytale_platform)
+    quarrytale_core quarrytale_files quarrytale_gfx quarrytale_platform)
 endif()

@@ -13,15 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_ops.h"
 #include "core/generate.h"
 #include "core/image_loader.h"
 #include "core/input.h"
 #include "core/item_counts.h"
-#include "core/world_loader.h"
+#include "core/world_store.h"
+#include "core/world_text.h"
 #include "game.h"
 #include "gfx/font.h"
 #include "gfx/sdl_canvas.h"
+#include "platform/posix_files.h"
 
 namespace qt_test {
 
@@ -108,7 +109,7 @@ class Session {
     void enter(const std::string& name, const TileGrid& grid, const std::string& items_json = "");
 
   private:
-    FileOps own_files_;             // the file layer when none is given
+    PosixFiles own_files_;          // the file layer when none is given
     std::filesystem::path folder_;  // the store's folder relative to the scratch folder
 
   public:
@@ -124,7 +125,7 @@ class Session {
 // for paths whose text holds a given part. A failing step does no harm of its own: a failing
 // close still closes the file, so nothing leaks. Writes, flushes, syncs and closes go by the path
 // their file was opened at, a rename by the path it renames to.
-class FaultyFiles : public FileOps {
+class FaultyFiles : public PosixFiles {
   public:
     // The order of name()'s table.
     enum class Step {

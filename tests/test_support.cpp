@@ -262,35 +262,35 @@ FileOps::Path FaultyFiles::path_of(std::FILE* f) const {
 std::optional<std::string> FaultyFiles::read_file(const Path& path, std::size_t max_bytes,
                                                   std::string& error) {
     if (fails(Step::read, path, error)) return std::nullopt;
-    return FileOps::read_file(path, max_bytes, error);
+    return PosixFiles::read_file(path, max_bytes, error);
 }
 
 std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, std::string& error) {
     if (fails(Step::list_dir, dir, error)) return std::nullopt;
-    return FileOps::list_dir(dir, error);
+    return PosixFiles::list_dir(dir, error);
 }
 
 bool FaultyFiles::create_dir(const Path& dir, std::string& error) {
-    return !fails(Step::create_dir, dir, error) && FileOps::create_dir(dir, error);
+    return !fails(Step::create_dir, dir, error) && PosixFiles::create_dir(dir, error);
 }
 
 std::FILE* FaultyFiles::open(const Path& path, std::string& error) {
     if (fails(Step::open, path, error)) return nullptr;
-    std::FILE* f = FileOps::open(path, error);
+    std::FILE* f = PosixFiles::open(path, error);
     if (f) open_[f] = path;
     return f;
 }
 
 bool FaultyFiles::write(std::FILE* f, const std::string& data, std::string& error) {
-    return !fails(Step::write, path_of(f), error) && FileOps::write(f, data, error);
+    return !fails(Step::write, path_of(f), error) && PosixFiles::write(f, data, error);
 }
 
 bool FaultyFiles::flush(std::FILE* f, std::string& error) {
-    return !fails(Step::flush, path_of(f), error) && FileOps::flush(f, error);
+    return !fails(Step::flush, path_of(f), error) && PosixFiles::flush(f, error);
 }
 
 bool FaultyFiles::sync(std::FILE* f, std::string& error) {
-    return !fails(Step::sync, path_of(f), error) && FileOps::sync(f, error);
+    return !fails(Step::sync, path_of(f), error) && PosixFiles::sync(f, error);
 }
 
 bool FaultyFiles::close(std::FILE* f, std::string& error) {
@@ -298,16 +298,16 @@ bool FaultyFiles::close(std::FILE* f, std::string& error) {
     const bool failed = fails(Step::close, path_of(f), error);
     open_.erase(f);
     std::string ignored;
-    const bool ok = FileOps::close(f, failed ? ignored : error);
+    const bool ok = PosixFiles::close(f, failed ? ignored : error);
     return !failed && ok;
 }
 
 bool FaultyFiles::rename(const Path& from, const Path& to, std::string& error) {
-    return !fails(Step::rename, to, error) && FileOps::rename(from, to, error);
+    return !fails(Step::rename, to, error) && PosixFiles::rename(from, to, error);
 }
 
 bool FaultyFiles::sync_dir(const Path& dir, std::string& error) {
-    return !fails(Step::sync_dir, dir, error) && FileOps::sync_dir(dir, error);
+    return !fails(Step::sync_dir, dir, error) && PosixFiles::sync_dir(dir, error);
 }
 
 void enter_standing(Session& s, const std::string& items_json, const TileGrid& grid) {

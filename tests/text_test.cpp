@@ -1,5 +1,6 @@
-// Which typed text may go into a world's name, and how a name's length and Backspace count
-// characters (code points), not bytes.
+// Which typed text may go into a world's name, how a name's length and Backspace count
+// characters (code points), not bytes, how UTF-8 is decoded for the world files, and how control
+// bytes are shown.
 #include "core/text.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,49 @@ TEST(Text, BackspaceRemovesTheLastCodePoint) {
         pop_code_point(s);
         EXPECT_EQ(s, c.after) << c.before;
     }
+}
+
+TEST(Text, Utf8DecodingRefusesWhatTheJsonLibraryRefuses) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+        char32_t cp;  // when the length is not 0
+    };
+    const Case cases[] = {
+        {"a", 1, U'a'},
+        {"\x7F", 1, 0x7F},
+        {"\xC3\xA9", 2, 0xE9},
+        {"\xE4\xB8\xAD", 3, 0x4E2D},
+        {"\xEF\xBF\xBD", 3, 0xFFFD},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"\x80", 0, 0},              // a continuation byte first
+        {"\xC0\xAF", 0, 0},          // overlong
+        {"\xE0\x80\xAF", 0, 0},      // overlong
+        {"\xF0\x80\x80\xAF", 0, 0},  // overlong
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0},
+        {"\xE4\xB8", 0, 0},  // cut short
+        {"\xC3\x61", 0, 0},  // a lead byte before "a"
+    };
+    for (const Case& c : cases) {
+        char32_t cp = 0;
+        EXPECT_EQ(utf8_at(c.text, 0, cp), c.length) << testing::PrintToString(c.text);
+        if (c.length != 0) {
+            EXPECT_EQ(cp, c.cp) << testing::PrintToString(c.text);
+        }
+    }
+    // Read from inside a text, a sequence may not run past its end.
+    char32_t cp = 0;
+    EXPECT_EQ(utf8_at("ab\xC3\xA9", 2, cp), 2u);
+    EXPECT_EQ(cp, 0xE9u);
+}
+
+TEST(Text, ControlBytesAreMaskedAndEverythingElseKept) {
+    EXPECT_EQ(mask_controls(""), "");
+    EXPECT_EQ(mask_controls("a\tb\nc\rd\x1B[2Je\x7F"), "a?b?c?d?[2Je?");
+    EXPECT_EQ(mask_controls(std::string("x\0y", 3)), "x?y");
+    // Bytes of other characters, and UTF-8 that is not valid, are left as they are.
+    EXPECT_EQ(mask_controls("\xC3\xA9 \xE4\xB8\xAD \xFF"), "\xC3\xA9 \xE4\xB8\xAD \xFF");
 }

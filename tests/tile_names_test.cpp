@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tile_grid.h"
-#include "core/world_loader.h"
+#include "core/world_text.h"
 
 TEST(TileNames, TheGridAndTheReaderNumberAlike) {
     const std::vector<std::vector<std::string>> rows = {{"stone", "moss", "air", "lava"},

@@ -16,7 +16,7 @@ namespace {
 // A store over a scratch folder, its stderr kept quiet unless a test looks at it.
 struct Store {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store{dir.path(), files, constant(0.5)};
 };
 }  // namespace
@@ -335,7 +335,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
 // A named pipe where a world file should be is refused at once instead of hanging the game.
 TEST(WorldLoad, ANamedPipeIsRefusedWithoutWaiting) {
     TempDir dir;
-    FileOps files;
+    PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     std::filesystem::create_directories(dir.path() / "worlds");
     ASSERT_EQ(mkfifo((dir.path() / "worlds" / "pipe.json").c_str(), 0600), 0);

@@ -3,11 +3,11 @@
 #include <iostream>
 #include <string>
 
+#include "core/text.h"
+
 void report(std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + 13);
-    out += "quarrytale: ";
-    for (char c : line) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    std::string out = "quarrytale: ";
+    out += mask_controls(line);
     out += '\n';
     std::cerr << out << std::flush;
 }

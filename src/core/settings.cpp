@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/report.h"
+#include "core/world_save.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 
-StartMenu::StartMenu(std::vector<std::string> worlds_, WorldStore& store)
+StartMenu::StartMenu(std::vector<std::string> worlds_, WorldMaker& store)
     : worlds(std::move(worlds_)), store_(store) {}
 
 std::optional<std::string> StartMenu::update(Canvas& screen, Size screen_size, const Font& font,
@@ -75,9 +75,7 @@ void StartMenu::tell_failure(const std::string& name, const std::string& line,
         if (end == std::string::npos) break;
         why.erase(at, end + 2 - at);
     }
-    notice = "\"" + name + "\": " + why;
-    for (char& c : notice)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    notice = mask_controls("\"" + name + "\": " + why);
 }
 
 bool StartMenu::can_make(const std::string& name) {

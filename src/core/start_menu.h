@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/input.h"
-#include "core/world_loader.h"
+#include "core/world_maker.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
 
@@ -15,7 +15,8 @@
 // not be entered is told in one line at the panel's bottom until the next choice.
 class StartMenu {
   public:
-    StartMenu(std::vector<std::string> worlds, WorldStore& store);
+    // `store` must outlive the menu.
+    StartMenu(std::vector<std::string> worlds, WorldMaker& store);
 
     // Draws the screen; while the world list shows, reports the first world whose line has the
     // pointer over it with the left button held. The lines start at world `first_line`.
@@ -59,7 +60,7 @@ class StartMenu {
   private:
     void scroll(int notches);
 
-    WorldStore& store_;
+    WorldMaker& store_;
     Size screen_size_{800, 600};  // of the last update, for the wheel's limits
     // The notice as last cut to the band, and the notice it was cut from: measuring text takes
     // several renderings, so it is done when the notice changes, not in every frame.

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/file_ops.h"
@@ -11,29 +10,7 @@
 #include "core/item_counts.h"
 #include "core/tile_grid.h"
 #include "core/world_lock.h"
-
-// Limits on what a grid file may hold, far beyond any world the game makes (500 × 30). A world
-// file is read only when both it and the file a save of it would write are within the byte
-// limit, so whatever is read can be saved and read again.
-inline constexpr int max_grid_side = 1 << 16;
-inline constexpr long long max_grid_cells = 1LL << 24;
-inline constexpr std::size_t max_world_file_bytes = std::size_t{256} << 20;
-
-// The size in bytes of grid_to_json(grid) and items_to_json(items), found without writing them.
-std::size_t grid_json_size(const TileGrid& grid);
-std::size_t items_json_size(const ItemCounts& items);
-
-// The grid as its file holds it: a JSON list of rows of tile names, 4-space indented, ASCII
-// with every other character escaped, and no line break after the last bracket.
-std::string grid_to_json(const TileGrid& grid);
-// The inventory as its file holds it: a JSON object of counts in the inventory's order.
-std::string items_to_json(const ItemCounts& items);
-// A grid from the text of a grid file: a non-empty list of equally long, non-empty rows of
-// strings. None, with the reason in `error`, for anything else.
-std::optional<TileGrid> parse_grid(std::string_view text, std::string& error);
-// An inventory from the text of an items file: an object of whole-number counts within 64 bits,
-// in the file's order. None, with the reason in `error`, for anything else.
-std::optional<ItemCounts> parse_items(std::string_view text, std::string& error);
+#include "core/world_maker.h"
 
 struct LoadedWorld {
     TileGrid grid;
@@ -52,7 +29,7 @@ struct LoadedWorld {
 //
 // A world being played is held with a WorldLock (in the hidden folder ".world_locks"), so a
 // second copy of the game cannot enter it, nor finish or undo its saves.
-class WorldStore {
+class WorldStore : public WorldMaker {
   public:
     WorldStore(std::filesystem::path root, FileOps& ops, RandomSource random);
 
@@ -72,9 +49,9 @@ class WorldStore {
     bool save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items);
     // Stores a newly generated world with an empty inventory; false, leaving nothing behind,
     // when its files could not be written.
-    bool make_world(const std::string& name);
+    bool make_world(const std::string& name) override;
     // Whether either file of the name is on disk already.
-    bool world_files_exist(const std::string& name);
+    bool world_files_exist(const std::string& name) override;
 
     std::filesystem::path grid_path(const std::string& name) const;
     std::filesystem::path items_path(const std::string& name) const;
