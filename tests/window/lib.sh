@@ -288,29 +288,36 @@ qt_expect_exit() {
     [ "$GAME_RC" = 0 ] || qt_fail "the game exited with status $GAME_RC after $2 (stderr: $(qt_game_stderr))"
 }
 
-# qt_wait_window: waits for the game's window to be shown; sets WID.
+# qt_wait_window [OTHER]: waits for the game's window to be shown; sets WID. A window with the
+# id OTHER (another copy's) is passed over. SDL maps a first window and may then replace it
+# with another (to draw with OpenGL), so a window counts once the same one is found twice,
+# 0.2 s apart.
 qt_wait_window() {
-    local i ids count
+    local other=${1:-} i ids count seen=""
     for i in $(seq 100); do
         qt_game_running || {
             qt_wait_exit 1 || true
             qt_fail "the game exited with status $GAME_RC before showing its window (stderr: $(qt_game_stderr))"
         }
-        ids=$(timeout 1 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null) || ids=""
+        ids=$(timeout 1 xdotool search --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | grep -vxF "${other:-none}") || ids=""
         if [ -n "$ids" ]; then
             count=$(printf '%s\n' "$ids" | wc -l)
             [ "$count" = 1 ] || qt_fail "$count windows titled '$QT_CAPTION' are shown, expected one"
-            WID=$ids
-            # No window manager runs, so give the window the keyboard ourselves.
-            timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-            return 0
+            if [ "$ids" = "$seen" ]; then
+                WID=$ids
+                # No window manager runs, so give the window the keyboard ourselves.
+                timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+                return 0
+            fi
+            seen=$ids
         fi
+        sleep 0.2
     done
     local shown="" id
     for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
         shown="$shown '$(xdotool getwindowname "$id" 2>/dev/null)'"
     done
-    qt_fail "no window titled '$QT_CAPTION' was shown within 10 s of starting the game (windows shown:${shown:- none})"
+    qt_fail "no window titled '$QT_CAPTION' was shown for good within 20 s of starting the game (windows shown:${shown:- none})"
 }
 
 # qt_shot NAME: screenshot of the game's window; sets SHOT to the file's path.
