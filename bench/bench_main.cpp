@@ -27,7 +27,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/posix_files.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 

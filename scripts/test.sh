@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test: the logic and
-# drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
+# Installs what is missing, builds with warnings as errors and runs every test: the logic tests
+# without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian
 # package: built once, checked by Debian's tools, unpacked and run, installed and removed.
 set -euo pipefail
@@ -12,7 +12,14 @@ echo "== formatting (.clang-format)"
 # Every C and C++ file of the tree, as git tracks it, must be as clang-format writes it.
 git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
-# The build folders are CMakePresets.json's: build-test ("test") and build-asan ("asan").
+echo "== the logic tests without SDL (the null back end)"
+# The rules and their tests alone, on the recording canvas: nothing of SDL may be needed.
+# The build folders are CMakePresets.json's: build-rules ("rules"), build-test ("test") and
+# build-asan ("asan").
+cmake --preset rules >/dev/null
+cmake --build --preset rules -j"$jobs"
+(cd build-rules && ctest -j"$jobs" --output-on-failure -LE slow)
+
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$jobs"
 cmake --preset asan >/dev/null

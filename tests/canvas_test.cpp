@@ -2,7 +2,7 @@
 // shows, or when the window asked for a redraw.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 

@@ -1,5 +1,5 @@
-// The crafting screen: what a click on a recipe makes, the E toggle, how the screen stands
-// between its presses and the world, and how it is drawn.
+// The crafting screen: what a click on a recipe makes, the E toggle and how the screen stands
+// between its presses and the world (how it is drawn: crafting_drawing_test.cpp).
 #include "core/crafting.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +166,15 @@ TEST(CraftingScreen, AnItemUsedUpByCraftingStaysSelectedAndPlacesNothing) {
     EXPECT_EQ(s.game->hotbar.selected_item_type, ItemType::block);
     EXPECT_EQ(s.game->tilemap.map.name(7, 9), "air");
     EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"wood", 3}}));
-    // No slot shows the selection outline.
-    EXPECT_EQ(pixel(*s.canvas, 20, 510), (Rgb{150, 150, 150}));
+    // No slot shows the selection outline: every slot's is grey (the pixels:
+    // crafting_drawing_test.cpp).
+    int outlines = 0;
+    for (const DrawCall& c : s.recording().calls())
+        if (c.kind == DrawCall::Kind::outline) {
+            ++outlines;
+            EXPECT_EQ(rgb(c.colour), (Rgb{150, 150, 150})) << describe(c);
+        }
+    EXPECT_EQ(outlines, 1);
 }
 
 TEST(CraftingScreen, PressesThereNeverReachTheWorldOrTheBar) {
@@ -209,82 +216,4 @@ TEST(CraftingScreen, TheWorldStandsStillAndAReleaseThereDoesNotStopMining) {
     s.frame();
     EXPECT_EQ(s.game->tilemap.map.name(9, 10), "air");
     EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 1}}));
-}
-
-// ---- Drawing --------------------------------------------------------------------------------
-
-TEST(CraftingScreen, DrawsThePanelPicturesAndNeeds) {
-    Session s;
-    enter_standing(s, R"({"dirt": 1})");
-    s.frame({Event::key_down(Key::e, "e")});
-    s.frame();
-    const SdlCanvas& c = *s.canvas;
-    // The panel (50, 50, 700, 500) on the sky; neither the world nor the bar is drawn.
-    for (auto [x, y] : {std::pair{50, 50}, {749, 50}, {50, 549}, {749, 549}, {700, 500}})
-        EXPECT_EQ(pixel(c, x, y), panel) << x << "," << y;
-    for (auto [x, y] : {std::pair{49, 50}, {50, 49}, {750, 300}, {400, 550}, {10, 590}, {400, 590}})
-        EXPECT_EQ(pixel(c, x, y), sky) << x << "," << y;
-
-    const CraftMenu& m = s.game->craft_menu;
-    const auto& images = assets().images.item_images;
-    for (int i = 0; i < 3; ++i) {
-        const int row_y = 60 + 70 * i;
-        int compared = 0;
-        EXPECT_EQ(image_mismatches(c, *images.find(m.crafts[i].result), 60, row_y, {0, 0, 64, 64},
-                                   &compared),
-                  0)
-            << "result " << i;
-        EXPECT_GT(compared, 0);
-        // Between the result and "needs: " lies bare panel.
-        EXPECT_EQ(count_pixels(c, {124, row_y, 6, 64}, [](const Rgb& p) { return p != panel; }), 0)
-            << i;
-        // "needs: " in black from (130, row_y).
-        EXPECT_GT(count_pixels(c, {130, row_y, 100, 40},
-                               [](const Rgb& p) { return p.r + p.g + p.b < 60; }),
-                  30)
-            << "needs text " << i;
-        int j = 0;
-        for (const auto& [item, count] : m.crafts[i].needs) {
-            const int x = 240 + 70 * j;
-            // The count's text covers the picture's lower left from y + 20, so compare the rest.
-            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {0, 0, 64, 20}, &compared),
-                      0)
-                << "need " << i << "," << j;
-            EXPECT_EQ(image_mismatches(c, *images.find(item), x, row_y, {32, 20, 32, 44}), 0)
-                << i << "," << j;
-            EXPECT_GT(compared, 0);
-            ++j;
-        }
-        // Nothing after the last need.
-        EXPECT_EQ(
-            count_pixels(c, {240 + 70 * j, row_y, 64, 64}, [](const Rgb& p) { return p != panel; }),
-            0)
-            << i;
-    }
-    // Below the last recipe the panel is bare.
-    EXPECT_EQ(count_pixels(c, {50, 264, 700, 286}, [](const Rgb& p) { return p != panel; }), 0);
-}
-
-TEST(CraftingScreen, NeedCountsAreBlackTextAtTheirPictures) {
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    const CraftMenu m(assets().images.item_images);
-    m.draw(*c, {800, 600}, assets().font);
-    const auto& images = assets().images.item_images;
-    // Dark pixels that the pictures do not have, in each count's place (x, 80 + 70 i).
-    for (int i = 0; i < 3; ++i) {
-        int j = 0;
-        for (const auto& [item, count] : m.crafts[i].needs) {
-            const Image& img = *images.find(item);
-            const int x0 = 240 + 70 * j, y0 = 60 + 70 * i;
-            int added = 0;
-            for (int y = y0 + 20; y < y0 + 64; ++y)
-                for (int x = x0; x < x0 + 30; ++x) {
-                    const Rgb p = pixel(*c, x, y);
-                    if (p.r + p.g + p.b < 60 && rgb(img.pixel(x - x0, y - y0)) != p) ++added;
-                }
-            EXPECT_GT(added, 10) << "count of need " << i << "," << j;
-            ++j;
-        }
-    }
 }

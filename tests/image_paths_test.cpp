@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/image_loader.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 

@@ -56,9 +56,13 @@ TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
         ItemCounts expected = before;
         if (c.drop) expected.add(c.drop, 1);
         EXPECT_EQ(s.game->hotbar.items, expected) << c.tile;
-        // The hole is drawn in the frame it was made.
+        // The hole is drawn in the frame it was made: the sky shows there (its pixels:
+        // mining_drawing_test.cpp).
         const Point p = cell_point(x, 9);
-        EXPECT_EQ(pixel(*s.canvas, p.x, p.y), sky) << c.tile;
+        const auto top = top_call_at(s.recording(), p.x, p.y);
+        ASSERT_TRUE(top) << c.tile;
+        EXPECT_EQ(top->kind, DrawCall::Kind::fill) << c.tile << ": " << describe(*top);
+        EXPECT_EQ(rgb(top->colour), sky) << c.tile;
     }
     // Nothing else of the world changed.
     TileGrid expected = flat_world();
@@ -214,10 +218,13 @@ TEST(Placing, ABlockOverlappingThePlayerIsRefusedAndOneBesideItIsPlaced) {
         EXPECT_EQ(s.game->hotbar.items.get("dirt"), c.placed ? 4 : 5) << c.x << "," << c.y;
         EXPECT_FALSE(s.game->mineing);
         if (c.placed) {
-            // Drawn in the same frame.
+            // Drawn in the same frame, in its cell (its pixels: mining_drawing_test.cpp).
             const Image dirt = assets().images.tile_images.find("dirt")->scaled(32, 32);
             const Point p = cell_point(c.x, c.y);
-            EXPECT_EQ(image_mismatches(*s.canvas, dirt, p.x - 16, p.y - 16, {0, 0, 32, 32}), 0);
+            const auto top = top_call_at(s.recording(), p.x, p.y);
+            ASSERT_TRUE(top && top->kind == DrawCall::Kind::image) << c.x << "," << c.y;
+            EXPECT_EQ(top->rect, (Rect{p.x - 16, p.y - 16, 32, 32}));
+            EXPECT_TRUE(same_pixels(*top->image, dirt)) << c.x << "," << c.y;
         }
     }
 }
@@ -242,9 +249,12 @@ TEST(Placing, NothingIsPlacedWithoutABlockSelected) {
         s.frames(2, ctrl);
         EXPECT_EQ(s.game->tilemap.map, flat_world()) << c.what;
         EXPECT_EQ(s.game->hotbar.items, before) << c.what;
-        // The unknown item shows in its slot as the placeholder picture.
-        EXPECT_EQ(image_mismatches(*s.canvas, make_placeholder(64, 64), 90, 510, {3, 3, 58, 17}), 0)
-            << c.what;
+        // The unknown item shows in its slot as the placeholder picture (its pixels:
+        // mining_drawing_test.cpp).
+        const auto top = top_call_at(s.recording(), 90 + 32, 510 + 10);
+        ASSERT_TRUE(top && top->kind == DrawCall::Kind::image) << c.what;
+        EXPECT_EQ(top->rect, (Rect{90, 510, 64, 64})) << c.what;
+        EXPECT_TRUE(same_pixels(*top->image, make_placeholder(64, 64))) << c.what;
     }
 }
 

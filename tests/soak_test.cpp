@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "support.h"
+#include "sdl_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QT_UNDER_ASAN 1

@@ -1,5 +1,6 @@
 // The start menu: typing a new world's name and what Return does with it, choosing a stored
-// world with the held left button, the screen as drawn, and the start screen in the game.
+// world with the held left button, and the start screen in the game (the screen as drawn:
+// start_menu_drawing_test.cpp).
 #include "core/start_menu.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 using namespace qt_test;
 
 namespace {
-constexpr Rgb button{100, 100, 100};
-
-bool is_dark(const Rgb& p) {
-    return p.r + p.g + p.b < 150;
-}
-
 Event key(const char* text) {
     return Event::key_down(Key::other, text);
 }
@@ -141,7 +136,7 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     PosixFiles files;
     WorldStore store(dir.path(), files, constant(0.5));
     StartMenu menu({"one", "two", "three"}, store);
-    auto canvas = offscreen();
+    auto canvas = make_canvas();
     struct Case {
         bool left;
         int x, y;
@@ -169,55 +164,6 @@ TEST(StartMenuChoosing, TheHeldLeftButtonOverALineChoosesItsWorld) {
     EXPECT_FALSE(menu.update(*canvas, {800, 600}, assets().font, held));
 }
 
-TEST(StartMenuDrawing, WithNoWorldsOnlyThePanelAndTheButtonShow) {
-    TempDir dir;
-    PosixFiles files;
-    WorldStore store(dir.path(), files, constant(0.5));
-    StartMenu menu({}, store);
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    menu.update(*c, {800, 600}, assets().font, {});
-    EXPECT_EQ(pixel(*c, 50, 50), panel);
-    EXPECT_EQ(pixel(*c, 749, 549), panel);
-    EXPECT_EQ(pixel(*c, 49, 50), sky);
-    EXPECT_EQ(pixel(*c, 750, 549), sky);
-    EXPECT_EQ(pixel(*c, 50, 550), sky);
-    EXPECT_EQ(pixel(*c, 249, 89), button);  // the button's corner, clear of its text
-    EXPECT_EQ(pixel(*c, 250, 89), panel);
-    // "make world" in black from the button's top-left; the text may run past the button.
-    EXPECT_GT(count_pixels(*c, {100, 60, 150, 30}, is_dark), 50);
-    const Rect text_area{100, 60, 250, 50};
-    int stray = 0;
-    for (int y = 50; y < 550; ++y)
-        for (int x = 50; x < 750; ++x)
-            if (!text_area.contains(x, y) && pixel(*c, x, y) != panel) ++stray;
-    EXPECT_EQ(stray, 0);
-}
-
-TEST(StartMenuDrawing, WorldNamesAreBlackLinesAndTheTypingViewShowsTheName) {
-    TempDir dir;
-    PosixFiles files;
-    WorldStore store(dir.path(), files, constant(0.5));
-    StartMenu menu({"forest", "cave"}, store);
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    menu.update(*c, {800, 600}, assets().font, {});
-    EXPECT_GT(count_pixels(*c, {50, 100, 150, 40}, is_dark), 50);  // "forest"
-    EXPECT_GT(count_pixels(*c, {50, 170, 150, 40}, is_dark), 50);  // "cave"
-    EXPECT_EQ(count_pixels(*c, {50, 240, 700, 300}, is_dark), 0);  // no third line
-
-    menu.handle_event(press_button);
-    menu.handle_event(key("xyz"));
-    c->fill({90, 150, 250});
-    menu.update(*c, {800, 600}, assets().font, {});
-    EXPECT_EQ(pixel(*c, 249, 89), panel) << "the button is not drawn while typing";
-    EXPECT_EQ(count_pixels(*c, {50, 50, 700, 50}, is_dark), 0);
-    // "world name: xyz" from (100, 100), and the world list is gone.
-    EXPECT_GT(count_pixels(*c, {100, 100, 300, 40}, is_dark), 100);
-    EXPECT_EQ(count_pixels(*c, {50, 140, 700, 400}, is_dark), 0);
-    EXPECT_EQ(count_pixels(*c, {50, 100, 50, 40}, is_dark), 0);
-}
-
 // ---- The start screen in the game -----------------------------------------------------------
 
 TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
@@ -230,10 +176,16 @@ TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
     EXPECT_EQ(s.game->in_world_name, "new");
     EXPECT_EQ(s.dir.read("world_items/new.json"), "{}");
     EXPECT_EQ(s.game->tilemap.map, generate(constant(0.5)));
-    // That frame still drew the start screen (the typing view) once more.
-    EXPECT_EQ(pixel(*s.canvas, 60, 60), panel);
+    // That frame still drew the start screen (the typing view) once more (the pixels:
+    // start_menu_drawing_test.cpp).
+    auto top = top_call_at(s.recording(), 60, 60);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(rgb(top->colour), panel) << describe(*top);
     s.frame();
-    EXPECT_EQ(pixel(*s.canvas, 60, 60), sky);
+    top = top_call_at(s.recording(), 60, 60);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->kind, DrawCall::Kind::fill) << describe(*top);
+    EXPECT_EQ(rgb(top->colour), sky);
 }
 
 TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {

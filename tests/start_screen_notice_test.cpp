@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/start_menu.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
 namespace {
 
 // Every pixel of the canvas, row by row.
-std::vector<Rgb> pixels_of(const SdlCanvas& c) {
+std::vector<Rgb> pixels_of(const Canvas& c) {
     std::vector<Rgb> all;
     for (int y = 0; y < c.size().h; ++y)
         for (int x = 0; x < c.size().w; ++x) all.push_back(pixel(c, x, y));

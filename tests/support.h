@@ -1,7 +1,10 @@
 #pragma once
 
-// Shared by the tests and the benchmarks: the game's real pictures and fonts, an offscreen
-// canvas, a scratch folder, controlled chance, and a whole game that runs frame by frame.
+// Shared by the tests and the benchmarks, with no SDL: a scratch folder and its snapshots,
+// controlled chance, a file layer that fails on demand, and a whole game that runs frame by frame.
+// The pictures, the fonts and the canvas come from one of two back ends, which a test program
+// links one of: support_null.cpp (the logic tests: plain pictures, null fonts, a recording
+// canvas) or support_sdl.cpp (sdl_support.h: the real pictures and fonts, SDL's offscreen canvas).
 
 #include <filesystem>
 #include <functional>
@@ -19,43 +22,48 @@
 #include "core/item_counts.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
+#include "draw/canvas.h"
+#include "draw/recording_canvas.h"
 #include "game.h"
-#include "gfx/font.h"
-#include "gfx/sdl_canvas.h"
 #include "platform/posix_files.h"
 
 namespace qt_test {
 
-// The pictures from assets/images and the fonts, loaded once for the whole test run.
+// Every picture of the game and its two fonts (32 and 20 points), made once for the whole run by
+// the back end the program links: plain pictures in memory for every file the game reads and
+// null fonts, or the pictures of assets/images and the real fonts.
 struct Assets {
-    TtfLibrary ttf;
     GameImages images;
-    Font font;
-    Font small_font;
+    const Font& font;
+    const Font& small_font;
 };
 const Assets& assets();
 
-// An 800 × 600 offscreen canvas drawn by the software renderer.
-std::unique_ptr<SdlCanvas> offscreen();
+// A fresh 800 × 600 canvas of the back end: a RecordingCanvas measuring text with the null
+// fonts' advance, or SDL's offscreen canvas.
+std::unique_ptr<Canvas> make_canvas();
 
-// A pixel as (r, g, b) from 0xAARRGGBB.
+// A pixel or colour as (r, g, b), from 0xAARRGGBB or from a Color.
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
 };
 Rgb rgb(std::uint32_t argb);
-Rgb pixel(const SdlCanvas& c, int x, int y);
+Rgb rgb(Color c);
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 // Whether every channel of `a` is within `tolerance` of `b`'s.
 bool near(const Rgb& a, const Rgb& b, int tolerance);
 // `over` laid on `under` with an opacity of 0 to 255, unrounded channels rounded to nearest.
 Rgb blend(const Rgb& over, int opacity, const Rgb& under);
-// How many pixels of `area` on the canvas pass `test`.
-int count_pixels(const SdlCanvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
-// How many opaque pixels of `img`, within `part` (in the image's own coordinates), the canvas
-// does not show when the image's top-left is at (x, y); `compared` gets how many were looked at.
-int image_mismatches(const SdlCanvas& c, const Image& img, int x, int y, const Rect& part,
-                     int* compared = nullptr);
+
+// How a recorded call shows in a failed expectation.
+void PrintTo(const DrawCall& call, std::ostream* out);
+// The last recorded call that covers (x, y), pictures taken as opaque: what shows there. None when
+// no call covers it (an outline covers only its ring; text covers nothing: its height is not
+// known).
+std::optional<DrawCall> top_call_at(const RecordingCanvas& c, int x, int y);
+// Whether two pictures have the same size and the same pixels.
+bool same_pixels(const Image& a, const Image& b);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
@@ -91,7 +99,7 @@ TileGrid grid_of(const std::vector<std::vector<std::string>>& rows);
 // 500 × 30: air above row 10, grass on row 10, dirt to row 19, stone below.
 TileGrid flat_world();
 
-// A whole game over a scratch folder, driven frame by frame on an offscreen canvas.
+// A whole game over a scratch folder, driven frame by frame on the back end's canvas.
 class Session {
   public:
     // May write world files into the scratch folder before the game starts.
@@ -103,10 +111,14 @@ class Session {
     explicit Session(FileOps& files, const Setup& setup = {},
                      const std::filesystem::path& folder = {});
 
+    // One frame of the game. A recording canvas is cleared first, so that it holds the calls of
+    // the last frame alone.
     void frame(const std::vector<Event>& events = {}, const HeldInput& held = {});
     void frames(int n, const HeldInput& held = {});
     // Enters a world of that name stored with `grid` (and the items text, when given).
     void enter(const std::string& name, const TileGrid& grid, const std::string& items_json = "");
+    // The canvas as the recording canvas it is in the logic tests (throws when it is not one).
+    const RecordingCanvas& recording() const;
 
   private:
     PosixFiles own_files_;          // the file layer when none is given
@@ -118,7 +130,7 @@ class Session {
     std::filesystem::path root;  // the store's folder
     WorldStore store;
     std::unique_ptr<Game> game;
-    std::unique_ptr<SdlCanvas> canvas;
+    std::unique_ptr<Canvas> canvas;  // may be replaced between frames
 };
 
 // The real file layer with one step made to fail: every call of it, or only the n-th, and only

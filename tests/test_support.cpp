@@ -7,42 +7,16 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "gfx/font_finder.h"
 #include "support.h"
 
 namespace qt_test {
-
-namespace {
-std::unique_ptr<Assets> load_assets() {
-    auto a = std::make_unique<Assets>();
-    std::string error;
-    auto images = load_game_images("assets/images", load_png, error);
-    if (!images) throw std::runtime_error("test assets: " + error);
-    a->images = std::move(*images);
-    const auto face = find_font_file("Arial");
-    if (!face) throw std::runtime_error("test assets: no font face");
-    a->font = Font(*face, 32);
-    a->small_font = Font(*face, 20);
-    return a;
-}
-}  // namespace
-
-const Assets& assets() {
-    // Kept for the whole run: textures and fonts outlive every test.
-    static const std::unique_ptr<Assets> a = load_assets();
-    return *a;
-}
-
-std::unique_ptr<SdlCanvas> offscreen() {
-    return SdlCanvas::offscreen(800, 600);
-}
 
 Rgb rgb(std::uint32_t v) {
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
             static_cast<int>(v & 0xFF)};
 }
-Rgb pixel(const SdlCanvas& c, int x, int y) {
-    return rgb(c.pixel(x, y));
+Rgb rgb(Color c) {
+    return {c.r, c.g, c.b};
 }
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
@@ -61,27 +35,29 @@ Rgb blend(const Rgb& over, int opacity, const Rgb& under) {
     return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
 }
 
-int count_pixels(const SdlCanvas& c, const Rect& area,
-                 const std::function<bool(const Rgb&)>& test) {
-    int n = 0;
-    for (int y = area.y; y < area.bottom(); ++y)
-        for (int x = area.x; x < area.right(); ++x)
-            if (test(pixel(c, x, y))) ++n;
-    return n;
+void PrintTo(const DrawCall& call, std::ostream* out) {
+    *out << describe(call);
 }
 
-int image_mismatches(const SdlCanvas& c, const Image& img, int x, int y, const Rect& part,
-                     int* compared) {
-    int bad = 0, seen = 0;
-    for (int iy = std::max(0, part.y); iy < std::min(img.height(), part.bottom()); ++iy)
-        for (int ix = std::max(0, part.x); ix < std::min(img.width(), part.right()); ++ix) {
-            const std::uint32_t p = img.pixel(ix, iy);
-            if ((p >> 24) != 0xFF) continue;
-            ++seen;
-            if (pixel(c, x + ix, y + iy) != rgb(p)) ++bad;
-        }
-    if (compared) *compared = seen;
-    return bad;
+std::optional<DrawCall> top_call_at(const RecordingCanvas& c, int x, int y) {
+    const auto& calls = c.calls();
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+        const Rect& r = it->rect;
+        if (!r.contains(x, y)) continue;
+        // An outline covers its ring alone.
+        const int t = it->thickness;
+        if (it->kind == DrawCall::Kind::outline && x >= r.x + t && x < r.right() - t &&
+            y >= r.y + t && y < r.bottom() - t)
+            continue;
+        return *it;
+    }
+    return std::nullopt;
+}
+
+bool same_pixels(const Image& a, const Image& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::equal(a.data(), a.data() + static_cast<std::size_t>(a.width()) * a.height(),
+                      b.data());
 }
 
 TempDir::TempDir() {
@@ -203,13 +179,14 @@ Session::Session(FileOps& file_layer, const Setup& setup, const std::filesystem:
       files(file_layer),
       root(folder.empty() ? dir.path() : dir.path() / folder),
       store(root, files, constant(0.5)),
-      canvas(offscreen()) {
+      canvas(make_canvas()) {
     if (setup) setup(dir);
     const Assets& a = assets();
     game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
 }
 
 void Session::frame(const std::vector<Event>& events, const HeldInput& held) {
+    if (auto* r = dynamic_cast<RecordingCanvas*>(canvas.get())) r->clear();
     game->frame(events, held, *canvas);
 }
 
@@ -222,6 +199,12 @@ void Session::enter(const std::string& name, const TileGrid& grid, const std::st
     if (!items_json.empty())
         dir.write((folder_ / "world_items" / (name + ".json")).string(), items_json);
     if (!game->enter_world(name)) throw std::runtime_error("cannot enter world " + name);
+}
+
+const RecordingCanvas& Session::recording() const {
+    const auto* r = dynamic_cast<const RecordingCanvas*>(canvas.get());
+    if (!r) throw std::logic_error("the session's canvas is not a recording canvas");
+    return *r;
 }
 
 const char* FaultyFiles::name(Step step) {

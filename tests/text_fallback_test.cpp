@@ -7,7 +7,7 @@
 #include "core/start_menu.h"
 #include "gfx/font_finder.h"
 #include "gfx/text_render.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
@@ -22,7 +22,7 @@ Image face_alone(TTF_Font* face, const std::string& words) {
 }
 
 // How many pixels of `area` differ between two canvases.
-int mismatches(const SdlCanvas& a, const SdlCanvas& b, const Rect& area) {
+int mismatches(const Canvas& a, const Canvas& b, const Rect& area) {
     int n = 0;
     for (int y = area.y; y < area.bottom(); ++y)
         for (int x = area.x; x < area.right(); ++x)

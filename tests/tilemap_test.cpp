@@ -1,8 +1,11 @@
 // The tile map's visible window: the block anchored at the grid's top-left with inclusive
-// right and bottom edges, holding copies of the cells.
+// right and bottom edges, holding copies of the cells, and what it hands a canvas (the pixels:
+// tilemap_drawing_test.cpp).
 #include "core/tilemap.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support.h"
 
@@ -61,44 +64,33 @@ TEST(TileMap, WindowCellsAreMapCellsAndCopies) {
     EXPECT_EQ(m.see_tiles.name(4, 9), "made_up_tile");
 }
 
-TEST(TileMap, DrawShowsTheOldTileUntilTheNextUpdate) {
+// The recorded calls of one draw of the map on a fresh recording canvas.
+std::vector<DrawCall> drawn(const TileMap& m) {
+    auto c = make_canvas();
+    m.draw(*c, 0, 0);
+    return static_cast<const RecordingCanvas&>(*c).calls();
+}
+
+TEST(TileMap, DrawsTheWindowsCellsAndNothingBeforeItsFirstUpdate) {
     TileMap m = make_map();
+    EXPECT_TRUE(drawn(m).empty()) << "drawn before the window was filled";
     m.update_see_tiles({800, 600}, 0, 0);
     m.place_block(0, 10, "air");
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    m.draw(*c, 0, 0);
-    EXPECT_NE(pixel(*c, 5, 325), (Rgb{90, 150, 250}));
-    c->fill({90, 150, 250});
+    // Until the next update the window still holds the grass at (0, 10): its picture at
+    // (0, 320).
+    auto grass_at_0_320 = [](const std::vector<DrawCall>& calls) {
+        return std::count_if(calls.begin(), calls.end(), [](const DrawCall& c) {
+            return c.kind == DrawCall::Kind::image && c.rect == Rect{0, 320, 32, 32};
+        });
+    };
+    EXPECT_EQ(grass_at_0_320(drawn(m)), 1);
     m.update_see_tiles({800, 600}, 0, 0);
-    m.draw(*c, 0, 0);
-    EXPECT_EQ(pixel(*c, 5, 325), (Rgb{90, 150, 250}));
-}
-
-TEST(TileMap, UnknownNamesDrawAPlaceholder) {
-    TileGrid g(2, 1, tile::air);
-    g.set(1, 0, "made_up_tile");
-    TileMap m = make_map(std::move(g));
-    m.update_see_tiles({800, 600}, 0, 0);
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    m.draw(*c, 0, 0);
-    EXPECT_EQ(pixel(*c, 32, 0), (Rgb{255, 0, 255}));
-    EXPECT_EQ(pixel(*c, 40, 0), (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixel(*c, 5, 5), (Rgb{90, 150, 250}));
-}
-
-// Drawn before its window was ever filled, the map draws nothing: width and height still give
-// the map's size then, but only cells the window holds are visited.
-TEST(TileMap, ADrawBeforeTheFirstWindowUpdateDrawsNothing) {
-    const TileMap m = make_map();
-    ASSERT_TRUE(m.see_tiles.empty());
-    auto c = offscreen();
-    c->fill({90, 150, 250});
-    m.draw(*c, 0, 0);
-    EXPECT_EQ(count_pixels(*c, {0, 0, 800, 600},
-                           [](const Rgb& p) {
-                               return p == Rgb{90, 150, 250};
-                           }),
-              800 * 600);
+    EXPECT_EQ(grass_at_0_320(drawn(m)), 0);
+    // Every call is a 32 × 32 tile picture; air draws nothing.
+    for (const DrawCall& c : drawn(m)) {
+        EXPECT_EQ(c.kind, DrawCall::Kind::image) << describe(c);
+        EXPECT_EQ(c.rect.w, 32);
+        EXPECT_EQ(c.rect.y % 32, 0);
+        EXPECT_GE(c.rect.y, 320) << "air drawn";
+    }
 }

@@ -2,13 +2,13 @@
 // centre (mirrored when facing right), and clipping at the window's edges.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
 namespace {
 // Whether the canvas shows `img` with its top-left at (x, y), over the sky where it is clear.
-void expect_image_at(const SdlCanvas& c, const Image& img, int x, int y, bool mirrored = false) {
+void expect_image_at(const Canvas& c, const Image& img, int x, int y, bool mirrored = false) {
     int checked = 0;
     for (int iy = 0; iy < img.height(); ++iy)
         for (int ix = 0; ix < img.width(); ++ix) {
@@ -30,7 +30,7 @@ TEST(WorldDrawing, SkyTilesAndPlayerThroughTheCamera) {
     ASSERT_EQ(g.cam_x, 128 - 400);
     ASSERT_EQ(g.cam_y, 224 - 300);
 
-    const SdlCanvas& c = *s.canvas;
+    const Canvas& c = *s.canvas;
     EXPECT_EQ(pixel(c, 5, 5), sky);
     // Left of the world's edge is sky, down to the bar.
     EXPECT_EQ(pixel(c, 271, 450), sky);

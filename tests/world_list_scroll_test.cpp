@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/start_menu.h"
-#include "support.h"
+#include "sdl_support.h"
 
 using namespace qt_test;
 
@@ -30,7 +30,7 @@ Session with_worlds(int n) {
 }
 
 // The text drawn on line i of the panel, as the dark pixels of its row.
-int dark_on_line(const SdlCanvas& c, int i) {
+int dark_on_line(const Canvas& c, int i) {
     const Rect line = StartMenu::line_rect(static_cast<std::size_t>(i), Game::screen_size);
     const Rect seen{line.x, line.y, line.w, std::min(line.h, Game::screen_size.h - line.y)};
     return count_pixels(c, seen, [](const Rgb& p) { return p.r + p.g + p.b < 150; });

@@ -1,0 +1,46 @@
+// What mining and placing show on SDL's offscreen canvas in the frame they happen: the hole, the
+// placed block, the placeholder of an unknown item (the rules: mining_test.cpp).
+#include <gtest/gtest.h>
+
+#include "core/tile_settings.h"
+#include "sdl_support.h"
+
+using namespace qt_test;
+
+namespace {
+// The flat world with one tile of every kind standing on the grass, in row 9 from column 8.
+TileGrid world_with_every_tile() {
+    TileGrid g = flat_world();
+    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
+    return g;
+}
+}  // namespace
+
+TEST(MiningDrawing, EachHoleShowsTheSkyInTheFrameItWasMade) {
+    Session s;
+    enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
+    s.frame({press_slot(0)});
+    for (TileId id = 1; id < tile::catalogue_size; ++id) {
+        const std::string_view tile = tile_names[id];
+        const int x = 7 + static_cast<int>(id);
+        s.frame({press_cell(x, 9)});
+        s.frames(*tile_mine_times.find(tile));  // after the frame of the press
+        ASSERT_EQ(s.game->tilemap.map.name(x, 9), "air") << tile;
+        const Point p = cell_point(x, 9);
+        EXPECT_EQ(pixel(*s.canvas, p.x, p.y), sky) << tile;
+    }
+}
+
+TEST(MiningDrawing, APlacedBlockAndAnUnknownItemShowTheirPictures) {
+    Session s;
+    enter_standing(s, R"({"stone": 2, "dirt": 5, "mystery": 1})");
+    s.frame({press_slot(1)});
+    s.frame({press_cell(6, 9)});
+    ASSERT_EQ(s.game->tilemap.map.name(6, 9), "dirt");
+    const Image dirt = assets().images.tile_images.find("dirt")->scaled(32, 32);
+    const Point p = cell_point(6, 9);
+    EXPECT_EQ(image_mismatches(*s.canvas, dirt, p.x - 16, p.y - 16, {0, 0, 32, 32}), 0);
+    // The unknown item, in the third slot, as the placeholder picture.
+    EXPECT_EQ(
+        image_mismatches(*s.canvas, make_placeholder(64, 64), 20 + 70 * 2, 510, {3, 3, 58, 17}), 0);
+}
