@@ -47,10 +47,15 @@ kill_init() {
     xvfb_start "$KT" || kill_fail "$XVFB_ERROR"
 }
 
-# Starts the game in the working folder and waits for its window; sets GAME_PID and WID.
-start_game() {
+# Starts the game in the working folder, with a scratch config folder; sets GAME_PID.
+launch_game() {
     (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$KT/config" "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
     GAME_PID=$!
+}
+
+# Starts the game and waits for its window; sets GAME_PID and WID.
+start_game() {
+    launch_game
     WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | head -n 1) || WID=""
     [ -n "$WID" ] || kill_fail "no game window within 15 s"
 }

@@ -30,12 +30,6 @@ shows_start_screen() {
     return 1
 }
 
-# start_quietly: starts the game without waiting for its window (the screenshots do).
-start_quietly() {
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
-    GAME_PID=$!
-}
-
 # The start screen with world "w" listed, as a start before any kill shows it: the picture
 # once two screenshots in a row agree.
 python3 "$states" write "$WORK" 0
@@ -85,8 +79,8 @@ for run in $(seq 1 "$runs"); do
         during=$((during + 1))
     fi
 
-    # The next start finishes or undoes the save.
-    start_quietly
+    # The next start finishes or undoes the save (no wait for its window: the screenshots wait).
+    launch_game
     shows_start_screen "$reference" ||
         kill_fail "run $run (kill after $delay ms, left $state): the start screen does not list world \"w\" alone [$KT/shot.ppm]"
     after=$(python3 "$states" whole "$WORK" "$run") ||
