@@ -6,16 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/generate.h"
@@ -23,7 +27,6 @@
 #include "core/item_settings.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
-#include "game.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/posix_files.h"
@@ -312,6 +315,89 @@ void BM_PlainRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.bytes()));
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// Autosave.
+
+// The longest frame while an autosave runs. Each iteration places a block, loses the focus (the
+// frame that copies the world and starts the save on its worker), then runs world frames as the
+// game does until the save has finished; every one of those frames is timed, the copying one
+// included. Reported: the longest of them (max_frame_ms, against the 16.7 ms of a frame at 60 a
+// second), the longest world frame with no autosave before it (idle_max_ms), how long a save
+// took (save_ms) and how many frames ran during it. `cols` × `rows` cells: the flat 500 × 30
+// world, or a grid of the most cells the reader accepts (2^24).
+void BM_AutosaveFrameGap(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    // The game's own world; the largest is air on a row of grass (with more of its cells solid,
+    // its file would be over the reader's byte limit).
+    TileGrid grid = flat_world();
+    if (cols != world_cols || rows != world_rows) {
+        grid = TileGrid(cols, rows, tile::air);
+        for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+    }
+    Session s;
+    s.game->autosave_period = std::numeric_limits<int>::max();  // only the focus saves
+    try {
+        s.enter("bench", grid, "{\n    \"dirt\": 1000\n}");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    s.frames(60);
+    s.frame({press_slot(0)});  // the dirt, placed in every iteration
+    Game& g = *s.game;
+    if (g.player.rect.y != 224) {
+        state.SkipWithError("the player did not land on the grass");
+        return;
+    }
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    double longest = 0, idle_longest = 0, save_ms = 0;
+    long frames_during = 0;
+    for (auto _ : state) {
+        // The frames of play before it, for the yardstick: mine the block back when it is there.
+        for (int i = 0; i < 50; ++i) {
+            const auto t0 = Clock::now();
+            s.frame(i == 0 && g.tilemap.map.id(9, 9) != tile::air ? std::vector{press_cell(9, 9)}
+                                                                  : std::vector<Event>{});
+            idle_longest = std::max(idle_longest, ms(Clock::now() - t0));
+        }
+        s.frame({press_cell(9, 9)});
+        if (!g.unsaved_changes()) {
+            state.SkipWithError("no block was placed");
+            return;
+        }
+        const auto start = Clock::now();
+        s.frame({Event::focus_lost()});
+        longest = std::max(longest, ms(Clock::now() - start));
+        while (g.autosave_running()) {
+            const auto t0 = Clock::now();
+            s.frame();
+            longest = std::max(longest, ms(Clock::now() - t0));
+            ++frames_during;
+            // The game's frames come 1/60 s apart; a frame's work is a small part of that.
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        }
+        save_ms += ms(Clock::now() - start);
+        if (g.unsaved_changes()) {
+            state.SkipWithError("the autosave failed");
+            return;
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["max_frame_ms"] = longest;
+    state.counters["idle_max_ms"] = idle_longest;
+    state.counters["save_ms"] = save_ms / n;
+    state.counters["frames_during"] = static_cast<double>(frames_during) / n;
+}
+BENCHMARK(BM_AutosaveFrameGap)
+    ->Args({world_cols, world_rows})
+    ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 # 2. In a private Xvfb, runs the real game idling in a flat world and bare_sdl (a window cleared
 #    and presented at the game's pace) for N seconds each (10 by default), one after the other:
 #      CPU time over the N seconds (utime + stime of every thread)   game / bare <= 1.25
+#        (the game with its sound on SDL's disk driver, and again with no sound device; each
+#        also measured walking, with the Right arrow held)
 #      peak memory (VmHWM)                                           game / bare <= 1.2
 #      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
 #    A first frame is the first moment the program's window is viewable and shows a pixel that
@@ -145,7 +147,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     # for its first frame. Sets PID (the program's) and FIRST_MS.
     launch() {
         local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
-        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
+        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
         PIDS+=($!)
         PID=""
         FIRST_MS=""
@@ -202,25 +204,43 @@ if [ "$DO_WINDOW" = 1 ]; then
 
     : >"$TMP/window.figures"
 
-    # The game: start, enter the flat world by holding the button on its line, land, idle.
-    launch game "$TITLE" "$GAME"
-    echo "game_first_ms $FIRST_MS" >>"$TMP/window.figures"
-    WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
-    [ -n "$WID" ] || fail "the game's window was not found"
-    xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
-    sleep 0.3
-    xdotool mouseup 1
-    xdotool mousemove $((XVFB_WIDTH - 9)) $((XVFB_HEIGHT - 8))   # off the window
-    # Entering a world with no items file writes one: proof that the world is being played.
-    for _ in $(seq 100); do
-        [ -e "$WORK/world_items/flat.json" ] && break
-        sleep 0.05
-    done
-    [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat'"
-    sleep 1   # the player lands
-    echo "   game: in world 'flat', measuring $SECONDS_EACH s"
-    measure game
-    end
+    # The sound on: SDL's disk driver, into /dev/null, takes the place of a sound card (it
+    # plays at a card's pace); off: no device can be opened, the game is silent.
+    AUDIO_ON=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
+    AUDIO_OFF=(SDL_AUDIODRIVER=no_device)
+    AUDIO=("${AUDIO_ON[@]}")
+
+    # play NAME: the game started, the flat world entered by holding the button on its line, the
+    # player landed; NAME measured at rest, then NAME_walk with the Right arrow held.
+    play() {
+        rm -f "$WORK/world_items/flat.json"
+        launch "$1" "$TITLE" "$GAME"
+        echo "$1_first_ms $FIRST_MS" >>"$TMP/window.figures"
+        WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
+        [ -n "$WID" ] || fail "the game's window was not found"
+        xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        xdotool mousemove $((XVFB_WIDTH - 9)) $((XVFB_HEIGHT - 8))   # off the window
+        # Entering a world with no items file writes one: proof that the world is being played.
+        for _ in $(seq 100); do
+            [ -e "$WORK/world_items/flat.json" ] && break
+            sleep 0.05
+        done
+        [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat'"
+        sleep 1   # the player lands
+        echo "   $1: in world 'flat', measuring $SECONDS_EACH s at rest, then walking"
+        measure "$1"
+        xdotool keydown --window "$WID" Right
+        sleep 0.2
+        measure "$1_walk"
+        xdotool keyup --window "$WID" Right
+        end
+    }
+    play game
+    AUDIO=("${AUDIO_OFF[@]}")
+    play silent
+    AUDIO=("${AUDIO_ON[@]}")
 
     launch bare bare_sdl "$BARE"
     echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"
@@ -300,7 +320,11 @@ if os.path.exists(path):
         key, value = line.rstrip("\n").split(" ", 1)
         win.setdefault(key, []).append(value)
     f = lambda k: float(win[k][0])
-    for who, label in (("game", "game idling in a world"), ("bare", "bare_sdl")):
+    for who, label in (("game_walk", "game walking, sound on"), ("silent", "game idling, no sound device"),
+                       ("silent_walk", "game walking, no sound device")):
+        cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
+        rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
+    for who, label in (("game", "game idling in a world, sound on"), ("bare", "bare_sdl")):
         cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
         starts = [float(v) for v in win[f"{who}_first_ms"]]
         rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
@@ -308,6 +332,7 @@ if os.path.exists(path):
         rows.append((f"{label}: start to first frame", f"{statistics.median(starts):.1f} ms median of {len(starts)} ({', '.join(f'{s:.0f}' for s in starts)})"))
         rows.append((f"{label}: renderer, threads", f"{win[f'{who}_renderer'][0]}, {win[f'{who}_threads'][0]}"))
     ratios.append(("CPU, game / bare", f("game_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
+    ratios.append(("CPU, game without a sound device / bare", f("silent_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
     ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
     ratios.append(("start-up, game / bare",
                    statistics.median(map(float, win["game_first_ms"])) / statistics.median(map(float, win["bare_first_ms"])), 1.5))

@@ -5,6 +5,7 @@
 #   bin/quarrytale                               the launcher (a POSIX sh script)
 #   libexec/quarrytale/quarrytale                the game itself
 #   share/quarrytale/assets/images/...           its pictures
+#   share/quarrytale/assets/sounds/...           its sound effects
 #   share/applications/quarrytale.desktop        the menu entry
 #   share/icons/hicolor/NxN/apps/quarrytale.png  the icon, N = 32 48 64 128 256
 #   share/metainfo/<id>.metainfo.xml             the software centre's description
@@ -67,7 +68,8 @@ add_custom_target(quarrytale_install_files ALL
 
 install(TARGETS quarrytale RUNTIME DESTINATION "${QT_INSTALL_GAMEDIR}")
 install(PROGRAMS "${qt_pkg_out}/quarrytale" DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/images" DESTINATION "${QT_INSTALL_ASSETSDIR}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/images" "${PROJECT_SOURCE_DIR}/assets/sounds"
+  DESTINATION "${QT_INSTALL_ASSETSDIR}")
 install(FILES "${qt_pkg_src}/quarrytale.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size ${qt_icon_sizes})
   install(FILES "${qt_pkg_out}/icons/${size}x${size}/apps/quarrytale.png"

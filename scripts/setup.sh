@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-liberation2
   # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji
   # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.

@@ -7,31 +7,28 @@
 #include <optional>
 #include <string>
 
+#include "audio/sound_player.h"
 #include "core/image_loader.h"
 #include "core/report.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/world_store.h"
-#include "exit_save.h"
-#include "game.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
+#include "platform/command_line.h"
 #include "platform/frame_clock.h"
 #include "platform/hangup.h"
 #include "platform/posix_files.h"
 #include "platform/sdl_input.h"
+#include "platform/start_up.h"
+#include "shell/exit_save.h"
+#include "shell/game.h"
 
 namespace {
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-
-// Keeps SDL's video initialised for as long as it lives.
-struct SdlVideo {
-    bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-    ~SdlVideo() { SDL_Quit(); }
 };
 
 // The system's message box over the game's window, telling why the world could not be saved.
@@ -63,28 +60,32 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
 }
 }  // namespace
 
-int main() {
-    // Every picture and both fonts are read before the window opens.
+int main(int argc, char* argv[]) {
+    if (const auto status = answer_command_line(argc, argv)) return *status;
+    if (const char* failure = std::getenv(launch_failure_variable); failure && *failure)
+        return fail_at_start(failure);
+
+    // Every picture, every sound and both fonts are read before the window opens.
     std::string error;
     auto images = load_game_images("assets/images", load_png, error);
     if (!images) {
-        report("cannot load image " + error);
-        return 1;
+        return fail_at_start("cannot load image " + error);
+    }
+    const auto sounds = load_sound_files("assets/sounds", error);
+    if (!sounds) {
+        return fail_at_start("cannot load sound " + error);
     }
     TtfLibrary ttf;
     if (!ttf.ok()) {
-        report(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-        return 1;
+        return fail_at_start(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     }
     const auto face = find_font_file("Arial");
     if (!face) {
-        report("no font face found for \"Arial\" (install fonts-liberation2)");
-        return 1;
+        return fail_at_start("no font face found for \"Arial\" (install fonts-liberation2)");
     }
     const Font font(*face, 32), small_font(*face, 20);
     if (font.empty() || small_font.empty()) {
-        report("cannot open font " + *face + ": " + TTF_GetError());
-        return 1;
+        return fail_at_start("cannot open font " + *face + ": " + TTF_GetError());
     }
 
     // The player's settings are read before the window opens; a broken file gives the defaults.
@@ -92,9 +93,10 @@ int main() {
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           files);
 
+    // No display, nobody to show a box to: the line on stderr alone.
     SdlVideo video;
-    if (!video.ok) {
-        report(std::string("cannot start SDL: ") + SDL_GetError());
+    if (!video.ok()) {
+        report(video.error);
         return 1;
     }
     catch_hangup();
@@ -102,8 +104,7 @@ int main() {
         SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));
     if (!window) {
-        report(std::string("cannot open the window: ") + SDL_GetError());
-        return 1;
+        return fail_at_start(std::string("cannot open the window: ") + SDL_GetError());
     }
     if (SurfacePtr icon = surface_view(images->icon_image))
         SDL_SetWindowIcon(window.get(), icon.get());
@@ -111,22 +112,27 @@ int main() {
         SDL_CreateRenderer(window.get(), -1, 0));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
-        report(std::string("cannot draw in the window: ") + SDL_GetError());
-        return 1;
+        return fail_at_start(std::string("cannot draw in the window: ") + SDL_GetError());
     }
 
     int status = 0;
     {
         SdlCanvas canvas(renderer.get());
         const RandomSource random = make_random_source();
-        WorldStore store(".", files, random);
+        // Whole paths in what the store reports (stderr, the save box), from where it runs.
+        WorldStore store(working_folder(std::getenv("PWD")), files, random);
         Game game(*images, font, small_font, store, random);
+        game.settings = settings.values();
+        SoundPlayer sound(*sounds);
+        game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input;
         FrameClock clock;
         while (game.running) {
             const auto events = input.poll();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
+            sound.play(game.sounds, game.settings);
+            if (game.settings != settings.values()) settings.save(game.settings);
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/save_digest.h"
 #include "core/world_save.h"
 #include "stderr_of.h"
 #include "support.h"
@@ -132,13 +134,31 @@ TEST(InterruptedSave, EnteringFinishesTheSaveOrRefusesTheWorld) {
     EXPECT_EQ(entries_of(s.dir.path() / "world_items"), std::vector<std::string>{"w.json"});
 }
 
+// A save whose inventory could not be put in place leaves it staged; the same save made again
+// (an autosave of an unchanged world, say) puts that one in place first, then saves whole.
+TEST(InterruptedSave, TheSameSaveAgainAfterAFailedInventoryRenameSavesWhole) {
+    Store s;
+    ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
+    s.files.fail(FaultyFiles::Step::rename, 0, "world_items");
+    stderr_of([&] { EXPECT_FALSE(s.store.save_world("w", new_grid, new_items)); });
+    EXPECT_EQ(s.dir.read("worlds/w.json"), grid_to_json(new_grid));
+    EXPECT_EQ(entries_of(s.dir.path() / "world_items").size(), 2u);
+    s.files.heal();
+    EXPECT_TRUE(s.store.save_world("w", new_grid, new_items));
+    EXPECT_EQ(s.dir.read("world_items/w.json"), items_to_json(new_items));
+    EXPECT_EQ(entries_of(s.dir.path() / "world_items"), std::vector<std::string>{"w.json"});
+    EXPECT_EQ(entries_of(s.dir.path() / "worlds"), std::vector<std::string>{"w.json"});
+}
+
 // Staged files whose world has no grid file (a new world cut short) are removed; entries that
 // merely look a little like staged files are worlds and listed as they always were.
 TEST(InterruptedSave, StrayStagedFilesGoAndLookalikesStay) {
     Store s;
     const std::string hashed = staged_name(std::string(300, 'q') + ".json");
     ASSERT_EQ(hashed.size(), std::string(".save-0123456789abcdef.tmp").size());
-    for (const std::string& f : {std::string(".gone.json.tmp"), hashed})
+    for (const std::string& f :
+         {std::string(".gone.json.tmp"), hashed, staged_name("gone.json", 42),
+          staged_name(std::string(300, 'q') + ".json", 42)})
         for (const char* folder : {"worlds/", "world_items/"}) s.dir.write(folder + f, "[");
     // Not of the staged form: these are listed.
     for (const char* f : {".note.tmp", "plain.tmp", ".save-XYZ.tmp"})
@@ -147,6 +167,36 @@ TEST(InterruptedSave, StrayStagedFilesGoAndLookalikesStay) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".note.tmp", ".save-XYZ.tmp", "plain.tmp"}));
     EXPECT_EQ(entries_of(s.dir.path() / "world_items"), std::vector<std::string>{});
+}
+
+// A staged inventory's name carries its save's digest (as tests/kill/world_states.py computes
+// it too), fits in a folder whatever the world's name, is known as its own world's and no other
+// world's, never ends in ".json", and is never listed as a world.
+TEST(InterruptedSave, AStagedInventorysNameCarriesItsSavesDigest) {
+    EXPECT_EQ(digest_hex(save_digest(R"([["air"]])", "{}")), "c58df241678712d5");
+    EXPECT_EQ(digest_hex(save_digest("", "")), "db01c3104e99566d");
+    EXPECT_EQ(digest_hex(save_digest("abcdefghij", "{\n    \"dirt\": 1\n}")), "328b8bd1096c47df");
+    EXPECT_NE(save_digest("ab", "c"), save_digest("a", "bc"));
+    const std::uint64_t d = 0x0123456789abcdefULL;
+    EXPECT_EQ(staged_name("w.json", d), ".w.json.0123456789abcdef.tmp");
+    // 233 + ".json": the longest whose staged inventory's name is not hashed; 250: the longest
+    // world name a folder takes.
+    for (std::size_t length : {1, 228, 229, 230, 240, 245, 246, 250}) {
+        SCOPED_TRACE(length);
+        const std::string file = std::string(length, 'n') + ".json";
+        const std::string name = staged_name(file, d);
+        EXPECT_LE(name.size(), std::size_t{NAME_MAX});
+        EXPECT_FALSE(name.ends_with(".json"));
+        EXPECT_TRUE(is_staged_name(name));
+        EXPECT_EQ(digest_in_staged_name(name, file), d);
+        EXPECT_EQ(digest_in_staged_name(name, "m" + file), std::nullopt);
+        EXPECT_EQ(digest_in_staged_name(staged_name(file), file), std::nullopt);
+        EXPECT_EQ(digest_in_staged_name(staged_name(file, 7), file), 7u);
+    }
+    Store s;
+    ASSERT_TRUE(s.store.save_world("w", old_grid, old_items));
+    s.dir.write("worlds/" + staged_name("v.json", d), "{}");
+    EXPECT_EQ(s.store.get_world_names(), std::vector<std::string>{"w"});
 }
 
 // ---- One world, one player ------------------------------------------------------------------

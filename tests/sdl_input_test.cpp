@@ -86,3 +86,31 @@ TEST_F(SdlEvents, EventsKeepTheirOrderAndKind) {
     EXPECT_EQ(events[5].type, Event::Type::mouse_up);
     EXPECT_EQ(events[6].type, Event::Type::quit);
 }
+
+// The window losing the keyboard focus or being minimised is one event each, in its place; the
+// focus coming back, and other window events, are none.
+TEST_F(SdlEvents, ALossOfTheFocusAndAMinimiseAreEvents) {
+    const auto window_event = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    SdlInput input;
+    key(SDLK_d, false);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    text("d");  // not the key's: a focus change came between them
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window_event(SDL_WINDOWEVENT_MINIMIZED);
+    window_event(SDL_WINDOWEVENT_MOVED);
+    push(SDL_QUIT);
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].type, Event::Type::key_down);
+    EXPECT_EQ(events[0].text, "");
+    EXPECT_EQ(events[1].type, Event::Type::focus_lost);
+    EXPECT_EQ(events[2].type, Event::Type::key_down);
+    EXPECT_EQ(events[2].text, "d");
+    EXPECT_EQ(events[3].type, Event::Type::focus_lost);
+    EXPECT_EQ(events[4].type, Event::Type::quit);
+}

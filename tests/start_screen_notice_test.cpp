@@ -187,6 +187,11 @@ TEST(StartScreenNotice, TheReasonIsToldWithTheWorldFirstAndPathsFromTheGamesFold
         {"odd\nname", "cannot load world \"odd\nname\": ./worlds/odd\nname.json: x\ty\x7f", "./",
          "\"odd?name\": worlds/odd?name.json: x?y?"},
         {"w", "some other line", "./", "\"w\": some other line"},
+        // The game's folder is a whole path: only where a path begins with it is it taken out.
+        {"a", "cannot load world \"a\": /h/u/q/worlds/a.json: x (/h/u/q/x/h/u/q/)", "/h/u/q/",
+         "\"a\": worlds/a.json: x (x/h/u/q/)"},
+        {"r", "cannot load world \"r\": cannot read /worlds/r.json: No such file", "/",
+         "\"r\": cannot read worlds/r.json: No such file"},
         {"j",
          "cannot load world \"j\": ./worlds/j.json: not valid JSON "
          "([json.exception.parse_error.101] "

@@ -18,14 +18,14 @@
 
 #include "core/generate.h"
 #include "core/image_loader.h"
-#include "core/input.h"
 #include "core/item_counts.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
-#include "game.h"
+#include "input/input.h"
 #include "platform/posix_files.h"
+#include "shell/game.h"
 
 namespace qt_test {
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# check_art.sh MAKE_ART_BINARY REPO_DIR
+# check_art.sh MAKE_ART_BINARY REPO_DIR [FOLDER]
 #
 # Redraws the art into a fresh folder and checks that it matches what is
 # committed under REPO_DIR/assets/images, file for file and byte for byte.
+# With FOLDER (sounds: MAKE_ART_BINARY is then make_sound), under
+# REPO_DIR/assets/FOLDER instead.
 # Prints one line per difference and exits 1 if there is any.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: check_art.sh MAKE_ART_BINARY REPO_DIR" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    echo "usage: check_art.sh MAKE_ART_BINARY REPO_DIR [FOLDER]" >&2
     exit 2
 fi
 make_art=$1
-committed=$2/assets/images
+committed=$2/assets/${3:-images}
 
 if [ ! -d "$committed" ]; then
     echo "missing folder: $committed"
@@ -22,7 +24,7 @@ fresh=$(mktemp -d "${TMPDIR:-/tmp}/check_art.XXXXXX") || exit 1
 trap 'rm -rf "$fresh"' EXIT
 
 if ! "$make_art" "$fresh"; then
-    echo "make_art failed"
+    echo "$(basename "$make_art") failed"
     exit 1
 fi
 
@@ -43,7 +45,7 @@ done < <(list_files "$fresh")
 
 while IFS= read -r name; do
     if [ ! -f "$fresh/$name" ]; then
-        echo "not drawn by make_art: $name"
+        echo "not made by $(basename "$make_art"): $name"
         status=1
     fi
 done < <(list_files "$committed")

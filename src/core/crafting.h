@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/input.h"
 #include "core/item_counts.h"
 #include "core/name_table.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
+#include "input/input.h"
 
 struct Recipe {
     std::string result;

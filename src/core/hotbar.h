@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "core/input.h"
 #include "core/item_counts.h"
 #include "core/item_settings.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "draw/rect.h"
+#include "input/input.h"
 
 // The inventory and its bar at the bottom of the world screen. Entry i of the inventory has the
 // slot square (x + 20 + 70 i, y + 10, 64, 64) of the bar. The selection is an item name, not a

@@ -66,9 +66,15 @@ void StartMenu::tell_failure(const std::string& name, const std::string& line,
     // "cannot load world "NAME": REASON" is told as ""NAME": REASON", the world first.
     const std::string lead = "cannot load world \"" + name + "\": ";
     std::string why = line.rfind(lead, 0) == 0 ? line.substr(lead.size()) : line;
+    // The folder is taken from the start of each path it begins (the game's folder is "/" too
+    // when it runs there), and the paths are told from the folder the game runs in.
     if (!folder.empty())
-        for (std::size_t at; (at = why.find(folder)) != std::string::npos;)
-            why.erase(at, folder.size());
+        for (std::size_t at = 0; (at = why.find(folder, at)) != std::string::npos;) {
+            if (at == 0 || std::string_view(" \"'(").find(why[at - 1]) != std::string_view::npos)
+                why.erase(at, folder.size());
+            else
+                at += folder.size();
+        }
     // The JSON library's tags ("[json.exception.parse_error.101] ") say nothing to a player.
     for (std::size_t at; (at = why.find("[json.exception.")) != std::string::npos;) {
         const std::size_t end = why.find("] ", at);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/input.h"
 #include "core/world_maker.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
+#include "input/input.h"
 
 // The first screen of every run: the stored worlds one a line, chosen by holding the left
 // mouse button over a line, and a "make world" button that switches to typing a new name.

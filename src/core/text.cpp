@@ -80,13 +80,6 @@ bool is_printable_text(std::string_view text) {
     return true;
 }
 
-std::size_t code_point_count(std::string_view text) {
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 void pop_code_point(std::string& text) {
     while (!text.empty()) {
         const unsigned char c = static_cast<unsigned char>(text.back());
@@ -95,21 +88,11 @@ void pop_code_point(std::string& text) {
     }
 }
 
-namespace {
-// The byte length of the first `chars` code points of UTF-8 `text` (counted by lead bytes).
-std::size_t bytes_of_code_points(std::string_view text, std::size_t chars) {
-    std::size_t i = 0;
-    for (std::size_t seen = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == chars) break;
-    return i;
-}
-}  // namespace
-
 std::string fit_text(std::string_view words, int max_width,
                      const std::function<int(std::string_view)>& width_of) {
     if (width_of(words) <= max_width) return std::string(words);
     auto cut = [&](std::size_t chars) {
-        return std::string(words.substr(0, bytes_of_code_points(words, chars))) + "...";
+        return std::string(words.substr(0, code_point_bytes(words, chars))) + "...";
     };
     // The longest beginning that fits with the dots after it, by halving.
     std::size_t lo = 0, hi = code_point_count(words);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "draw/utf8.h"  // code_point_count, code_point_bytes
+
 // The length of the UTF-8 sequence at text[i], with its code point in `cp`; 0 when the bytes
 // there are not valid UTF-8 (overlong, a surrogate, past U+10FFFF or cut short), as the JSON
 // library judges them.
@@ -17,8 +19,6 @@ std::string mask_controls(std::string_view text);
 // punctuation, symbols and the ordinary space are; controls, formats, other separators,
 // surrogates, private-use and unassigned code points, and malformed UTF-8 are not.
 bool is_printable_text(std::string_view text);
-// The number of code points in valid UTF-8 `text`.
-std::size_t code_point_count(std::string_view text);
 // Removes the last code point of valid UTF-8 `text`, if any.
 void pop_code_point(std::string& text);
 // `words` itself when `width_of` finds it at most `max_width` pixels wide, else its longest

@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "core/save_digest.h"
 #include "core/world_text.h"
 
 namespace fs = std::filesystem;
@@ -29,26 +30,76 @@ void undo_staging(FileOps& ops, const fs::path& staged_items, const fs::path& st
 }
 }  // namespace
 
-std::string staged_name(const std::string& name) {
-    // Where the name would pass the longest file name a folder takes, a hash of the name stands
-    // for it, so that any file that can exist can also be replaced.
-    std::string tmp_name = "." + name + ".tmp";
-    if (tmp_name.size() > NAME_MAX) {
-        char hash[17];
-        std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
-        tmp_name = ".save-" + std::string(hash) + ".tmp";
-    }
-    return tmp_name;
+namespace {
+// ".save-" and a hash of the name: what stands for a name too long for a staged file's name.
+std::string hashed_stem(const std::string& name) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
+    return ".save-" + std::string(hash);
 }
 
-bool is_staged_name(std::string_view entry) {
+// What a staged inventory's name holds before its digest: "." + name + ".", or the hashed stem
+// and "." when the whole name would pass the longest file name a folder takes.
+std::string digest_prefix(const std::string& name) {
+    std::string prefix = "." + name + ".";
+    if (prefix.size() + 16 + 4 > NAME_MAX) prefix = hashed_stem(name) + ".";
+    return prefix;
+}
+
+bool all_hex(std::string_view s) {
+    return s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The length of "." + 16 hex digits + ".tmp", the end of a staged inventory's name.
+constexpr std::size_t digest_tail = 1 + 16 + 4;
+
+// Whether `entry` is a staged name without a digest.
+bool is_plain_staged_name(std::string_view entry) {
     if (entry.size() > 10 && entry.front() == '.' && entry.ends_with(".json.tmp")) return true;
     constexpr std::string_view head = ".save-", tail = ".tmp";
     if (entry.size() != head.size() + 16 + tail.size() || !entry.starts_with(head) ||
         !entry.ends_with(tail))
         return false;
-    const auto hash = entry.substr(head.size(), 16);
-    return hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return all_hex(entry.substr(head.size(), 16));
+}
+}  // namespace
+
+std::string staged_name(const std::string& name) {
+    // Where the name would pass the longest file name a folder takes, a hash of the name stands
+    // for it, so that any file that can exist can also be replaced.
+    std::string tmp_name = "." + name + ".tmp";
+    if (tmp_name.size() > NAME_MAX) tmp_name = hashed_stem(name) + ".tmp";
+    return tmp_name;
+}
+
+std::string staged_name(const std::string& name, std::uint64_t digest) {
+    return digest_prefix(name) + digest_hex(digest) + ".tmp";
+}
+
+std::optional<std::uint64_t> digest_in_staged_name(std::string_view entry,
+                                                   const std::string& name) {
+    const std::string prefix = digest_prefix(name);
+    if (entry.size() != prefix.size() + digest_tail - 1 || !entry.starts_with(prefix) ||
+        !entry.ends_with(".tmp"))
+        return std::nullopt;
+    const std::string_view hex = entry.substr(prefix.size(), 16);
+    if (!all_hex(hex)) return std::nullopt;
+    return std::stoull(std::string(hex), nullptr, 16);
+}
+
+std::string staged_name_without_digest(std::string_view entry) {
+    // A staged inventory: a staged name with "." and a digest before its ".tmp".
+    if (entry.size() > digest_tail && entry.ends_with(".tmp")) {
+        const std::size_t at = entry.size() - digest_tail;
+        std::string plain = std::string(entry.substr(0, at)) + ".tmp";
+        if (entry[at] == '.' && all_hex(entry.substr(at + 1, 16)) && is_plain_staged_name(plain))
+            return plain;
+    }
+    return std::string(entry);
+}
+
+bool is_staged_name(std::string_view entry) {
+    return is_plain_staged_name(entry) || is_plain_staged_name(staged_name_without_digest(entry));
 }
 
 fs::path staged_beside(FileOps& ops, const fs::path& file) {
@@ -57,11 +108,13 @@ fs::path staged_beside(FileOps& ops, const fs::path& file) {
 }
 
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                       StagedFile& out) {
+                       StagedFile& out, std::optional<std::uint64_t> digest) {
     // The temporary file is named after the file it replaces and stands in the same folder, so
     // the rename that puts it in place replaces the file in one step.
     const std::filesystem::path target = ops.resolve_link(path);
-    out = {target, target.parent_path() / staged_name(target.filename().string())};
+    const std::string file = target.filename().string();
+    out = {target,
+           target.parent_path() / (digest ? staged_name(file, *digest) : staged_name(file))};
     std::string error;
     std::FILE* f = ops.open(out.temp, error);
     if (!f) return failure("cannot create", out.temp, error);
@@ -113,10 +166,21 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
     for (const auto& path : {gpath, ipath})
         if (!ops.create_dir(path.parent_path(), error))
             return failed(path, "cannot create its folder: " + error);
+    const std::uint64_t digest = save_digest(grid_text, items_text);
+    // The same save made again after one whose inventory could not be put in place: that staged
+    // inventory (a file) is finished first, so that staging this one anew never truncates it
+    // while the grid in place is the one it belongs with.
+    {
+        const fs::path items_target = ops.resolve_link(ipath);
+        const fs::path same =
+            items_target.parent_path() / staged_name(items_target.filename().string(), digest);
+        if (ops.exists(same) && ops.read_file(same, max_world_file_bytes, error))
+            if (error = finish_save(ops, gpath, ipath); !error.empty()) return failed(ipath, error);
+    }
 
     // Both files are written in full, synced, and their folders synced, before either takes its
-    // old one's place; the grid is staged first, so a staged inventory always has a staged grid
-    // beside it until the grid is replaced.
+    // old one's place. The staged inventory's name carries the digest of both texts: a start
+    // puts it in place only beside the grid it was saved with.
     StagedFile grid_file, items_file;
     if (error = stage_file(ops, gpath, grid_text, grid_file); !error.empty())
         return failed(gpath, error);
@@ -124,7 +188,7 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
         ops.remove(grid_file.temp);
         return failed(gpath, error);
     }
-    if (error = stage_file(ops, ipath, items_text, items_file); !error.empty()) {
+    if (error = stage_file(ops, ipath, items_text, items_file, digest); !error.empty()) {
         ops.remove(grid_file.temp);
         return failed(ipath, error);
     }
@@ -152,21 +216,80 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
     return first;
 }
 
-std::string finish_save(FileOps& ops, const fs::path& grid_path, const fs::path& items_path) {
+std::vector<fs::path> staged_inventories(FileOps& ops, const fs::path& items_path) {
     const fs::path items = ops.resolve_link(items_path);
-    const fs::path staged_grid = staged_beside(ops, grid_path);
-    const fs::path staged_items = items.parent_path() / staged_name(items.filename().string());
-    if (ops.exists(staged_items)) {
-        if (ops.exists(staged_grid)) {
-            undo_staging(ops, staged_items, staged_grid);
-            return {};
+    const fs::path folder = items.parent_path();
+    const std::string file = items.filename().string();
+    std::vector<fs::path> found;
+    std::string error;
+    const auto entries = ops.list_dir(folder, error);
+    if (!entries) return found;
+    for (const std::string& e : *entries)
+        if (digest_in_staged_name(e, file) || e == staged_name(file)) found.push_back(folder / e);
+    return found;
+}
+
+namespace {
+// The inventory a staged file holds, when it reads back as one.
+bool reads_as_items(FileOps& ops, const fs::path& path, std::string* text = nullptr) {
+    std::string error;
+    auto data = ops.read_file(path, max_world_file_bytes, error);
+    if (!data || !parse_items(*data, error)) return false;
+    if (text) *text = std::move(*data);
+    return true;
+}
+}  // namespace
+
+std::string finish_save(FileOps& ops, const fs::path& grid_path, const fs::path& items_path) {
+    const fs::path grid = ops.resolve_link(grid_path);
+    const fs::path items = ops.resolve_link(items_path);
+    const fs::path staged_grid = grid.parent_path() / staged_name(grid.filename().string());
+    const fs::path folder = items.parent_path();
+    const std::string file = items.filename().string();
+    const fs::path older = folder / staged_name(file);  // an older game's, with no digest
+    std::string error;
+    // A folder that cannot be listed (a file in its place, say) shows no staged inventory; the
+    // entry then fails on the items file itself, with its own reason.
+    const auto entries = ops.list_dir(folder, error);
+    std::vector<std::pair<fs::path, std::uint64_t>> staged;
+    for (const std::string& e : entries.value_or(std::vector<std::string>{}))
+        if (auto digest = digest_in_staged_name(e, file)) staged.emplace_back(folder / e, *digest);
+    const bool has_older = ops.exists(older);
+    const bool has_staged_grid = ops.exists(staged_grid);
+
+    // Which staged inventory, if any, belongs with the grid in place.
+    std::optional<fs::path> keep;
+    if (!staged.empty()) {
+        const auto grid_text = ops.read_file(grid, max_world_file_bytes, error);
+        for (const auto& [path, digest] : staged) {
+            std::string text;
+            if (grid_text && reads_as_items(ops, path, &text) &&
+                save_digest(*grid_text, text) == digest) {
+                keep = path;
+                break;
+            }
         }
-        // The grid was replaced: the staged inventory, synced before that, is whole.
-        std::string error;
-        if (!ops.rename(staged_items, items, error))
-            return "cannot replace " + items.string() + ": " + error;
-        return sync_folder(ops, items.parent_path());
     }
-    if (ops.exists(staged_grid)) ops.remove(staged_grid);
-    return {};
+    // An older game's staged inventory carries no digest. Alone, it is what that game left
+    // between its two renames (its grid replaced), so it is put in place, as that game did,
+    // but only when it reads back whole; beside a staged grid, that save was not made.
+    if (!keep && has_older && !has_staged_grid && reads_as_items(ops, older)) keep = older;
+
+    // Every other staged inventory goes first, durably, before the staged grid does.
+    std::vector<fs::path> discard;
+    for (const auto& [path, digest] : staged)
+        if (path != keep) discard.push_back(path);
+    if (has_older && keep != older) discard.push_back(older);
+    for (const fs::path& path : discard) ops.remove(path);
+    for (const fs::path& path : discard)
+        if (ops.exists(path)) return failure("cannot remove", path, "it is still there");
+    if (!discard.empty())
+        if (auto why = sync_folder(ops, folder); !why.empty()) return why;
+    if (keep) {
+        if (!ops.rename(*keep, items, error)) return failure("cannot replace", items, error);
+        if (auto why = sync_folder(ops, folder); !why.empty()) return why;
+    }
+    if (!has_staged_grid) return {};
+    ops.remove(staged_grid);
+    return sync_folder(ops, staged_grid.parent_path());
 }

@@ -5,9 +5,12 @@
 // finished or undone. The staging steps serve any file kept with that care (the settings file
 // too); everything goes through a FileOps, so a test can make any step fail.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_ops.h"
 #include "core/item_counts.h"
@@ -17,7 +20,17 @@
 // hash of the name for one too long for that. A world's own files end in ".json" and a staged
 // file never does, so the two can never be taken for each other.
 std::string staged_name(const std::string& name);
-// Whether a folder entry has the form of a staged file's name.
+// The name a world's inventory is staged in by a save whose grid and inventory texts have
+// `digest` (save_digest): "." + name + "." + 16 hex digits + ".tmp", or ".save-" + the hash of
+// the name + "." + the digits + ".tmp" for a name too long for that. Never ending in ".json".
+std::string staged_name(const std::string& name, std::uint64_t digest);
+// The digest that `entry` carries when it is the name of a staged inventory of the file named
+// `name` (as staged_name(name, digest) makes it); none for any other entry.
+std::optional<std::uint64_t> digest_in_staged_name(std::string_view entry, const std::string& name);
+// A staged inventory's name without its digest (the name its file's other staged files have);
+// any other entry as it is.
+std::string staged_name_without_digest(std::string_view entry);
+// Whether a folder entry has the form of a staged file's name (with a digest or without).
 bool is_staged_name(std::string_view entry);
 // The staged file of a save of `file`: beside it, or beside its target when it is a symbolic
 // link.
@@ -32,9 +45,10 @@ struct StagedFile {
 // Writes `data` to a temporary file beside `path` (beside its target when `path` is a symbolic
 // link, so the link stays a link), with the permission bits of the file it replaces, flushed,
 // synced and closed. On failure nothing is left behind and the reason is returned; empty on
-// success.
+// success. With a digest, the temporary file is named staged_name(name, digest), else
+// staged_name(name).
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                       StagedFile& out);
+                       StagedFile& out, std::optional<std::uint64_t> digest = std::nullopt);
 // Renames a staged file over the file it replaces, and syncs nothing. On failure the temporary
 // file is removed, the old file is left as it was, and the reason is returned.
 std::string put_in_place(FileOps& ops, const StagedFile& staged);
@@ -43,16 +57,27 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
 
 // Replaces the grid file and the items file of world `name` as one step: both are staged and
 // their folders synced before either is replaced, and the rename of the grid's staged file is
-// the moment the save counts. A file the reader would refuse is not written. The reason on
-// failure (the old files whole when it came before the grid's rename; the new inventory left
-// staged when it came after), empty on success. The world's lock must be held.
+// the moment the save counts. The inventory is staged under a name that carries the digest of
+// both texts, so that a start can tell from the files alone whether the grid in place is this
+// save's. A file the reader would refuse is not written. The reason on failure (the old files
+// whole when it came before the grid's rename; the new inventory left staged when it came
+// after), empty on success. The world's lock must be held.
 std::string write_world_files(FileOps& ops, const std::string& name,
                               const std::filesystem::path& grid_path,
                               const std::filesystem::path& items_path, const TileGrid& grid,
                               const ItemCounts& items);
 // Finishes or undoes a save of the world whose files are `grid_path` and `items_path` that was
-// cut short: a staged inventory without a staged grid beside it means the grid was replaced, so
-// it is put in place; any other staged file of the world is removed. The reason on failure,
-// empty on success. The world's lock must be held.
+// cut short, from what the files hold, never from a file missing elsewhere. A staged inventory
+// is put in place only when it reads back as an inventory and the digest in its name is that of
+// the grid in place followed by its own bytes: then the grid in place is the one it was saved
+// with. A staged inventory of an older game (".NAME.json.tmp", no digest) is put in place when
+// it reads back as an inventory and no staged grid is beside it, as that game did. Every other
+// staged inventory is removed and its folder synced before the staged grid goes, so that no
+// crash can leave a lone staged inventory of an undone save. The reason on failure, empty on
+// success. The world's lock must be held.
 std::string finish_save(FileOps& ops, const std::filesystem::path& grid_path,
                         const std::filesystem::path& items_path);
+// The staged inventories of the file at `items_path` (beside its target), as a listing of their
+// folder shows them: the paths of those with a digest, and of the older game's one.
+std::vector<std::filesystem::path> staged_inventories(FileOps& ops,
+                                                      const std::filesystem::path& items_path);

@@ -1,5 +1,6 @@
 #include "core/world_store.h"
 
+#include <map>
 #include <set>
 
 #include "core/report.h"
@@ -77,16 +78,38 @@ void WorldStore::finish_interrupted_saves() {
     std::string error;
     const auto grids = ops_.list_dir(root_ / "worlds", error);
     if (!grids) return;  // the listing reports it
+    // The staged inventories in the items folder, by what their names hold before the digest.
+    std::map<std::string, std::vector<std::string>> staged_items_by_prefix;
+    const auto items_entries = ops_.list_dir(root_ / "world_items", error);
+    for (const std::string& e : items_entries.value_or(std::vector<std::string>{}))
+        if (is_staged_name(e) && staged_name_without_digest(e) != e)
+            staged_items_by_prefix[e.substr(0, e.size() - 20)].push_back(e);
     // The staged files that belong to a world; whatever else is staged belongs to none (a new
     // world cut short before its grid was in place) and goes.
     std::set<fs::path> of_a_world;
     for (const std::string& e : *grids) {
         if (is_staged_name(e) || !e.ends_with(".json")) continue;
         const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / e);
-        const fs::path staged_items = staged_beside(ops_, root_ / "world_items" / e);
+        const fs::path items = root_ / "world_items" / e;
+        const fs::path older_items = staged_beside(ops_, items);
         of_a_world.insert(staged_grid);
-        of_a_world.insert(staged_items);
-        if (!ops_.exists(staged_grid) && !ops_.exists(staged_items)) continue;
+        of_a_world.insert(older_items);
+        bool staged = ops_.exists(staged_grid) || ops_.exists(older_items);
+        const fs::path items_target = ops_.resolve_link(items);
+        if (items_target.parent_path() == root_ / "world_items") {
+            // Every digest the prefix can take stands for the same world.
+            const std::string any = staged_name(items_target.filename().string(), 0);
+            const auto it = staged_items_by_prefix.find(any.substr(0, any.size() - 20));
+            if (it != staged_items_by_prefix.end())
+                for (const std::string& name : it->second)
+                    if (digest_in_staged_name(name, items_target.filename().string())) {
+                        of_a_world.insert(root_ / "world_items" / name);
+                        staged = true;
+                    }
+        } else {
+            staged = staged || !staged_inventories(ops_, items).empty();
+        }
+        if (!staged) continue;
         WorldLock lock;
         if (!lock_world(e, lock, error)) continue;  // another copy plays it and saves it whole
         if (const std::string why = finish_save(e); !why.empty())
@@ -100,7 +123,9 @@ void WorldStore::finish_interrupted_saves() {
             const fs::path path = root_ / folder / e;
             if (!is_staged_name(e) || of_a_world.count(path)) continue;
             WorldLock lock;
-            if (lock.take(ops_, lock_folder(), lock_name_of_staged(e), error)) ops_.remove(path);
+            if (lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name_without_digest(e)),
+                          error))
+                ops_.remove(path);
         }
     }
 }
@@ -184,7 +209,7 @@ bool WorldStore::make_world(const std::string& name) {
     fail(why);
     // Both names were free a moment ago, so whatever of the new world did get written is ours
     // to take back.
-    ops_.remove(items_path(name).parent_path() / staged_name(name + ".json"));
+    for (const fs::path& staged : staged_inventories(ops_, items_path(name))) ops_.remove(staged);
     ops_.remove(grid_path(name));
     ops_.remove(items_path(name));
     return false;

@@ -24,8 +24,9 @@ struct LoadedWorld {
 // A save is one step across both files: both are staged in full beside the files they replace,
 // and the rename of the grid's staged file is the moment the save counts. A save cut short
 // (a kill, a power cut) is finished or undone before the worlds are next listed or the world
-// is entered: a staged inventory without a staged grid beside it means the grid was replaced,
-// and the inventory is put in place; otherwise the staged files are removed.
+// is entered: a staged inventory is put in place only beside the grid it was saved with, as the
+// digest in its name tells, and when it reads back whole; otherwise the staged files are removed
+// (finish_save in world_save.h).
 //
 // A world being played is held with a WorldLock (in the hidden folder ".world_locks"), so a
 // second copy of the game cannot enter it, nor finish or undo its saves.

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "gfx/text_render.h"
-
 namespace {
 std::atomic<std::uint64_t> next_font_id{1};
 }

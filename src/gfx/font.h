@@ -6,11 +6,8 @@
 #include <memory>
 #include <string>
 
-class FallbackFaces;  // gfx/text_render.h
-
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
+#include "gfx/fallback_faces.h"
+#include "gfx/ttf_face.h"
 
 // A TrueType face opened at one size. Each font has a number of its own, so that text rendered
 // with it can be cached by (font, colour, text).

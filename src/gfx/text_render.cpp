@@ -5,26 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-FallbackFaces::FallbackFaces(int point_size) : point_size_(point_size) {}
-
-TTF_Font* FallbackFaces::face_for(char32_t code_point) {
-    if (auto it = by_char_.find(code_point); it != by_char_.end()) return it->second;
-    TTF_Font* face = nullptr;
-    if (const auto found = finder_.face_for(code_point)) {
-        auto key = std::make_pair(found->file, found->index);
-        auto it = by_file_.find(key);
-        if (it == by_file_.end())
-            it = by_file_
-                     .emplace(std::move(key),
-                              std::unique_ptr<TTF_Font, FontDeleter>(TTF_OpenFontIndex(
-                                  found->file.c_str(), point_size_, found->index)))
-                     .first;
-        if (it->second && TTF_GlyphIsProvided32(it->second.get(), code_point))
-            face = it->second.get();
-    }
-    by_char_.emplace(code_point, face);
-    return face;
-}
+#include "draw/utf8.h"
 
 namespace {
 // A stretch of the text drawn with one face: bytes [begin, end).
@@ -81,20 +62,11 @@ int width_of(TTF_Font* face, const std::string& text) {
     return w;
 }
 
-// The byte length of the first `chars` characters of UTF-8 `text` (counted by lead bytes).
-std::size_t bytes_of_chars(std::string_view text, int chars) {
-    std::size_t i = 0;
-    for (int seen = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == chars) break;
-    }
-    return i;
-}
-
 // The beginning of `text` that reaches `room` pixels in `face`, with the glyph that crosses it.
 std::string cut_to(TTF_Font* face, const std::string& text, int room) {
     int extent = 0, count = 0;
     if (TTF_MeasureUTF8(face, text.c_str(), std::max(room, 0), &extent, &count) != 0) return text;
-    return text.substr(0, bytes_of_chars(text, count + 1));
+    return text.substr(0, code_point_bytes(text, static_cast<std::size_t>(count) + 1));
 }
 
 SurfacePtr argb(SurfacePtr s) {

@@ -2,14 +2,13 @@
 
 #include <atomic>
 
+#include "draw/utf8.h"
+
 Font::Font(int point_size) : size_(point_size) {
     static std::atomic<std::uint64_t> next{1};
     id_ = next++;
 }
 
 int null_text_width(const Font& font, std::string_view words) {
-    int characters = 0;
-    for (const char c : words)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-    return characters * font.advance();
+    return static_cast<int>(code_point_count(words)) * font.advance();
 }

@@ -9,6 +9,8 @@ Key key_of(SDL_Keycode k) {
     switch (k) {
         case SDLK_e:
             return Key::e;
+        case SDLK_m:
+            return Key::m;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::enter;
@@ -68,7 +70,8 @@ std::vector<Event> SdlInput::poll() {
                 // theirs.
                 {
                     const Key k = events.back().key;
-                    open_key = (k == Key::other || k == Key::e) ? events.size() - 1 : SIZE_MAX;
+                    open_key = (k == Key::other || k == Key::e || k == Key::m) ? events.size() - 1
+                                                                               : SIZE_MAX;
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -94,6 +97,11 @@ std::vector<Event> SdlInput::poll() {
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         close_button_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        events.push_back(Event::focus_lost());
+                        open_key = SIZE_MAX;
                         break;
                     default:
                         break;

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/input.h"
+#include "input/input.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the

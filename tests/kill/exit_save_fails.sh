@@ -44,9 +44,11 @@ check_case() {
 check_case "grid cannot be written" "mkdir worlds/.w.json.tmp" "worlds/w.json" "Is a directory" \
     "grid=old items=old tmp=1"
 # The items' temporary file cannot be made: both files are written before either replaces its
-# old one, so the grid stays as it was too, and its own temporary file is gone.
-check_case "items cannot be written" "mkdir world_items/.w.json.tmp" "world_items/w.json" "Is a directory" \
-    "grid=old items=old tmp=1"
+# old one, so the grid stays as it was too, and its own temporary file is gone. (The inventory is
+# staged under a name that carries the save's digest.)
+staged_items=$(python3 "$states" staged-items "$WORK" 1)
+check_case "items cannot be written" "mkdir world_items/$staged_items" "world_items/w.json" \
+    "Is a directory" "grid=old items=old tmp=1"
 # The items folder has become a plain file: its folder cannot be made, and nothing is written.
 check_case "items folder is a file" "rm -rf world_items && echo not-a-folder >world_items" \
     "world_items/w.json" "cannot create its folder" "grid=old items=missing tmp=0"

@@ -6,6 +6,9 @@
                                 K: entries ending in .tmp); exits 1 for BAD or missing
   world_states.py whole DIR N   the same line, and exits 1 unless both files hold the same
                                 state (both old, both new or both mined) and nothing is staged
+  world_states.py staged-items DIR N
+                                the name of the file the game stages the inventory in when it
+                                saves run N's world unchanged: ".w.json.DIGEST.tmp"
 
 The stored files are compact JSON, while the game writes 4-space indented JSON, so "old" (the
 bytes as stored) and "new" (the bytes of a save) differ even when nothing was changed in play.
@@ -13,6 +16,7 @@ bytes as stored) and "new" (the bytes of a save) differ even when nothing was ch
 """
 import json
 import os
+import struct
 import sys
 
 COLS, ROWS = 500, 30
@@ -47,11 +51,31 @@ def saved(value):
     return json.dumps(value, indent=4, ensure_ascii=True)
 
 
+def save_digest(grid_text, items_text):
+    """The digest a save's staged inventory carries in its name (src/core/save_digest.h)."""
+    mask, prime = (1 << 64) - 1, 0x100000001B3
+
+    def fold(h, data):
+        for (word,) in struct.iter_unpack("<Q", data + b"\0" * (-len(data) % 8)):
+            h = ((h ^ word) * prime) & mask
+        return ((h ^ len(data)) * prime) & mask
+
+    h = fold(fold(0xCBF29CE484222325, grid_text.encode()), items_text.encode())
+    for mult in (0xFF51AFD7ED558CCD, 0xC4CEB9FE1A85EC53):
+        h ^= h >> 33
+        h = (h * mult) & mask
+    h ^= h >> 33
+    return f"{h:016x}"
+
+
 def main():
     cmd, folder, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
     grid, items = world(n)
     gpath = os.path.join(folder, "worlds", "w.json")
     ipath = os.path.join(folder, "world_items", "w.json")
+    if cmd == "staged-items":
+        print(f".w.json.{save_digest(saved(grid), saved(items))}.tmp")
+        return 0
     if cmd == "write":
         for sub in ("worlds", "world_items"):
             for entry in os.listdir(os.path.join(folder, sub)):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The package's own files as Debian's tools read them: the menu entry (desktop-file-validate),
 # the software centre's metadata (appstreamcli validate), the manual page (man --warnings);
-# one version in the package, the metadata's release and the manual page; the file name
-# quarrytale_<version>_<arch>.deb; the dependencies dpkg lists.
+# one version in the package, the metadata's release and the manual page; one licence in the
+# copyright file and the metadata; the file name quarrytale_<version>_<arch>.deb; the
+# dependencies dpkg lists.
 source "$(dirname "$0")/common.sh"
 pkg_init "$@"
 root=$PKG_TMP/root
@@ -40,18 +41,29 @@ if missing:
 launch = c.find("launchable")
 if launch is None or launch.get("type") != "desktop-id" or launch.text != "quarrytale.desktop":
     sys.exit("the metainfo does not launch quarrytale.desktop")
+licences = (c.findtext("project_license"), c.findtext("metadata_license"))
+if licences != ("GPL-3.0-or-later", "CC0-1.0"):
+    sys.exit(f"the metainfo's (project_license, metadata_license) are {licences}, "
+             "expected ('GPL-3.0-or-later', 'CC0-1.0')")
 print(need["release"].get("version"))
 PY
 ) || pkg_fail "$problem"
 release=$problem
+
+# The copyright file (DEP-5): everything under GPL-3+, the licence's text referred to.
+copyright=$root/usr/share/doc/quarrytale/copyright
+[ -f "$copyright" ] || pkg_fail "no /usr/share/doc/quarrytale/copyright"
+[ "$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$copyright")" = "GPL-3+" ] ||
+    pkg_fail "the copyright file's 'Files: *' stanza is not under GPL-3+: $(grep '^License:' "$copyright" | tr '\n' ' ')"
+grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || pkg_fail "the copyright file does not refer to the GPL's text"
 
 man_page=$root/usr/share/man/man6/quarrytale.6.gz
 [ -f "$man_page" ] || pkg_fail "no manual page quarrytale(6)"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || pkg_fail "man could not format the page: $warnings"
 [ -z "$warnings" ] || pkg_fail "man --warnings: $warnings"
 text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null | col -b)
-for want in '.local/share/quarrytale' 'XDG_DATA_HOME' 'worlds/' 'world_items/' 'tar -czf'; do
-    grep -qF -- "$want" <<<"$text" || pkg_fail "the manual page does not say '$want' (where worlds are kept and how to back them up)"
+for want in '.local/share/quarrytale' 'XDG_DATA_HOME' 'worlds/' 'world_items/' 'tar -czf' '--help' '--version' 'DISPLAY'; do
+    grep -qF -- "$want" <<<"$text" || pkg_fail "the manual page does not say '$want' (where worlds are kept, how to back them up, the options, the display)"
 done
 man_version=$(zcat "$man_page" | sed -n 's/^\.TH .*"Quarrytale \([^"]*\)".*/\1/p')
 
@@ -63,7 +75,7 @@ arch=$(dpkg-deb -f "$DEB" Architecture)
 [ "$man_version" = "$version" ] || pkg_fail "the manual page says version '$man_version', the package $version"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
-for want in fonts-liberation2 fonts-wqy-microhei fonts-symbola libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libc6; do
+for want in fonts-liberation2 fonts-wqy-microhei fonts-symbola libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libc6; do
     grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || pkg_fail "Depends lacks $want: $depends"
 done
 pkg_log "passed: version $version, Depends: $depends"

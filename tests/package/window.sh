@@ -2,8 +2,9 @@
 # The game started through the unpacked package's launcher, HOME a scratch folder, under a
 # private Xvfb: the window opens with its caption; a world made by typing its name is written
 # under $HOME/.local/share/quarrytale/worlds/; after a close and a second start the world is
-# listed and can be entered. A HOME where no folder can be made: one stderr line, a non-zero
-# status, and no window ever made.
+# listed and can be entered. A HOME where no folder can be made: one stderr line, the same in
+# a message box (stderr is no terminal, as from the desktop's menu), status 1 once the box is
+# closed, and no game window ever made.
 #   window.sh DEB WM_CLOSE REPO XWATCH
 source "$(dirname "$0")/common.sh"
 pkg_need_deb "$1"
@@ -22,14 +23,17 @@ qt_start_xwatch
 printf 'x' >"$QT_TMP/not-a-folder"
 export HOME=$QT_TMP/not-a-folder
 qt_start_game
-qt_wait_exit 10 || qt_fail "with HOME a file the launcher was still running after 10 s"
-[ "$GAME_RC" != 0 ] || qt_fail "with HOME a file the launcher's status is 0"
+qt_find_box 'Quarrytale - cannot start' 10
+[ -z "$(xdotool search --name "^${QT_CAPTION}\$" 2>/dev/null)" ] || qt_fail "with HOME a file the game's window was made"
+qt_box_key Return
+qt_wait_exit 5 || qt_fail "with HOME a file the launcher was still running 5 s after Return in the box"
+[ "$GAME_RC" = 1 ] || qt_fail "with HOME a file the launcher's status is $GAME_RC, expected 1"
 pkg_one_line "$QT_TMP/game.stderr" "with HOME a file"
 grep -qF "$HOME/.local/share/quarrytale" "$QT_TMP/game.stderr" ||
     qt_fail "with HOME a file the message does not name the folder: $(cat "$QT_TMP/game.stderr")"
 sleep 0.2
-made=$(grep -E '^(create|map) ' "$QT_TMP/xwatch.log" | tr '\n' ' ') || true
-[ -z "$made" ] || qt_fail "with HOME a file a window was made: $made"
+made=$(grep -E '^map ' "$QT_TMP/xwatch.log" | grep -v "^map $BOX " | tr '\n' ' ') || true
+[ -z "$made" ] || qt_fail "with HOME a file a window besides the box was shown: $made"
 qt_log "HOME a file: status $GAME_RC, $(cat "$QT_TMP/game.stderr")"
 
 export HOME=$QT_TMP/home

@@ -43,23 +43,9 @@ start_in_flat() {
     [ "$(df --output=avail -B1 "$WORK" | tail -n 1 | tr -d ' ')" -lt 8192 ] || qt_fail "the tmpfs is not full"
 }
 
-# box_window: the id of the window titled BOX_TITLE, if one is there. (xdotool's name search
-# does not read the box's title, which SDL stores as UTF8_STRING; xwininfo does.)
-box_window() {
-    xwininfo -root -tree 2>/dev/null | awk -v t="\"$BOX_TITLE\":" 'index($0, t) { print $1; exit }'
-}
-
 # find_box SECONDS: sets BOX to the message box's window, or fails.
 find_box() {
-    local i
-    BOX=""
-    for i in $(seq $(($1 * 10))); do
-        BOX=$(box_window)
-        [ -n "$BOX" ] && return 0
-        qt_game_running || qt_fail "the game ended (stderr: $(qt_game_stderr)) without asking in a box"
-        sleep 0.1
-    done
-    qt_fail "no window titled '$BOX_TITLE' within $1 s of the failed exit save (stderr: $(qt_game_stderr))"
+    qt_find_box "$BOX_TITLE" "$1"
 }
 
 old_files_whole() {
@@ -80,8 +66,7 @@ timeout 10 import -silent -window "$BOX" -depth 8 "ppm:$QT_TMP/shots/box.ppm" 2>
 grep -q 'cannot save .*No space left on device' "$QT_TMP/game.stderr" || qt_fail "stderr does not tell the full disk: $(qt_game_stderr)"
 old_files_whole "while the box asks"
 rm -f "$WORK/filler"
-timeout 5 xdotool windowfocus --sync "$BOX" 2>/dev/null || xdotool windowfocus "$BOX"
-xdotool key --window "$BOX" Return
+qt_box_key Return
 qt_expect_exit 5 "Return in the box after space was freed"
 qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory saved by Retry"
 qt_check_flat_saved 7 10 "the grid saved by Retry"
@@ -91,8 +76,7 @@ qt_log "Retry: saved, status 0"
 start_in_flat
 qt_close
 find_box 5
-timeout 5 xdotool windowfocus --sync "$BOX" 2>/dev/null || xdotool windowfocus "$BOX"
-xdotool key --window "$BOX" Escape
+qt_box_key Escape
 qt_wait_exit 5 || qt_fail "the game still runs 5 s after Escape (Quit without saving) in the box"
 [ "$GAME_RC" = 1 ] || qt_fail "Quit without saving ended the game with status $GAME_RC, not 1"
 old_files_whole "after Quit without saving"
@@ -102,7 +86,7 @@ qt_log "Quit without saving: status 1, old files whole"
 start_in_flat
 kill -TERM "$GAME_PID"
 for _ in $(seq 30); do
-    seen=$(box_window)
+    seen=$(qt_box_window "$BOX_TITLE")
     [ -z "$seen" ] || qt_fail "a box was shown after SIGTERM"
     qt_game_running || break
     sleep 0.1

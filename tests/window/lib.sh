@@ -192,6 +192,31 @@ qt_start_xwatch() {
     qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
 }
 
+# qt_box_window TITLE: the id of the message box titled TITLE, if one is there. (xdotool's
+# name search does not read a box's title, which SDL stores as UTF8_STRING; xwininfo does.)
+qt_box_window() {
+    xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" 'index($0, t) { print $1; exit }'
+}
+
+# qt_find_box TITLE SECONDS: sets BOX to the message box titled TITLE, or fails.
+qt_find_box() {
+    local i
+    BOX=""
+    for i in $(seq $(($2 * 10))); do
+        BOX=$(qt_box_window "$1")
+        [ -n "$BOX" ] && return 0
+        qt_game_running || qt_fail "the game ended (stderr: $(qt_game_stderr)) without a box titled '$1'"
+        sleep 0.1
+    done
+    qt_fail "no window titled '$1' within $2 s (stderr: $(qt_game_stderr))"
+}
+
+# qt_box_key KEY: gives the box found by qt_find_box the keyboard and presses KEY in it.
+qt_box_key() {
+    timeout 5 xdotool windowfocus --sync "$BOX" 2>/dev/null || xdotool windowfocus "$BOX"
+    xdotool key --window "$BOX" "$1"
+}
+
 # qt_world_files: every entry under the game's worlds/ and world_items/, sorted, on one line.
 qt_world_files() {
     (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
@@ -252,8 +277,9 @@ qt_autorepeat_on() {
 # qt_start_game: runs the game in the working folder; its output goes to files.
 # SIGINT, SIGTERM and SIGHUP are given their default handling, as from a
 # terminal, whatever this script inherited.
+# SDL_AUDIODRIVER is dummy unless QT_AUDIODRIVER names another (the sound test records with disk).
 qt_start_game() {
-    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER="${QT_AUDIODRIVER:-dummy}" \
         XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
         </dev/null >"$QT_TMP/game.stdout" 2>"$QT_TMP/game.stderr" &
     GAME_PID=$!

@@ -1,4 +1,4 @@
-#include "exit_save.h"
+#include "shell/exit_save.h"
 
 bool save_until_done(const std::function<bool()>& save,
                      const std::function<std::optional<SaveAnswer>()>& ask) {

@@ -3,13 +3,14 @@
 #include <string>
 
 // The keys the game tells apart; every other key is `other`.
-enum class Key { other, e, enter, backspace, left, right, up, left_ctrl };
+enum class Key { other, e, m, enter, backspace, left, right, up, left_ctrl };
 
 // One input event as the game sees it. A key held down gives one key press: the platform layer
 // drops the repeats. A key press carries the text the key typed, if any. A turn of the mouse
-// wheel carries how many notches it turned.
+// wheel carries how many notches it turned. `focus_lost` says the window lost the keyboard focus
+// or was minimised: the player has turned to something else.
 struct Event {
-    enum class Type { quit, mouse_down, mouse_up, key_down, wheel };
+    enum class Type { quit, mouse_down, mouse_up, key_down, wheel, focus_lost };
 
     Type type = Type::quit;
     int x = 0;  // window position of a mouse event
@@ -30,6 +31,7 @@ struct Event {
         return {Type::key_down, 0, 0, 0, k, std::move(text)};
     }
     static Event wheel_turn(int notches) { return {Type::wheel, 0, 0, 0, Key::other, {}, notches}; }
+    static Event focus_lost() { return {Type::focus_lost, 0, 0, 0, Key::other, {}}; }
 };
 
 // What is held at the moment a frame starts: the keys walking reads, Left Ctrl, the left mouse

@@ -1,4 +1,8 @@
-#include "game.h"
+#include "shell/game.h"
+
+#include <algorithm>
+
+#include "core/text.h"
 
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
            const RandomSource& random)
@@ -9,24 +13,85 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       start_menu(store.get_world_names(), store),
       font_(font),
       small_font_(small_font),
-      store_(store) {}
+      store_(store),
+      fall_top_y_(player.rect.y) {}
 
 void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
-    if (start_menu.in_start_menu)
+    sounds.clear();
+    if (start_menu.in_start_menu) {
         start_screen_frame(events, held, screen);
-    else if (craft_menu.is_open)
+        return;
+    }
+    take_autosave_result(false);
+    if (craft_menu.is_open)
         craft_screen_frame(events, screen);
     else
         world_screen_frame(events, held, screen);
+    autosave_frame(events);
+}
+
+void Game::autosave_frame(const std::vector<Event>& events) {
+    if (autosave_period <= 0 || !in_world_name) return;
+    if (++play_frames_ >= autosave_period) {
+        play_frames_ = 0;
+        save_wanted_ = true;
+    }
+    for (const Event& e : events)
+        if (e.type == Event::Type::focus_lost) save_wanted_ = true;
+    // A quit in this frame is followed by the exit save at once; a save already running is
+    // followed by this one when it is done.
+    if (!save_wanted_ || !running || autosave_.running()) return;
+    save_wanted_ = false;
+    if (!unsaved_changes()) return;
+    autosaving_changes_ = changes_;
+    autosave_.start(store_, *in_world_name, tilemap.map, hotbar.items);
+}
+
+void Game::take_autosave_result(bool wait) {
+    const auto saved = wait ? autosave_.wait() : autosave_.finished();
+    if (!saved) return;
+    if (*saved) {
+        saved_changes_ = autosaving_changes_;
+        autosave_notice.clear();
+        return;
+    }
+    // The store has put the whole line on stderr (which file, which step); the band tells the
+    // cause the system gave, its last part ("No space left on device").
+    const std::string& line = store_.last_error;
+    const std::size_t cause = line.rfind(": ");
+    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    autosave_notice = "Autosave failed: " + why;
+}
+
+void Game::finish_autosave() {
+    take_autosave_result(true);
+}
+
+void Game::draw_autosave_notice(Canvas& screen) const {
+    if (autosave_notice.empty()) return;
+    const Rect band = autosave_notice_rect;
+    screen.fill_rect(band, {120, 30, 30});
+    // Cut to the band, with "..." where it goes on; measured only when the notice changes.
+    if (autosave_notice != notice_fitted_from_) {
+        const auto width_of = [&](std::string_view s) { return screen.text_width(small_font_, s); };
+        notice_fitted_ = fit_text(autosave_notice, band.w - 20, width_of);
+        notice_fitted_from_ = autosave_notice;
+    }
+    screen.text(small_font_, notice_fitted_, {255, 255, 255}, band.x + 10, band.y + 3);
 }
 
 void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
     screen.fill(sky);
+    const bool was_making = start_menu.makeing_world;
     for (const Event& e : events) {
-        if (start_menu.handle_event(e)) enter_world(start_menu.world_make_name);
+        if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
+            sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
     }
+    if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
     const auto chosen = start_menu.update(screen, screen_size, font_, held);
     start_menu.draw_notice(screen, screen_size, small_font_);
     if (!held.mouse_left) failed_choice_.reset();
@@ -34,7 +99,9 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         // A new choice replaces the notice of the last one; the reason it failed is shown from
         // the next frame on.
         start_menu.notice.clear();
-        if (!enter_world(*chosen)) {
+        if (enter_world(*chosen)) {
+            sounds.push_back(Sound::menu_choice);
+        } else {
             failed_choice_ = chosen;
             // Paths are told from the store's folder, the one the game runs in.
             const auto folder = store_.grid_path(*chosen).parent_path().parent_path() / "";
@@ -50,21 +117,35 @@ bool Game::enter_world(const std::string& name) {
 }
 
 bool Game::start_game(const std::string& name) {
+    // The store is the autosave's until it is done; then no save of the world left runs after
+    // another world is entered.
+    finish_autosave();
     auto world = store_.load_world(name);
     if (!world) return false;
+    changes_ = saved_changes_ = autosaving_changes_ = 0;
+    play_frames_ = 0;
+    save_wanted_ = false;
+    autosave_notice.clear();
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
+    // Entering takes its time anyway; the first autosave's frame then only copies cells.
+    if (autosave_period > 0) autosave_.prepare(tilemap.map);
     craft_menu.reset();
     start_menu.in_start_menu = false;
+    fall_top_y_ = player.rect.y;
     return true;
 }
 
 void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
     screen.fill(sky);
     for (const Event& e : events) {
-        if (auto crafted = craft_menu.handle_event(e, hotbar.items))
+        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) {
             hotbar.items = std::move(*crafted);
+            sounds.push_back(Sound::craft);
+            ++changes_;
+        }
+        toggle_mute(e);
         if (e.type == Event::Type::quit) running = false;
     }
     craft_menu.draw(screen, screen_size, font_);
@@ -77,6 +158,7 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     for (const Event& e : events) {
         // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
         craft_menu.handle_event(e, hotbar.items);
+        toggle_mute(e);
         if (e.type == Event::Type::quit) {
             running = false;
         } else if (e.type == Event::Type::mouse_down) {
@@ -90,8 +172,17 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     hotbar.update_mine_power();
 
     player.update_active_image();
+    if (held.up && player.on_ground) sounds.push_back(Sound::jump);
     player.controls(held);
+    const bool was_on_ground = player.on_ground;
     player.collision(tilemap.see_tiles, tilemap.tile_size, tilemap.solid_tiles);
+    if (!player.on_ground) {
+        fall_top_y_ = std::min(fall_top_y_, player.rect.y);
+    } else {
+        if (!was_on_ground && player.rect.y - fall_top_y_ >= land_min_fall)
+            sounds.push_back(Sound::land);
+        fall_top_y_ = player.rect.y;
+    }
     // The camera keeps the player's top-left corner at the window's centre.
     cam_x = player.rect.x - screen_size.w / 2;
     cam_y = player.rect.y - screen_size.h / 2;
@@ -100,19 +191,28 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     tilemap.draw(screen, cam_x, cam_y);
     player.draw(screen, cam_x, cam_y);
     hotbar.draw(screen, font_, small_font_, held);
+    draw_autosave_notice(screen);
 }
 
 void Game::mining_countdown() {
     if (!mineing) return;
-    if (--mine_timer > 0) return;
+    if (--mine_timer > 0) {
+        if ((mine_time_ - mine_timer) % mine_stroke_frames == 0) sounds.push_back(mine_sound_);
+        return;
+    }
     mineing = false;
     if (!tilemap.map.has_cell(mine_pos.x, mine_pos.y)) return;
     // The name is read before the cell is cleared, so the drop is the broken tile's.
     const std::string name(tilemap.map.name(mine_pos.x, mine_pos.y));
+    if (tilemap.map.id(mine_pos.x, mine_pos.y) != tile::air) ++changes_;
     tilemap.place_block(mine_pos.x, mine_pos.y, "air");
+    sounds.push_back(Sound::tile_break);
     const int* power = tile_mine_powers.find(name);
     const std::string_view* drop = tile_drop_settings.find(name);
-    if (power && *power <= hotbar.mine_power && drop) hotbar.items.add(*drop, 1);
+    if (power && *power <= hotbar.mine_power && drop) {
+        hotbar.items.add(*drop, 1);
+        sounds.push_back(Sound::pickup);
+    }
 }
 
 void Game::world_click(int px, int py) {
@@ -141,19 +241,34 @@ void Game::world_click(int px, int py) {
         const std::string item = *hotbar.selected_item;
         if (hotbar.items.get(item) <= 0) return;
         tilemap.place_block(cx, cy, item);
+        sounds.push_back(Sound::place);
         hotbar.items.add(item, -1);
+        ++changes_;
         if (hotbar.items.get(item) <= 0) hotbar.selected_item.reset();
         return;
     }
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
-    const int* time = tile_mine_times.find(tilemap.see_tiles.name_of(seen));
+    const std::string_view name = tilemap.see_tiles.name_of(seen);
+    const int* time = tile_mine_times.find(name);
     if (!time) return;
     mine_timer = *time;
+    mine_time_ = *time;
+    mine_sound_ = *tile_mine_sounds.find(name);
     mineing = true;
     mine_pos = {cx, cy};
+    sounds.push_back(mine_sound_);
+}
+
+void Game::toggle_mute(const Event& e) {
+    if (e.type == Event::Type::key_down && e.key == Key::m) settings.muted = !settings.muted;
 }
 
 bool Game::exit_save() {
     if (!in_world_name) return true;
-    return store_.save_world(*in_world_name, tilemap.map, hotbar.items);
+    // After an autosave still running, so the last save on disk is this one, the latest state.
+    finish_autosave();
+    if (!store_.save_world(*in_world_name, tilemap.map, hotbar.items)) return false;
+    saved_changes_ = changes_;
+    autosave_notice.clear();
+    return true;
 }

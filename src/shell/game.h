@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/autosave.h"
+#include "core/crafting.h"
+#include "core/generate.h"
+#include "core/hotbar.h"
+#include "core/image_loader.h"
+#include "core/player.h"
+#include "core/settings.h"
+#include "core/sound_events.h"
+#include "core/start_menu.h"
+#include "core/tilemap.h"
+#include "core/world_store.h"
+#include "draw/canvas.h"
+#include "input/input.h"
+
+// The shell of the game: it owns the long-lived objects and runs one screen a frame (the start
+// screen until a world is entered, then the crafting screen while it is open, else the world
+// screen), mines and places, enters a world, saves it while it is played (autosave) and at exit.
+// A frame takes the events that arrived and a snapshot of what is held, so a whole session can
+// run headless in a test.
+//
+// Autosave: every `autosave_period` frames of play (frames in a world, on the world and the
+// crafting screens, 60 a second), and when the window loses the focus or is minimised, the
+// world is saved when anything changed since the last save that worked (a tile mined or placed,
+// a count changed by mining, placing or crafting). The save is written from a copy taken in the
+// frame, on a thread of its own (BackgroundSave); the frame loop goes on. The store is used by
+// one thread at a time: before the game calls into it again (entering a world, the exit save)
+// it waits for an autosave still running. A failed autosave is told on stderr by the store and
+// in a band at the top of the world screen until a save works; it is tried again at the next
+// period.
+class Game {
+  public:
+    static constexpr Size screen_size{800, 600};
+    static constexpr Color sky{90, 150, 250};
+    static constexpr int tile_size = 32;
+
+    struct Cell {
+        int x = 0;
+        int y = 0;
+    };
+
+    // `images`, the fonts and `store` must outlive the game.
+    Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
+         const RandomSource& random);
+
+    // Runs one frame of whichever screen is showing and draws it on `screen`.
+    void frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    // Enters the named world: loads it first, and only when that worked re-initialises the
+    // player, map, hotbar and crafting menu in place. False (changing nothing) when it failed.
+    bool start_game(const std::string& name);
+    // Enters the named world as both ways in do (a new world, a stored one): start_game, then
+    // the name is recorded for the exit save. False when the world could not be entered.
+    bool enter_world(const std::string& name);
+    // Writes the world being played, if any, after an autosave still running; false when it
+    // could not be saved.
+    bool exit_save();
+    // Waits for an autosave still running and takes its result (the notice, what is saved).
+    void finish_autosave();
+    // Whether anything changed in the world being played since the last save that worked.
+    bool unsaved_changes() const { return changes_ != saved_changes_; }
+    // Whether an autosave was started and its result not taken yet.
+    bool autosave_running() const { return autosave_.running(); }
+
+    Player player;
+    TileMap tilemap;
+    Hotbar hotbar;
+    CraftMenu craft_menu;
+    StartMenu start_menu;
+    int cam_x = 0;
+    int cam_y = 0;
+    bool mineing = false;
+    int mine_timer = 0;
+    Cell mine_pos;
+    std::optional<std::string> in_world_name;
+    bool running = true;
+    // The cues of the last frame, in the order they happened (see core/sound_events.h).
+    std::vector<Sound> sounds;
+    // The player's settings; M on the world and crafting screens mutes and unmutes.
+    Settings settings;
+    // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
+    // autosave off, on a loss of the focus too.
+    static constexpr int autosave_period_of(int minutes) { return minutes * 60 * 60; }
+    int autosave_period = autosave_period_of(5);
+    // Why the last autosave failed, as the notice tells it; empty once a save has worked.
+    std::string autosave_notice;
+    // The band at the top of the world screen where a failed autosave is told.
+    static constexpr Rect autosave_notice_rect{0, 0, screen_size.w, 28};
+
+  private:
+    void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                            Canvas& screen);
+    void craft_screen_frame(const std::vector<Event>& events, Canvas& screen);
+    void world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                            Canvas& screen);
+    void mining_countdown();
+    void world_click(int px, int py);
+    void toggle_mute(const Event& e);
+    // Counts a frame of play and starts an autosave when one is due and something changed.
+    void autosave_frame(const std::vector<Event>& events);
+    // Takes the result of a finished autosave (waiting for it with `wait`).
+    void take_autosave_result(bool wait);
+    void draw_autosave_notice(Canvas& screen) const;
+
+    const Font& font_;
+    const Font& small_font_;
+    WorldStore& store_;
+    // A stored world that failed to load is not tried again while the button stays down.
+    std::optional<std::string> failed_choice_;
+    int mine_time_ = 0;  // the frames the tile being mined takes
+    Sound mine_sound_ = Sound::mine_tick_soft;
+    int fall_top_y_ = 0;  // the highest the player has been since it last stood
+
+    // Changes made to the world being played, counted; the count the last save that worked
+    // wrote, and the count the running autosave's copy holds.
+    std::uint64_t changes_ = 0;
+    std::uint64_t saved_changes_ = 0;
+    std::uint64_t autosaving_changes_ = 0;
+    int play_frames_ = 0;       // frames of play since the last period began
+    bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
+    // The notice as last cut to the band, and the text it was cut from.
+    mutable std::string notice_fitted_;
+    mutable std::string notice_fitted_from_;
+    BackgroundSave autosave_;  // last: a save still running is waited for first
+};

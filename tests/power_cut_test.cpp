@@ -1,0 +1,380 @@
+// Power cuts and kills at every moment of a save, of the start-up's recovery of an interrupted
+// save, and of a whole session: every disk a crash could leave (tests/power_cut.h says which) is
+// started from as the game starts (the worlds listed, each entered), and crashes during that
+// start are followed in turn, until no new disk appears. On every disk each world is listed
+// once, both of its files parse, they are of one version, and no version that a save which
+// returned had written is lost.
+#include "power_cut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <unordered_set>
+
+#include "core/world_save.h"
+#include "support.h"
+
+using namespace qt_test;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path root = "/game";
+
+struct World {
+    TileGrid grid;
+    ItemCounts items;
+};
+
+// What world "w" held, version by version (0 is what was stored before), and world "x", which
+// no step touches.
+struct Story {
+    std::vector<World> w;
+    World x{grid_of({{"air", "wood"}, {"stone", "stone"}}), {{"wood", 7}}};
+
+    DiskImage stored() const {
+        DiskImage d;
+        d.put(root / "worlds/w.json", grid_to_json(w.at(0).grid));
+        d.put(root / "world_items/w.json", items_to_json(w.at(0).items));
+        d.put(root / "worlds/x.json", grid_to_json(x.grid));
+        d.put(root / "world_items/x.json", items_to_json(x.items));
+        return d;
+    }
+};
+
+// 40 × 30 like the flat world: air above row 10, grass on row 10, dirt to row 19, stone below.
+TileGrid small_flat() {
+    std::vector<std::vector<std::string>> rows;
+    for (int y = 0; y < 30; ++y)
+        rows.emplace_back(40, y < 10 ? "air" : y == 10 ? "grass" : y < 20 ? "dirt" : "stone");
+    return grid_of(rows);
+}
+
+// The game's lines on stderr, kept while it lives.
+class QuietStderr {
+  public:
+    QuietStderr() : old_(std::cerr.rdbuf(out_.rdbuf())) {}
+    ~QuietStderr() { std::cerr.rdbuf(old_); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    std::string text() const { return out_.str(); }
+
+  private:
+    std::ostringstream out_;
+    std::streambuf* old_;
+};
+
+// The disk's files, each with the start of its bytes, for a failure's message.
+std::string describe(const DiskImage& disk) {
+    std::string out;
+    for (const auto& [path, data] : disk.files) {
+        std::string shown;
+        for (char c : data.substr(0, 24))
+            shown += c == '\0'   ? std::string("\\0")
+                     : c == '\n' ? std::string(" ")
+                                 : std::string(1, c);
+        out += "\n    " + path + " (" + std::to_string(data.size()) + " bytes): " + shown;
+    }
+    return out;
+}
+
+std::string version_of(const LoadedWorld& world, const std::vector<World>& versions) {
+    std::string grid = "none", items = "none";
+    for (std::size_t i = 0; i < versions.size(); ++i) {
+        if (versions[i].grid == world.grid) grid = std::to_string(i);
+        if (versions[i].items == world.items) items = std::to_string(i);
+    }
+    return "the grid of version " + grid + " with the inventory of version " + items;
+}
+
+// The game's start on `files`: the worlds listed, then each entered, as the start screen and a
+// click on its line do. Empty when every rule holds, else what broke.
+std::string start_and_enter(PowerCutFiles& files, int floor, const Story& story) {
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    std::vector<std::string> names = store.get_world_names();
+    std::sort(names.begin(), names.end());
+    if (names != std::vector<std::string>{"w", "x"}) {
+        std::string listed;
+        for (const auto& n : names) listed += " \"" + n + "\"";
+        return "the start screen lists" + listed + quiet.text();
+    }
+    for (const std::string name : {"w", "x"}) {
+        const auto world = store.load_world(name);
+        if (!world) return "world \"" + name + "\" cannot be entered: " + store.last_error;
+        if (name == "x") {
+            if (!(world->grid == story.x.grid && world->items == story.x.items))
+                return "world \"x\" changed";
+            continue;
+        }
+        bool whole = false;
+        for (std::size_t v = static_cast<std::size_t>(floor); v < story.w.size(); ++v)
+            whole = whole || (story.w[v].grid == world->grid && story.w[v].items == world->items);
+        if (!whole)
+            return "world \"w\" holds " + version_of(*world, story.w) + " (a save of version " +
+                   std::to_string(floor) + " had returned)" + quiet.text();
+    }
+    for (const char* folder : {"worlds", "world_items"}) {
+        std::string error;
+        const auto entries = files.list_dir(root / folder, error);
+        for (const auto& e : entries.value_or(std::vector<std::string>{}))
+            if (is_staged_name(e)) return std::string("left staged: ") + folder + "/" + e;
+    }
+    return {};
+}
+
+struct Tally {
+    std::size_t tried = 0;
+    std::size_t failed = 0;
+    std::vector<std::string> examples;
+};
+
+// Starts the game on every disk a crash during `recorded` could leave under `model`, and on
+// every disk a crash during one of those starts could leave, until no new disk appears.
+Tally explore(const PowerCutFiles& recorded, CutModel model, const Story& story) {
+    Tally t;
+    std::unordered_set<std::uint64_t> seen;
+    std::deque<std::pair<DiskImage, int>> todo;
+    auto found = [&](const DiskImage& disk, int floor) {
+        const std::uint64_t key =
+            digest_of(disk) ^ (static_cast<std::uint64_t>(floor) * 0x9e3779b97f4a7c15ULL);
+        if (seen.insert(key).second) todo.emplace_back(disk, floor);
+    };
+    recorded.for_each_cut(model, found);
+    while (!todo.empty() && t.tried < 100000) {
+        const auto [disk, floor] = std::move(todo.front());
+        todo.pop_front();
+        ++t.tried;
+        PowerCutFiles files(disk, floor);
+        const std::string why = start_and_enter(files, floor, story);
+        if (!why.empty()) {
+            ++t.failed;
+            if (t.examples.size() < 3) t.examples.push_back(why + describe(disk));
+        }
+        files.for_each_cut(model, found);  // crashes during this start's own recovery
+    }
+    if (!todo.empty()) t.examples.push_back("more than 100000 states: stopped");
+    return t;
+}
+
+// Every model on one recorded list of steps; prints the count of states tried.
+void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& recorded,
+                               const Story& story) {
+    for (CutModel model : cut_models) {
+        const Tally t = explore(recorded, model, story);
+        std::cout << "power cut: " << list << ", " << name_of(model) << ": " << t.tried
+                  << " states tried, " << t.failed << " failed (" << recorded.steps()
+                  << " steps recorded)" << std::endl;
+        EXPECT_EQ(t.failed, 0u) << list << ", " << name_of(model);
+        for (const auto& e : t.examples)
+            ADD_FAILURE() << list << ", " << name_of(model) << ": " << e;
+    }
+}
+
+// Versions 1 to 3 as autosaves write them: a block mined, then a craft (the same grid, another
+// inventory), then a block placed.
+Story autosave_story() {
+    Story s;
+    World v{small_flat(), {{"dirt", 1}}};
+    s.w.push_back(v);
+    v.grid.set(5, 10, "air"), v.items.add("dirt", 1);
+    s.w.push_back(v);
+    v.items.add("wood", 4);
+    s.w.push_back(v);
+    v.grid.set(7, 9, "dirt"), v.items.add("dirt", -1);
+    s.w.push_back(v);
+    return s;
+}
+
+// The autosaves of versions 1 to 3 while the world is played, recorded from the start.
+PowerCutFiles record_autosaves(const Story& story) {
+    PowerCutFiles files(story.stored());
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    store.get_world_names();
+    EXPECT_TRUE(store.load_world("w"));
+    for (int v = 1; v <= 3; ++v) {
+        const bool saved = store.save_world("w", story.w[v].grid, story.w[v].items);
+        EXPECT_TRUE(saved) << quiet.text();
+        if (saved) files.saved(v);
+    }
+    return files;
+}
+
+// The disks a kill leaves just before and just after the first autosave replaces the grid:
+// both files staged, and the grid replaced with the inventory still staged.
+std::pair<DiskImage, DiskImage> interrupted_saves(const Story& story) {
+    const PowerCutFiles files = record_autosaves(story);
+    const auto at = files.steps_before_rename_to(root / "worlds/w.json");
+    EXPECT_TRUE(at);
+    return {files.after_steps(*at), files.after_steps(*at + 1)};
+}
+}  // namespace
+
+// ---- Every state a crash can leave ----------------------------------------------------------
+
+TEST(PowerCut, ExitSave) {
+    Story story;
+    story.w.push_back({small_flat(), {{"dirt", 1}}});
+    PowerCutFiles files(story.stored());
+    const Assets& a = assets();
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    Game game(a.images, a.font, a.small_font, store, constant(0.5));
+    ASSERT_TRUE(game.enter_world("w"));
+    game.tilemap.map.set(3, 10, "air");
+    game.hotbar.items.add("dirt", 1);
+    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    ASSERT_TRUE(game.exit_save()) << quiet.text();
+    files.saved(1);
+    expect_every_cut_recovers("exit save", files, story);
+}
+
+TEST(PowerCut, Autosaves) {
+    const Story story = autosave_story();
+    expect_every_cut_recovers("three autosaves", record_autosaves(story), story);
+}
+
+// The start-up's recovery of an interrupted save, with crashes during it, and during the
+// recovery of what those leave.
+TEST(PowerCut, StartUpRecovery) {
+    const Story story = autosave_story();
+    const auto [both_staged, grid_replaced] = interrupted_saves(story);
+    // Files as the game before this one staged them: ".NAME.json.tmp" in both folders.
+    const std::string g1 = grid_to_json(story.w[1].grid), i1 = items_to_json(story.w[1].items);
+    DiskImage old_both_staged = story.stored(), old_grid_replaced = story.stored();
+    old_both_staged.put(root / "worlds/.w.json.tmp", g1).put(root / "world_items/.w.json.tmp", i1);
+    old_grid_replaced.put(root / "worlds/w.json", g1).put(root / "world_items/.w.json.tmp", i1);
+    const std::pair<const char*, DiskImage> starts[] = {
+        {"recovery, both files staged", both_staged},
+        {"recovery, the grid replaced", grid_replaced},
+        {"recovery of today's files, both staged", old_both_staged},
+        {"recovery of today's files, the grid replaced", old_grid_replaced},
+    };
+    for (const auto& [list, disk] : starts) {
+        PowerCutFiles files(disk);
+        EXPECT_EQ(start_and_enter(files, 0, story), "") << list;
+        expect_every_cut_recovers(list, files, story);
+    }
+}
+
+// A whole session: the start finishes an interrupted save, the world is entered, a block of
+// grass is mined, and the game is closed, which saves.
+TEST(PowerCut, WholeSession) {
+    Story story = autosave_story();
+    const DiskImage start = interrupted_saves(story).second;
+    story.w.resize(2);  // stored, then the save the start finishes
+    PowerCutFiles files(start);
+    const Assets& a = assets();
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    Game game(a.images, a.font, a.small_font, store, constant(0.5));
+    auto canvas = make_canvas();
+    ASSERT_TRUE(game.enter_world("w"));
+    game.player.rect.y = 224;
+    game.frame({}, {}, *canvas);
+    game.frame({press_cell(4, 10)}, {}, *canvas);
+    for (int i = 0; i < 40; ++i) game.frame({}, {}, *canvas);
+    ASSERT_EQ(game.tilemap.map.name(4, 10), "air");
+    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    game.frame({Event::quit()}, {}, *canvas);
+    ASSERT_FALSE(game.running);
+    ASSERT_TRUE(game.exit_save()) << quiet.text();
+    files.saved(2);
+    expect_every_cut_recovers("whole session", files, story);
+}
+
+// ---- The two double crashes, by name --------------------------------------------------------
+
+// A start undid an interrupted save (both files staged); a power cut then kept the removal of
+// the staged grid but lost the removal of the staged inventory. The next start must not take
+// the lone staged inventory for a save whose grid was replaced: the world stays old and whole.
+TEST(DoubleCrash, AStagedInventoryLeftByAnUndoneSaveIsNotPutBesideTheOldGrid) {
+    const Story story = autosave_story();
+    DiskImage disk = interrupted_saves(story).first;
+    ASSERT_EQ(disk.files.erase((root / "worlds/.w.json.tmp").generic_string()), 1u);
+    PowerCutFiles files(disk);
+    EXPECT_EQ(start_and_enter(files, 0, story), "") << describe(disk);
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    const auto world = store.load_world("w");
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->items, story.w[0].items);
+}
+
+// The same path, but the first crash came before the staged inventory was synced: it is empty,
+// cut short or zero-filled. It is never put over the good inventory.
+TEST(DoubleCrash, AStagedInventoryThatWasNeverSyncedNeverReplacesTheInventory) {
+    const Story story = autosave_story();
+    const DiskImage both = interrupted_saves(story).first;
+    std::string staged_items;
+    for (const auto& [path, data] : both.files)
+        if (fs::path(path).parent_path() == root / "world_items" &&
+            is_staged_name(fs::path(path).filename().string()))
+            staged_items = path;
+    ASSERT_FALSE(staged_items.empty());
+    const std::string whole = both.files.at(staged_items);
+    for (const std::string& broken :
+         {std::string(), whole.substr(0, whole.size() / 2), std::string(whole.size(), '\0')}) {
+        SCOPED_TRACE(std::to_string(broken.size()) + " bytes");
+        DiskImage disk = both;
+        disk.files.erase((root / "worlds/.w.json.tmp").generic_string());
+        disk.files[staged_items] = broken;
+        PowerCutFiles files(disk);
+        EXPECT_EQ(start_and_enter(files, 0, story), "") << describe(disk);
+        EXPECT_EQ(files.now().files.at((root / "world_items/w.json").generic_string()),
+                  items_to_json(story.w[0].items));
+    }
+}
+
+// ---- Files an older game left ---------------------------------------------------------------
+
+// The game before this one staged the inventory as ".NAME.json.tmp", with no digest. Its files
+// still load and recover: an undone save leaves the old world, a save between its renames is
+// finished, and a staged inventory that does not read back whole is never put in place. A lone
+// whole one is put in place, as that game did: it is what that game's kills between its two
+// renames leave, and the files cannot tell it from the one state that game's own recovery could
+// leave after a second power cut (a grid not replaced); this game's recovery never leaves it.
+TEST(OlderGameFiles, StillLoadAndRecover) {
+    const Story story = autosave_story();
+    const std::string g1 = grid_to_json(story.w[1].grid), i1 = items_to_json(story.w[1].items);
+    struct Case {
+        const char* what;
+        bool staged_grid;
+        bool grid_replaced;
+        std::string staged_items;
+        int version;  // what the world holds after the start
+    };
+    const Case cases[] = {
+        {"both staged", true, false, i1, 0},
+        {"both staged, the inventory cut short", true, false, i1.substr(0, 5), 0},
+        {"the grid replaced", false, true, i1, 1},
+        {"a lone staged inventory, empty", false, false, "", 0},
+        {"a lone staged inventory, cut short", false, false, i1.substr(0, i1.size() - 1), 0},
+        {"a lone staged inventory, zero-filled", false, false, std::string(i1.size(), '\0'), 0},
+        {"a lone staged inventory, whole", false, false, i1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskImage disk = story.stored();
+        if (c.staged_grid) disk.put(root / "worlds/.w.json.tmp", g1);
+        if (c.grid_replaced) disk.put(root / "worlds/w.json", g1);
+        disk.put(root / "world_items/.w.json.tmp", c.staged_items);
+        PowerCutFiles files(disk);
+        if (c.version >= 0) {
+            Story only = story;
+            only.w = {story.w[static_cast<std::size_t>(c.version)]};
+            EXPECT_EQ(start_and_enter(files, 0, only), "") << describe(disk);
+        } else {
+            QuietStderr quiet;
+            WorldStore store(root, files, constant(0.5));
+            store.get_world_names();
+            const auto world = store.load_world("w");
+            ASSERT_TRUE(world);
+            EXPECT_EQ(world->grid, story.w[0].grid);
+            EXPECT_EQ(world->items, story.w[1].items);
+        }
+    }
+}
