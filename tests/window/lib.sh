@@ -524,6 +524,11 @@ qt_pointer_away() {
     fi
 }
 
+# qt_cell_x COLUMN, qt_cell_y ROW: the window x of a cell's left edge and the y of its top, the
+# player at rest on the flat world's grass (row 10) where it starts.
+qt_cell_x() { echo $(($1 * QT_TILE + QT_WORLD_LEFT_X)); }
+qt_cell_y() { echo $(($1 * QT_TILE + QT_GROUND_Y - 10 * QT_TILE)); }
+
 qt_cell_is_sky() {
     [ "$(pix count "$3" "$1" "$2" "$QT_TILE" "$QT_TILE" "$SKY" 2)" = $((QT_TILE * QT_TILE)) ]
 }
