@@ -1,14 +1,20 @@
 // The least an SDL game can do: an 800 × 600 window on the default renderer, cleared and
-// presented at the game's pace until it is closed. It prints nothing; bench/run.sh measures the
-// game against it.
+// presented at the game's pace until it is closed; with --fullscreen, the desktop's fullscreen
+// window instead, cleared and presented whole. It prints nothing; bench/run.sh measures the game
+// against it.
 #include <SDL.h>
+
+#include <cstring>
 
 #include "platform/frame_clock.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const bool fullscreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare_sdl", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 800, 600, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(
+        "bare_sdl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+        SDL_WINDOW_SHOWN |
+            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI : 0));
     if (!window) {
         SDL_Quit();
         return 1;

@@ -15,6 +15,9 @@
 #        also measured walking, with the Right arrow held)
 #      peak memory (VmHWM)                                           game / bare <= 1.2
 #      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
+#    Then on Xvfb screens of 1920x1080 and 3840x2160: the game opened fullscreen walking right
+#    in the flat world, against bare_sdl --fullscreen, N seconds each:
+#      CPU time over the N seconds                                   game / bare <= 1.3
 #    A first frame is the first moment the program's window is viewable and shows a pixel that
 #    is not black (the game's start screen and bare_sdl's clear are both sky blue).
 #
@@ -39,7 +42,7 @@ while [ $# -gt 0 ]; do
     --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --no-bench) DO_BENCH=0; shift ;;
     --no-window) DO_WINDOW=0; shift ;;
-    -h | --help) sed -n '2,24p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -134,7 +137,12 @@ if [ "$DO_WINDOW" = 1 ]; then
     FIRST=$BUILD/bench/first_frame
     TITLE=$QT_CAPTION
 
-    xvfb_start "$TMP" || fail "$XVFB_ERROR"
+    # start_xvfb WxH: a private Xvfb of that screen (the one started before is ended).
+    start_xvfb() {
+        xvfb_stop
+        xvfb_start "$TMP" "$1" || fail "$XVFB_ERROR"
+    }
+    start_xvfb 1024x768
     echo "== Xvfb on $DISPLAY; $SECONDS_EACH s of each program, $STARTUP_RUNS start-ups each"
 
     # The game's working folder: the repository's pictures and one flat world, no items file.
@@ -143,11 +151,11 @@ if [ "$DO_WINDOW" = 1 ]; then
     ln -s "$REPO/assets" "$WORK/assets"
     python3 "$REPO/tests/flat_world.py" "$WORK/worlds/flat.json"
 
-    # launch NAME TITLE PROGRAM: starts PROGRAM in the working folder under first_frame and waits
+    # launch NAME TITLE PROGRAM [ARGUMENTS...]: starts PROGRAM in the working folder under first_frame and waits
     # for its first frame. Sets PID (the program's) and FIRST_MS.
     launch() {
         local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
-        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "$FIRST" "$title" 20 -- "$program") </dev/null >"$out" 2>"$TMP/$name.stderr" &
+        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "$FIRST" "$title" 20 -- "$program" "${@:4}") </dev/null >"$out" 2>"$TMP/$name.stderr" &
         PIDS+=($!)
         PID=""
         FIRST_MS=""
@@ -254,6 +262,55 @@ if [ "$DO_WINDOW" = 1 ]; then
         launch game "$TITLE" "$GAME"; echo "game_first_ms $FIRST_MS" >>"$TMP/window.figures"; end
         launch bare bare_sdl "$BARE"; echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"; end
     done
+
+    # Walking fullscreen on large screens: the game opened fullscreen (from its settings file)
+    # walks right in the flat world, against bare_sdl clearing and presenting a fullscreen
+    # window of the same size.
+    # (Under openbox: without a window manager no X11 window becomes fullscreen.)
+    command -v openbox >/dev/null || fail "openbox is needed for the fullscreen measures (apt-get install openbox)"
+    for size in 1920x1080 3840x2160; do
+        start_xvfb "$size"
+        openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
+        PIDS+=($!)
+        sleep 1
+        rm -rf "$WORK/world_items" "$TMP/config"
+        mkdir -p "$TMP/config/quarrytale"
+        echo '{"fullscreen": true}' >"$TMP/config/quarrytale/settings.json"
+        w=${size%x*} h=${size#*x}
+        # (Started straight, not under first_frame, which looks for top-level windows: a
+        # window manager's frame holds them.)
+        plain() {
+            (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${@:2}") </dev/null >/dev/null 2>"$TMP/$1.stderr" &
+            PID=$!
+            PIDS+=("$PID" "$PID")
+        }
+        plain "walk_$w" "$GAME"
+        WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
+        [ -n "$WID" ] || fail "the game's window was not found at $size"
+        eval "$(xdotool getwindowgeometry --shell "$WID")"
+        [ "$WIDTH" = "$w" ] || fail "the game opened ${WIDTH}x${HEIGHT} at $size, not fullscreen"
+        # The world's line, frame (300, 130), where the scaled frame shows it.
+        vw=$((h * 4 / 3)); [ "$vw" -le "$w" ] || vw=$w
+        xdotool mousemove $(((w - vw) / 2 + 300 * vw / 800)) $((130 * vw / 800)) mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        for _ in $(seq 100); do
+            [ -e "$WORK/world_items/flat.json" ] && break
+            sleep 0.05
+        done
+        [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat' at $size"
+        sleep 1
+        xdotool keydown Right
+        echo "   game walking fullscreen at $size: measuring $SECONDS_EACH s"
+        measure "walk_$w"
+        xdotool keyup Right
+        end
+        plain "bare_$w" "$BARE" --fullscreen
+        sleep 2
+        echo "   bare_sdl fullscreen at $size: measuring $SECONDS_EACH s"
+        measure "bare_$w"
+        end
+    done
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -333,6 +390,14 @@ if os.path.exists(path):
         rows.append((f"{label}: renderer, threads", f"{win[f'{who}_renderer'][0]}, {win[f'{who}_threads'][0]}"))
     ratios.append(("CPU, game / bare", f("game_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
     ratios.append(("CPU, game without a sound device / bare", f("silent_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
+    for w, size in (("1920", "1920x1080"), ("3840", "3840x2160")):
+        if f"walk_{w}_cpu_s" not in win:
+            continue
+        for who, label in ((f"walk_{w}", f"game walking fullscreen at {size}"), (f"bare_{w}", f"bare_sdl fullscreen at {size}")):
+            cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
+            rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
+        ratios.append((f"CPU walking fullscreen at {size}, game / bare",
+                       f(f"walk_{w}_cpu_s") / f(f"bare_{w}_cpu_s") if f(f"bare_{w}_cpu_s") > 0 else None, 1.3))
     ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
     ratios.append(("start-up, game / bare",
                    statistics.median(map(float, win["game_first_ms"])) / statistics.median(map(float, win["bare_first_ms"])), 1.5))

@@ -108,6 +108,8 @@ if(QUARRYTALE_EXTRA_FONT_PACKAGES)
   string(APPEND qt_depends ", ${QUARRYTALE_EXTRA_FONT_PACKAGES}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qt_depends}")
+# The title bar and frame SDL draws for its window under Wayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small sandbox game of blocks to mine, place and craft
 Quarrytale is a single-player 2D sandbox seen from the side. Each world is a
 strip of blocks five hundred wide: grass, dirt, stone, iron ore, trees and

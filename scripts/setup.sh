@@ -20,6 +20,9 @@ package_tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
 case "${1:-}" in
 --test)
   packages+=(clang-format xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
+  # The window under a real window manager (openbox, driven through wmctrl), and as a Wayland
+  # client of Weston with the title bar SDL draws through libdecor.
+  packages+=(openbox wmctrl weston libdecor-0-plugin-1-cairo)
   packages+=("${package_tools[@]}")
   ;;
 --package) packages+=("${package_tools[@]}") ;;

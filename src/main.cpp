@@ -23,13 +23,11 @@
 #include "platform/posix_files.h"
 #include "platform/sdl_input.h"
 #include "platform/start_up.h"
+#include "platform/window_state.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
 
 namespace {
-struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
 
 // The system's message box over the game's window, telling why the world could not be saved.
 // None when no box can be shown; a box closed without a choice counts as quitting, as Escape.
@@ -100,9 +98,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     catch_hangup();
-    std::unique_ptr<SDL_Window, WindowDeleter> window(
-        SDL_CreateWindow("Quarrytale - v1", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         Game::screen_size.w, Game::screen_size.h, SDL_WINDOW_SHOWN));
+    const WindowPtr window = open_window("Quarrytale - v1", settings.values(), Game::screen_size);
     if (!window) {
         return fail_at_start(std::string("cannot open the window: ") + SDL_GetError());
     }
@@ -117,7 +113,7 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     {
-        SdlCanvas canvas(renderer.get());
+        SdlCanvas canvas(renderer.get(), Game::screen_size);
         const RandomSource random = make_random_source();
         // Whole paths in what the store reports (stderr, the save box), from where it runs.
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
@@ -125,10 +121,13 @@ int main(int argc, char* argv[]) {
         game.settings = settings.values();
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
-        SdlInput input;
+        SdlInput input(window.get(), renderer.get(), Game::screen_size);
+        WindowState window_state(window.get(), game.settings, Game::screen_size);
         FrameClock clock;
         while (game.running) {
             const auto events = input.poll();
+            if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+            window_state.frame();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
             sound.play(game.sounds, game.settings);
@@ -136,6 +135,8 @@ int main(int argc, char* argv[]) {
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }
+        window_state.at_exit();
+        if (game.settings != settings.values()) settings.save(game.settings);
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;

@@ -12,7 +12,7 @@ struct WindowLike {
     SurfacePtr target = make_argb_surface(64, 64);
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer{
         SDL_CreateSoftwareRenderer(target.get())};
-    SdlCanvas canvas{renderer.get()};
+    SdlCanvas canvas{renderer.get(), {64, 64}};
     Rgb at(int x, int y) const { return rgb(surface_pixel(target.get(), x, y)); }
     // Draws into the target behind the canvas's back, as a lost window would show.
     void scribble() { SDL_FillRect(target.get(), nullptr, 0xFF000000u); }

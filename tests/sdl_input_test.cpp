@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+
+#include "gfx/sdl_canvas.h"
 
 namespace {
 struct SdlEvents : ::testing::Test {
@@ -85,6 +88,103 @@ TEST_F(SdlEvents, EventsKeepTheirOrderAndKind) {
     EXPECT_EQ(events[4].text, "\xC3\xA9");
     EXPECT_EQ(events[5].type, Event::Type::mouse_up);
     EXPECT_EQ(events[6].type, Event::Type::quit);
+}
+
+TEST_F(SdlEvents, F11AndAltReturnToggleFullscreenAndReachNothingElse) {
+    SdlInput input;
+    const auto with = [](SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    with(SDLK_F11, KMOD_NONE);
+    text("x");  // whatever text an input method might give them is dropped with them
+    key(SDLK_a, false);
+    text("a");
+    EXPECT_FALSE(input.take_fullscreen_toggle()) << "nothing asked before the poll";
+    auto events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].text, "a");
+    EXPECT_TRUE(input.take_fullscreen_toggle());
+    EXPECT_FALSE(input.take_fullscreen_toggle());
+
+    // Alt+Return (either Alt, the keypad's Enter too) is not a Return for the name field; a
+    // plain Return still is. Two toggles in one poll cancel out.
+    for (Uint16 alt : {KMOD_LALT, KMOD_RALT}) {
+        with(SDLK_RETURN, alt);
+        with(SDLK_KP_ENTER, alt);
+    }
+    with(SDLK_RETURN, KMOD_NONE);
+    with(SDLK_F11, KMOD_NONE);
+    events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::enter);
+    EXPECT_TRUE(input.take_fullscreen_toggle());
+}
+
+namespace {
+// A real window of SDL's dummy video driver, showing the frame over its software renderer.
+struct SdlWindowEvents : ::testing::Test {
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+    SdlInput open(int w, int h) {
+        window.reset(SDL_CreateWindow("t", 0, 0, w, h, 0));
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        return SdlInput(window.get(), renderer.get(), {800, 600});
+    }
+    static void button(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+    }
+    struct WindowGone {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    std::unique_ptr<SDL_Window, WindowGone> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+};
+}  // namespace
+
+TEST_F(SdlWindowEvents, PressesLandOnTheFramePixelShownAndNotInTheBars) {
+    // 1920 × 1080: the frame at 1440 × 1080 from x 240, ×1.8.
+    SdlInput input = open(1920, 1080);
+    button(SDL_MOUSEBUTTONDOWN, 240 + 18 * 30 + 1, 18 * 13 + 1);  // frame (300, 130)
+    button(SDL_MOUSEBUTTONDOWN, 100, 540);                        // the left bar
+    button(SDL_MOUSEBUTTONDOWN, 1700, 540);                       // the right bar
+    button(SDL_MOUSEBUTTONUP, 100, 540);                          // a release counts wherever it is
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Event::Type::mouse_down);
+    EXPECT_EQ(events[0].x, 300);
+    EXPECT_EQ(events[0].y, 130);
+    EXPECT_EQ(events[1].type, Event::Type::mouse_up);
+    EXPECT_LT(events[1].x, 0);
+}
+
+TEST_F(SdlWindowEvents, AtTheFramesOwnSizePositionsAreAsTheyCome) {
+    SdlInput input = open(800, 600);
+    button(SDL_MOUSEBUTTONDOWN, 0, 0);
+    button(SDL_MOUSEBUTTONDOWN, 799, 599);
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].x, 0);
+    EXPECT_EQ(events[0].y, 0);
+    EXPECT_EQ(events[1].x, 799);
+    EXPECT_EQ(events[1].y, 599);
 }
 
 // The window losing the keyboard focus or being minimised is one event each, in its place; the

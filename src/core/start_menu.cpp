@@ -49,16 +49,9 @@ void StartMenu::scroll(int notches) {
 
 void StartMenu::draw_notice(Canvas& screen, Size screen_size, const Font& small_font) const {
     if (notice.empty()) return;
-    const Rect band = notice_rect(screen_size);
     // The band covers whatever list line runs under it, so the notice can always be read.
-    screen.fill_rect(band, {160, 100, 60});
-    // Cut to the panel's width, with "..." where it goes on.
-    if (notice != fitted_from_) {
-        const auto width_of = [&](std::string_view s) { return screen.text_width(small_font, s); };
-        fitted_ = fit_text(notice, band.w - 20, width_of);
-        fitted_from_ = notice;
-    }
-    screen.text(small_font, fitted_, {0, 0, 0}, band.x + 10, band.y + 3);
+    notice_band_.draw(screen, notice_rect(screen_size), {160, 100, 60}, {0, 0, 0}, small_font,
+                      notice);
 }
 
 void StartMenu::tell_failure(const std::string& name, const std::string& line,

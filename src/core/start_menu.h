@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/notice_band.h"
 #include "core/world_maker.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
@@ -62,8 +63,5 @@ class StartMenu {
 
     WorldMaker& store_;
     Size screen_size_{800, 600};  // of the last update, for the wheel's limits
-    // The notice as last cut to the band, and the notice it was cut from: measuring text takes
-    // several renderings, so it is done when the notice changes, not in every frame.
-    mutable std::string fitted_from_;
-    mutable std::string fitted_;
+    NoticeBand notice_band_;
 };

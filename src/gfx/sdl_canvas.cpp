@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
 
 namespace {
@@ -11,10 +12,13 @@ constexpr std::size_t text_cache_limit = 512;
 constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer)
-    : renderer_(renderer), life_(std::make_shared<RendererLife>()), retained_(true) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Size frame)
+    : renderer_(renderer),
+      life_(std::make_shared<RendererLife>()),
+      size_(frame),
+      retained_(true),
+      scaled_(std::make_unique<ScaledFrame>(renderer, frame)) {
     life_->renderer = renderer_;
-    SDL_GetRendererOutputSize(renderer_, &size_.w, &size_.h);
 }
 
 SdlCanvas::SdlCanvas(SurfacePtr target, SDL_Renderer* owned)
@@ -37,6 +41,7 @@ std::unique_ptr<SdlCanvas> SdlCanvas::offscreen(int w, int h) {
 SdlCanvas::~SdlCanvas() {
     // Cached textures go before the renderer that made them.
     text_cache_.clear();
+    scaled_.reset();
     life_.reset();
 }
 
@@ -236,7 +241,9 @@ void SdlCanvas::present(const std::function<void()>& pace) {
         if (pace) pace();
         ++unchanged_frames_;
     } else {
+        scaled_->begin();
         for (const Command& c : frame_) run(c);
+        scaled_->finish();
         if (pace) pace();
         SDL_RenderPresent(renderer_);
         must_redraw_ = false;

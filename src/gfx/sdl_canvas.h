@@ -14,6 +14,8 @@
 #include "gfx/font.h"
 #include "gfx/sdl_image.h"
 
+class ScaledFrame;
+
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
@@ -34,10 +36,15 @@ struct RendererLife {
 // When the list is the same as the one last presented, and nothing asked for a redraw, the
 // window already shows that frame: nothing is drawn or presented again, so a still scene costs
 // next to nothing. An offscreen canvas draws at once.
+//
+// A window's canvas is always of the game's frame size, whatever the window's: the frame is
+// scaled into the window at present() (see ScaledFrame), and a window whose drawable is the
+// frame's size is drawn straight into.
 class SdlCanvas final : public Canvas {
   public:
-    // Draws through a renderer the caller owns (the window's), a frame at a time.
-    explicit SdlCanvas(SDL_Renderer* renderer);
+    // Draws frames of `frame` pixels through a renderer the caller owns (the window's), a frame
+    // at a time, scaled to the window.
+    SdlCanvas(SDL_Renderer* renderer, Size frame);
     // An offscreen w × h target of its own, drawn by the software renderer.
     static std::unique_ptr<SdlCanvas> offscreen(int w, int h);
     ~SdlCanvas() override;
@@ -62,7 +69,8 @@ class SdlCanvas final : public Canvas {
     // once right before the window is shown, after the frame's drawing is done (and also when
     // the frame is left as it is), so that the frame clock times the showing itself.
     void present(const std::function<void()>& pace = {});
-    // The window's contents were lost (exposed, restored): the next present draws in full.
+    // The window's contents were lost (exposed, restored, resized, or the renderer's textures):
+    // the next present draws in full.
     void invalidate() { must_redraw_ = true; }
     // How many presents found their frame unchanged and left the window as it was.
     std::uint64_t unchanged_frames() const { return unchanged_frames_; }
@@ -127,4 +135,5 @@ class SdlCanvas final : public Canvas {
     std::vector<Command> shown_;  // what the window shows
     bool must_redraw_ = true;
     std::uint64_t unchanged_frames_ = 0;
+    std::unique_ptr<ScaledFrame> scaled_;  // a window's canvas only
 };

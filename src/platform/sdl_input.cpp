@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "draw/frame_fit.h"
 #include "platform/hangup.h"
 
 namespace {
@@ -28,7 +29,22 @@ Key key_of(SDL_Keycode k) {
             return Key::other;
     }
 }
+
+// F11, or Return with either Alt: the window's fullscreen toggle.
+bool is_fullscreen_toggle(const SDL_Keysym& k) {
+    return k.sym == SDLK_F11 ||
+           ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0);
+}
 }  // namespace
+
+SdlInput::Mapped SdlInput::to_frame(int x, int y) const {
+    if (!window_ || !renderer_) return {x, y, true};
+    Size window, output;
+    SDL_GetWindowSize(window_, &window.w, &window.h);
+    if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) output = window;
+    const FramePoint p = frame_point(frame_, window, output, x, y);
+    return {p.x, p.y, p.inside};
+}
 
 std::vector<Event> SdlInput::poll() {
     std::vector<Event> events;
@@ -43,14 +59,20 @@ std::vector<Event> SdlInput::poll() {
                 events.push_back(Event::quit());
                 open_key = SIZE_MAX;
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                events.push_back(Event::mouse_down(e.button.x, e.button.y, e.button.button));
+            case SDL_MOUSEBUTTONDOWN: {
+                // A press in the bars around the frame presses nothing.
+                const Mapped at = to_frame(e.button.x, e.button.y);
+                if (at.inside) events.push_back(Event::mouse_down(at.x, at.y, e.button.button));
                 open_key = SIZE_MAX;
                 break;
-            case SDL_MOUSEBUTTONUP:
-                events.push_back(Event::mouse_up(e.button.x, e.button.y, e.button.button));
+            }
+            case SDL_MOUSEBUTTONUP: {
+                // A release always counts (it ends mining), wherever the pointer went.
+                const Mapped at = to_frame(e.button.x, e.button.y);
+                events.push_back(Event::mouse_up(at.x, at.y, e.button.button));
                 open_key = SIZE_MAX;
                 break;
+            }
             case SDL_MOUSEWHEEL: {
                 // A "flipped" wheel reports its notches the other way round.
                 const int notches =
@@ -62,6 +84,13 @@ std::vector<Event> SdlInput::poll() {
             case SDL_KEYDOWN:
                 last_key_was_repeat_ = e.key.repeat != 0;
                 if (last_key_was_repeat_) {
+                    open_key = SIZE_MAX;
+                    break;
+                }
+                if (is_fullscreen_toggle(e.key.keysym)) {
+                    fullscreen_toggle_ = !fullscreen_toggle_;
+                    // Any text it brings is dropped as a repeat's is.
+                    last_key_was_repeat_ = true;
                     open_key = SIZE_MAX;
                     break;
                 }
@@ -93,6 +122,12 @@ std::vector<Event> SdlInput::poll() {
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    // Under Wayland the first configure of the window (libdecor's frame) comes
+                    // after SDL's shown event, as a move: what was presented before it may
+                    // never reach the screen.
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
                         redraw_requested_ = true;
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
@@ -106,6 +141,11 @@ std::vector<Event> SdlInput::poll() {
                     default:
                         break;
                 }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The kept frame's texture lost its pixels.
+                redraw_requested_ = true;
                 break;
             default:
                 break;
@@ -121,7 +161,11 @@ HeldInput SdlInput::held() const {
     h.right = keys[SDL_SCANCODE_RIGHT] != 0;
     h.up = keys[SDL_SCANCODE_UP] != 0;
     h.left_ctrl = keys[SDL_SCANCODE_LCTRL] != 0;
-    const Uint32 buttons = SDL_GetMouseState(&h.mouse_x, &h.mouse_y);
+    int x = 0, y = 0;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    const Mapped at = to_frame(x, y);
+    h.mouse_x = at.x;
+    h.mouse_y = at.y;
     h.mouse_left = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
     return h;
 }

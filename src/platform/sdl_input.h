@@ -1,15 +1,28 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <utility>
 #include <vector>
 
+#include "draw/canvas.h"
 #include "input/input.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the
 // text events they bring, so a key held down is one press and types its character once.
+//
+// Pointer positions, of events and of what is held, are given in the frame's pixels (see
+// frame_point): the window shows the frame scaled, centred between black bars. A button pressed
+// in the bars presses nothing. F11 and Alt+Return are the window's own (they ask for the
+// fullscreen toggle); the game never sees them, nor any text they bring.
 class SdlInput {
   public:
+    // Without a window, pointer positions are taken as they come (frame and window alike).
+    SdlInput() = default;
+    // For `window`, drawn through `renderer`, showing frames of `frame` pixels.
+    SdlInput(SDL_Window* window, SDL_Renderer* renderer, Size frame)
+        : window_(window), renderer_(renderer), frame_(frame) {}
     // Every event pending since the last call, in arrival order.
     std::vector<Event> poll();
     // What is held now.
@@ -19,8 +32,22 @@ class SdlInput {
     // Whether the window's close button was pressed, so that a quit came from someone at the
     // window (a quit from a signal comes with no close of the window).
     bool close_button_pressed() const { return close_button_; }
+    // Whether F11 or Alt+Return was pressed since the last call (an even number of presses
+    // counts as none).
+    bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
 
   private:
+    struct Mapped {
+        int x = 0, y = 0;
+        bool inside = true;
+    };
+    // A window point in the frame's pixels.
+    Mapped to_frame(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    Size frame_;
+    bool fullscreen_toggle_ = false;
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;

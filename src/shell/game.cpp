@@ -71,15 +71,8 @@ void Game::finish_autosave() {
 
 void Game::draw_autosave_notice(Canvas& screen) const {
     if (autosave_notice.empty()) return;
-    const Rect band = autosave_notice_rect;
-    screen.fill_rect(band, {120, 30, 30});
-    // Cut to the band, with "..." where it goes on; measured only when the notice changes.
-    if (autosave_notice != notice_fitted_from_) {
-        const auto width_of = [&](std::string_view s) { return screen.text_width(small_font_, s); };
-        notice_fitted_ = fit_text(autosave_notice, band.w - 20, width_of);
-        notice_fitted_from_ = autosave_notice;
-    }
-    screen.text(small_font_, notice_fitted_, {255, 255, 255}, band.x + 10, band.y + 3);
+    autosave_band_.draw(screen, autosave_notice_rect, {120, 30, 30}, {255, 255, 255}, small_font_,
+                        autosave_notice);
 }
 
 void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput& held,

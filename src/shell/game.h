@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/autosave.h"
 #include "core/crafting.h"
 #include "core/generate.h"
 #include "core/hotbar.h"
 #include "core/image_loader.h"
+#include "core/notice_band.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "core/sound_events.h"
@@ -18,6 +18,7 @@
 #include "core/world_store.h"
 #include "draw/canvas.h"
 #include "input/input.h"
+#include "shell/autosave.h"
 
 // The shell of the game: it owns the long-lived objects and runs one screen a frame (the start
 // screen until a world is entered, then the crafting screen while it is open, else the world
@@ -123,8 +124,6 @@ class Game {
     std::uint64_t autosaving_changes_ = 0;
     int play_frames_ = 0;       // frames of play since the last period began
     bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
-    // The notice as last cut to the band, and the text it was cut from.
-    mutable std::string notice_fitted_;
-    mutable std::string notice_fitted_from_;
+    NoticeBand autosave_band_;
     BackgroundSave autosave_;  // last: a save still running is waited for first
 };

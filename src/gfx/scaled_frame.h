@@ -1,0 +1,39 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "draw/canvas.h"
+#include "draw/frame_fit.h"
+#include "gfx/sdl_canvas.h"
+
+// Shows a frame of a fixed size in a window's renderer of any size (see fit_frame). When the
+// drawable is the frame's size the frame is drawn straight into it, as if nothing scaled it.
+// Otherwise the frame is drawn into a texture of its own size, which is then laid into the
+// window: at a whole scale with nearest-neighbour; at a fractional one first scaled up by the
+// next whole number with nearest-neighbour into a second texture, then down to the view with
+// linear filtering, so the pixels stay sharp and all of one size. The bars are black.
+class ScaledFrame {
+  public:
+    ScaledFrame(SDL_Renderer* renderer, Size frame);
+
+    // Makes the renderer draw where the frame goes; call before drawing a frame.
+    void begin();
+    // Lays the frame drawn since begin() into the window, ready to be presented.
+    void finish();
+    // The layout of the last begin().
+    const FrameFit& fit() const { return fit_; }
+
+  private:
+    using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+    Texture make_target(int w, int h, SDL_ScaleMode mode);
+    void lay_out();
+
+    SDL_Renderer* renderer_;
+    Size frame_;
+    FrameFit fit_;
+    bool direct_ = true;
+    Texture frame_texture_;
+    Texture upscaled_;  // the frame at `fit_.upscale` times its size, for fractional scales
+};
