@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the game against its yardsticks and prints every ratio with PASS or MISS beside it.
 #
 #   bench/run.sh [--seconds N] [--startup-runs N] [--results FILE] [--no-bench] [--no-window]
@@ -42,7 +43,7 @@ while [ $# -gt 0 ]; do
     --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --no-bench) DO_BENCH=0; shift ;;
     --no-window) DO_WINDOW=0; shift ;;
-    -h | --help) sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the world file fuzzer and runs it.
 #   fuzz/run.sh SECONDS [JOBS]
 # SECONDS: how long to fuzz; JOBS: parallel fuzzing processes (libFuzzer's fork mode), 1 by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and checking the Debian package needs, builds the game for release
 # and makes the package: build-package/quarrytale_<version>_<arch>.deb (its path is printed).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures from the real game: docs/start-screen.png (the start screen
 # listing the stored world of docs/screenshot-world/) and docs/world.png (that world entered,
 # the player come to rest on its surface). The game runs in a private Xvfb, in a scratch copy

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors and runs every test: the logic tests
 # without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The flat test world, as tests/flat_world.txt describes it (30 rows of 500 cells: rows 0-9
 air, row 10 grass, rows 11-19 dirt, rows 20-29 stone).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # every name here is for the scripts that source this file
 # What the shell tests and bench/run.sh know of the game's window: its caption, its colours and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game started where nobody can see a window: --help, --version and a wrong argument
 # answer with no display and no assets; with no display reachable the game ends at once with
 # one line on stderr and status 1 (it used to run unseen on SDL's offscreen driver until

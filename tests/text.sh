@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Showing what a program wrote, in a test's message, whatever bytes it holds.
 #

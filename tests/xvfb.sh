@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # XVFB_* are for the scripts that source this file
 # The one way the test and bench scripts start an X server of their own: a private Xvfb on a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts in this folder: a private Xvfb, a scratch working folder with the game's
 # assets linked in, starting the game there and ending everything at exit.
 #   source common.sh; kill_init GAME REPO

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills the game while it saves: each run enters the stored world, mines a flower in some runs,
 # sends SIGTERM (which starts the save at exit, at the next frame, some 10-30 ms later) and
 # SIGKILL 10-40 ms after it (KILL_MIN_DELAY_MS and KILL_MAX_DELAY_MS change the 10 and 40), so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On this machine, as root: apt-get installs the package, `quarrytale` (found on PATH) opens
 # its window under a private Xvfb and a world made in it is saved in the player's folder;
 # removing the package (apt-get remove, then again after a reinstall apt-get purge) takes

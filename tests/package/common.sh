@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the package tests: the package's path, unpacking it into scratch roots, and one
 # way to fail.

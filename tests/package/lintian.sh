@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lintian finds no error in the package; its other remarks are printed.
 source "$(dirname "$0")/common.sh"
 pkg_init "$@"

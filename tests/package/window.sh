@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game started through the unpacked package's launcher, HOME a scratch folder, under a
 # private Xvfb: the window opens with its caption; a world made by typing its name is written
 # under $HOME/.local/share/quarrytale/worlds/; after a close and a second start the world is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Autosave with "autosave_minutes": 1 in the settings file. A block mined, 65 s of waiting, then
 # SIGKILL: the world file has the block mined and the next start shows it so. With nothing
 # changed, 65 s of play write no file (contents, inode and time stamp unchanged). A block mined,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stored world that cannot be entered: holding the button on its line keeps the start screen
 # and tells why in one line at the bottom of the panel (the rest of the screen as before); the
 # reason is on stderr too, and the game still closes with status 0 having written nothing.

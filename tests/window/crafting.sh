@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # E opens the crafting screen over the whole window and E closes it again;
 # while it is open the world stands still.
 source "$(dirname "$0")/lib.sh"

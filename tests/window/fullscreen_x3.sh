@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fullscreen at exactly three times the frame (an Xvfb screen of 2400x1800, under openbox):
 # F11 and Alt+Return toggle the desktop's fullscreen; each frame pixel is then a 3x3 square of
 # the 800x600 frame of the same state, for the start screen and for a world; presses at the

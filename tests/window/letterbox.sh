@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fullscreen at a fractional scale (an Xvfb screen of 1920x1080, under openbox), opened so from
 # the settings file: the frame is 1440x1080, centred, black bars beside it; a press in the bars
 # presses nothing; the scaled places of the world's line and of a tile enter and mine; F11 and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Making a world from the start screen: the button opens the name field, typed
 # text goes into it (a held key counts once, however often X repeats it),
 # Backspace takes the last character away, Return creates the world's files

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Names the game must refuse when Return is pressed in the name field: shorter
 # than 3 characters, with a slash, with a backslash, or the name of a stored
 # world. A refused name makes no file and enters no world; the field keeps

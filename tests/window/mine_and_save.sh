@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mining a grass tile with the left button held: short holds do not add up;
 # a long enough one breaks it, the tile is gone from the view and its dirt
 # shows in the hotbar; a window manager's close then saves the grid and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An image the game needs is missing (QT_MISSING names another file of the assets to take
 # away instead: a sound, for window.missing_sound). With stderr no terminal (as when started from the
 # desktop's menu) the game says which in a single line on stderr, shows the same in a message

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's sound as SDL's disk audio driver records it, in a real window: mining grass
 # strikes in frames 0, 10, 20 and 30 of the hold and the break begins within 2 frames and a
 # buffer of frame 40 (the strokes are the game's frame clock in the recording; the first stroke

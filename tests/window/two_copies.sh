@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One world, one player: with world 'flat' entered in one copy of the game, a
 # second copy under the same X server cannot enter it (it stays on its start
 # screen and says why in one line); once the first copy is killed with SIGKILL,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Walking: holding Right for a second moves the player through the world while
 # the camera keeps the player drawn at window (400,300) 48x96, so the world is
 # seen to move left.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window itself: its caption and size, the start screen it shows first,
 # and a window manager's close request (WM_DELETE_WINDOW) ending the game
 # promptly with status 0 and without writing any world.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Twelve stored worlds run past the panel: the mouse wheel scrolls the list a line a notch, no
 # further than brings the last world onto the panel's last whole line, and holding the button
 # on that line enters the twelfth world.
