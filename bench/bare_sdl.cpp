@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least an SDL game can do: an 800 × 600 window on the default renderer, cleared and
 // presented at the game's pace until it is closed; with --fullscreen, the desktop's fullscreen
 // window instead, cleared and presented whole. It prints nothing; bench/run.sh measures the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a frame, a new world and a save cost, each beside the floor it is measured against: the
 // world frame against one full-window copy, a save or load against plain file I/O of the same
 // bytes. Run from the repository's folder (the pictures are read from assets/images).

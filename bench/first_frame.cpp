@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // first_frame TITLE TIMEOUT_SECONDS -- PROGRAM [ARGUMENTS...]
 //
 // Starts PROGRAM and reports how long it took to show its first frame: the time from just

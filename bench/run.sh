@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the game against its yardsticks and prints every ratio with PASS or MISS beside it.
 #
 #   bench/run.sh [--seconds N] [--startup-runs N] [--results FILE] [--no-bench] [--no-window]
@@ -26,7 +27,9 @@
 set -Eeuo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=$REPO/build-bench
+BUILD=$REPO/build-bench   # the CMake preset "bench"
+source "$REPO/tests/screen.sh"
+source "$REPO/tests/xvfb.sh"
 SECONDS_EACH=10
 STARTUP_RUNS=5
 RESULTS=""
@@ -40,13 +43,12 @@ while [ $# -gt 0 ]; do
     --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --no-bench) DO_BENCH=0; shift ;;
     --no-window) DO_WINDOW=0; shift ;;
-    -h | --help) sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-bench.XXXXXX")
-XVFB_PID=""
 PIDS=()   # programs started under the Xvfb, ended on exit
 NAP_PID=""
 
@@ -89,10 +91,7 @@ cleanup() {
     [ -n "$NAP_PID" ] && kill "$NAP_PID" 2>/dev/null
     for pid in "${PIDS[@]}"; do stop "$pid"; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    xvfb_stop
     rm -rf "$TMP"
     exit "$rc"
 }
@@ -106,11 +105,10 @@ command -v python3 >/dev/null || fail "python3 is needed to read the results"
 # ---------------------------------------------------------------------------------------------
 # Build.
 echo "== building (Release) in $BUILD"
-# -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on "literal" + std::string
-# in the file layer (src/platform/posix_files.cpp, src/core/world_save.cpp; GCC bug 105329); it
-# still shows, but does not stop the build.
-cmake -S "$REPO" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_WERROR=ON \
-    -DCMAKE_CXX_FLAGS=-Wno-error=restrict >"$TMP/configure.log" 2>&1 ||
+# The preset passes -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on
+# "literal" + std::string in the file layer (src/platform/posix_files.cpp,
+# src/core/world_save.cpp; GCC bug 105329); it still shows, but does not stop the build.
+(cd "$REPO" && cmake --preset bench) >"$TMP/configure.log" 2>&1 ||
     { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }
 targets=(quarrytale_bench)
 [ "$DO_WINDOW" = 1 ] && targets+=(quarrytale bare_sdl first_frame)
@@ -138,34 +136,12 @@ if [ "$DO_WINDOW" = 1 ]; then
     GAME=$BUILD/quarrytale
     BARE=$BUILD/bench/bare_sdl
     FIRST=$BUILD/bench/first_frame
-    TITLE='Quarrytale - v1'
+    TITLE=$QT_CAPTION
 
-    # start_xvfb WxH: a private Xvfb of that screen on a display no other server holds (the one
-    # started before is ended).
+    # start_xvfb WxH: a private Xvfb of that screen (the one started before is ended).
     start_xvfb() {
-        if [ -n "$XVFB_PID" ]; then
-            kill -TERM "$XVFB_PID" 2>/dev/null
-            wait "$XVFB_PID" 2>/dev/null || true
-            XVFB_PID=""
-        fi
-        n=90
-        while :; do
-            if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-                Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp </dev/null >"$TMP/xvfb.log" 2>&1 &
-                XVFB_PID=$!
-                export DISPLAY=":$n"
-                for _ in $(seq 100); do
-                    running "$XVFB_PID" || break
-                    xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-                    sleep 0.05
-                done
-                running "$XVFB_PID" && fail "Xvfb on :$n did not answer within 5 s"
-                wait "$XVFB_PID" 2>/dev/null || true
-                XVFB_PID=""
-            fi
-            n=$((n + 1))
-            [ "$n" -lt 140 ] || fail "no free X display between :90 and :139 (last Xvfb said: $(tail -n 2 "$TMP/xvfb.log" | tr '\n' ' '))"
-        done
+        xvfb_stop
+        xvfb_start "$TMP" "$1" || fail "$XVFB_ERROR"
     }
     start_xvfb 1024x768
     echo "== Xvfb on $DISPLAY; $SECONDS_EACH s of each program, $STARTUP_RUNS start-ups each"
@@ -251,10 +227,10 @@ if [ "$DO_WINDOW" = 1 ]; then
         echo "$1_first_ms $FIRST_MS" >>"$TMP/window.figures"
         WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
         [ -n "$WID" ] || fail "the game's window was not found"
-        xdotool mousemove --window "$WID" 300 130 mousedown 1
+        xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
         sleep 0.3
         xdotool mouseup 1
-        xdotool mousemove 1015 760   # off the window
+        xdotool mousemove $((XVFB_WIDTH - 9)) $((XVFB_HEIGHT - 8))   # off the window
         # Entering a world with no items file writes one: proof that the world is being played.
         for _ in $(seq 100); do
             [ -e "$WORK/world_items/flat.json" ] && break

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A file layer held in memory, for the fuzzer and the tests that replay its findings: the same

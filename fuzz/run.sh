@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the world file fuzzer and runs it.
 #   fuzz/run.sh SECONDS [JOBS]
 # SECONDS: how long to fuzz; JOBS: parallel fuzzing processes (libFuzzer's fork mode), 1 by
 # default. Needs clang-14 and libclang-rt-14-dev (scripts/setup.sh --test installs them).
-# The build goes to $QUARRYTALE_FUZZ_BUILD (build-fuzz by default). What the fuzzer learns is
+# The build is the CMake preset "fuzz", in $QUARRYTALE_FUZZ_BUILD (build-fuzz by default). What the fuzzer learns is
 # kept in that folder's fuzz-corpus/ and carried into the next run; fuzz/corpus/ holds the
 # seeds and is only read. Anything found is written to fuzz-findings/ there, and the script
 # then exits non-zero.
@@ -15,12 +16,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
 build=${QUARRYTALE_FUZZ_BUILD:-$repo/build-fuzz}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$repo" -B "$build" -DQUARRYTALE_FUZZ=ON -DQUARRYTALE_SDL=OFF \
-    -DQUARRYTALE_TESTS=OFF -DQUARRYTALE_BENCH=OFF -DQUARRYTALE_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
-fi
+mkdir -p "$build"
+(cd "$repo" && cmake --preset fuzz -B "$build") >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" --target world_fuzzer -j "$(nproc)" >/dev/null
 
 corpus=$build/fuzz-corpus

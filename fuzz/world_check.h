@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // One world read from raw bytes, and everything that must hold afterwards. Shared by the fuzzer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness: a world read from the bytes of its grid file and its items file (split at
 // the first NUL byte; see world_check.h), then saved and read again, all in memory.
 #include <cstdint>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the game goes when installed, and its Debian package (cpack -G DEB, or
 # scripts/package.sh). Every path is relative to the install prefix, and the launcher
 # finds the rest from its own place, so an install can be moved or unpacked anywhere.

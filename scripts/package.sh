@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and checking the Debian package needs, builds the game for release
 # and makes the package: build-package/quarrytale_<version>_<arch>.deb (its path is printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
 jobs=$(nproc)
-# Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have.
+# Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have;
+# the preset "package" reads them from these two variables.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DQUARRYTALE_TESTS=OFF -DQUARRYTALE_BENCH=OFF \
-  -DQUARRYTALE_FUZZ=OFF -DQUARRYTALE_SANITIZE=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build-package -j"$jobs" >build-package/build.log 2>&1 || {
+QUARRYTALE_DEB_CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+QUARRYTALE_DEB_LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export QUARRYTALE_DEB_CXXFLAGS QUARRYTALE_DEB_LDFLAGS
+cmake --preset package >/dev/null
+cmake --build --preset package -j"$jobs" >build-package/build.log 2>&1 || {
   tail -n 30 build-package/build.log >&2
   echo "package.sh: the build failed; its output is in build-package/build.log" >&2
   exit 1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures from the real game: docs/start-screen.png (the start screen
 # listing the stored world of docs/screenshot-world/) and docs/world.png (that world entered,
 # the player come to rest on its surface). The game runs in a private Xvfb, in a scratch copy
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 build=${1:-build-test}
 out=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
+[ -f "$build/CMakeCache.txt" ] || cmake --preset test -B "$build" >/dev/null
 if [ ! -x "$build/quarrytale" ] || [ ! -x "$build/tests/window/wm_close" ] || [ ! -x "$build/tests/window/xwatch" ]; then
     cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target quarrytale wm_close xwatch >/dev/null
 fi
@@ -50,12 +51,9 @@ qt_wait_start_screen
 qt_pointer_away
 shoot_when_still start-screen "$out/start-screen.png"
 # The first (only) world of the list.
-qt_click_hold 300 130 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 qt_pointer_away
-on_world() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 5 "the stored world to be entered after clicking its line (300,130)" on_world
+qt_wait_for 5 "the stored world to be entered after clicking its line ($QT_FIRST_WORLD_X,$QT_FIRST_WORLD_Y)" qt_panel_gone
 shoot_when_still world "$out/world.png"
 qt_close
 qt_expect_exit 5 "the close request"

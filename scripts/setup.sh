@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game, its tests and its tools need, when any is missing.
 # Safe to run again: it only calls apt-get when something is not installed yet.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors and runs every test: the logic tests
 # without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian
@@ -14,23 +15,21 @@ git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
 echo "== the logic tests without SDL (the null back end)"
 # The rules and their tests alone, on the recording canvas: nothing of SDL may be needed.
-cmake -S . -B build-rules -DQUARRYTALE_SDL=OFF -DQUARRYTALE_WERROR=ON -DQUARRYTALE_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-rules -j"$jobs"
+# The build folders are CMakePresets.json's: build-rules ("rules"), build-test ("test") and
+# build-asan ("asan").
+cmake --preset rules >/dev/null
+cmake --build --preset rules -j"$jobs"
 (cd build-rules && ctest -j"$jobs" --output-on-failure -LE slow)
 
-cmake -S . -B build-test -DQUARRYTALE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test -j"$jobs"
-cmake -S . -B build-asan -DQUARRYTALE_WERROR=ON -DQUARRYTALE_SANITIZE=ON -DQUARRYTALE_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$jobs"
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
 echo "== the Debian package"
 bash scripts/package.sh
 
-if [ -f fuzz/run.sh ]; then
-  echo "== fuzzing the world file reader"
-  bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
-fi
+echo "== fuzzing the world file reader"
+bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

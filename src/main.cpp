@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quarrytale: start-up, the window and the frame loop.
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A failed autosave's notice as drawn: a band at the top of the world screen with the cause in
 // white, no other pixel changed (the bar stays clear), and the screen exactly as before once a
 // save works.

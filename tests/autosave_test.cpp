@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Autosave while a world is played: after its period of play and on a loss of the focus, only
 // when something changed; written from a copy on a thread of its own while the frames go on;
 // a failure keeps the old files, is told once on stderr and in a band at the top of the world

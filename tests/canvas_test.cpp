@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's canvas hands a frame to the renderer only when it differs from the one the window
 // shows, or when the window asked for a redraw.
 #include <gtest/gtest.h>

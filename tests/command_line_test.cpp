@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and the start before the window: which arguments do what, which display
 // SDL may try, when a failure is shown in a box, and the whole path of the game's folder.
 #include "platform/command_line.h"

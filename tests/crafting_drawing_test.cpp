@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the crafting screen is drawn, read back from SDL's offscreen canvas: the panel, the
 // pictures and the needs, and the bar's outlines after the screen is closed.
 #include <gtest/gtest.h>

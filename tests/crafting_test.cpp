@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crafting screen: what a click on a recipe makes, the E toggle and how the screen stands
 // between its presses and the world (how it is drawn: crafting_drawing_test.cpp).
 #include "core/crafting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exit save tried until it works: after each failure the player is asked, Retry saves
 // again, and the game ends when a save worked or the player chose to quit without saving; with
 // nobody to ask (after a signal, or no box can be shown) one failure ends it.

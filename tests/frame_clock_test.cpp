@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame clock's pacing, in real time: with frames of random work, no two returns of wait()
 // are less than 1/60 s apart, and the mean period stays within 1 % of 1/60 s. It asserts the
 // pacing contract, not the machine's speed: the work always fits well inside a period.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the frame lands in a window of any size, and which frame pixel a pointer is over.
 #include "draw/frame_fit.h"
 

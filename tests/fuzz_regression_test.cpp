@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // World files read from raw bytes, as the fuzzer reads them (fuzz/world_check.h): the grid
 // file's bytes, a NUL, the items file's bytes. Every input here must keep every rule the fuzzer
 // checks (parsers and load_world agree, nothing refused is written, a loaded world saves and

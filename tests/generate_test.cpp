@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // World generation: what each row of a generated world may hold over many seeds, and the
 // tree rules at the grid's edges, driven by a controlled random source.
 #include "core/generate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the inventory bar is drawn: the bar, the pictures, the counts, the outlines and the Left
 // Ctrl tooltip, read back from SDL's offscreen canvas.
 #include <gtest/gtest.h>

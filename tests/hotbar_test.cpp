@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory bar: which presses it takes and what they select, its upkeep and the order of
 // its slots (how it is drawn: hotbar_drawing_test.cpp).
 #include "core/hotbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture that cannot be read is named by the whole path the game looked at, whichever folder
 // the game was started from.
 #include <gtest/gtest.h>

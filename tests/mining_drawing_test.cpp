@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What mining and placing show on SDL's offscreen canvas in the frame they happen: the hole, the
 // placed block, the placeholder of an unknown item (the rules: mining_test.cpp).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mining and placing on the world screen: each tile's time and drop, the mine power a drop
 // needs, releases, and where a block may be placed with what selected.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A typed world name becomes two file names. Whatever is typed, the only files it can make are
 // the two inside `worlds` and `world_items`; a name that cannot be stored is refused with
 // nothing written anywhere, and stays in the start menu.

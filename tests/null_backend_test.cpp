@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The null back end tells the truth: a whole game drawn on the recording canvas records the calls
 // that, made on SDL's offscreen canvas, draw every pixel the game draws there itself, on every
 // screen (the start screen with its list and typing view, the world with the bar, a tooltip and a

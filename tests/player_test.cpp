@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's body: gravity with truncated moves, resting, jumping, walls and blocks, and the
 // collision that visits only nearby cells giving exactly the result of visiting them all.
 #include "core/player.h"

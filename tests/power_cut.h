@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Power cuts, modelled on the file layer's steps. PowerCutFiles is a file layer in memory that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Power cuts and kills at every moment of a save, of the start-up's recovery of an interrupted
 // save, and of a whole session: every disk a crash could leave (tests/power_cut.h says which) is
 // started from as the game starts (the worlds listed, each entered), and crashes during that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading when the file system fails: a world file that cannot be read when its world is chosen,
 // and a worlds folder that cannot be listed at start-up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest grids and inventories the reader accepts go through a save and back, and one
 // byte more is refused by the reader and never written by a save. Each case moves hundreds of
 // megabytes, so these run apart from the quick tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the screens hand a canvas, read from the recording canvas with no drawing library: the
 // bar's pictures, counts and outlines slot by slot, and the start screen's notice in its band,
 // cut to the band's width by the canvas's own measure.

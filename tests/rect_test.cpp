@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rectangles: containment is half-open, touching is not overlapping, edges move the rectangle,
 // and reals truncate toward zero into held pixel coordinates.
 #include "draw/rect.h"

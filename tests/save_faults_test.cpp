@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving when the file system fails: every step of writing a world file made to fail in turn,
 // a really full disk, and a game that keeps running after a save it could not make.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save is one step across a world's two files: what a save cut short leaves on disk is
 // finished or undone at the next start, staged files never show as worlds, a world is played
 // by one copy of the game at a time, links and permission bits are kept, and whatever is read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's canvas shows the 800 × 600 frame scaled into a window of any size: whole scales
 // as exact squares of the frame's pixels, fractional ones sharp, centred between black bars.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's reading of SDL's queue: a key press carries the text it typed, and SDL's
 // key repeats are dropped together with the text events they bring.
 #include "platform/sdl_input.h"

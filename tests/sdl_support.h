@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The drawing tests' and benchmarks' side of the support library: the real pictures and fonts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs: from the start screen into a world, play, and the save at exit; and what is
 // written, or not, when the window closes on each screen.
 #include <gtest/gtest.h>

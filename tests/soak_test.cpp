@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of random play through the whole game: the start screen, typing a name, making a
 // world, choosing a stored one, the world, crafting, quitting and starting again, with world
 // files broken between runs. Nothing may crash, and memory must not keep growing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which sound cues a frame gives: a stroke each mine_stroke_frames of mining by what is mined,
 // the break and the pickup in the frame the tile breaks, placing, jumping, landing after a real
 // fall, crafting, a choice on the start screen; and M, which mutes on the world and crafting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound effects in assets/sounds as the game reads them: each decodes, is short, starts at
 // once, ends quietly, peaks below full scale; the strokes differ by material. A missing or
 // broken file is named by its whole path. And the player with SDL's dummy device: it opens, plays

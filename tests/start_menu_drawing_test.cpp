@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start screen as drawn, read back from SDL's offscreen canvas: the panel, the button, the
 // world names, the typing view, and the last frame of the start screen before a new world.
 #include <gtest/gtest.h>

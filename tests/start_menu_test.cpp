@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start menu: typing a new world's name and what Return does with it, choosing a stored
 // world with the held left button, and the start screen in the game (the screen as drawn:
 // start_menu_drawing_test.cpp).

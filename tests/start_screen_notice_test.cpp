@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the start screen tells the player when a stored world cannot be entered: one line in the
 // panel's bottom band, naming the world and the reason, shown until the next choice, with the
 // rest of the screen as it was.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game started where nobody can see a window: --help, --version and a wrong argument
 # answer with no display and no assets; with no display reachable the game ends at once with
 # one line on stderr and status 1 (it used to run unseen on SDL's offscreen driver until
@@ -14,7 +15,8 @@ fail() {
     echo "FAIL [start_up]: $*"
     exit 1
 }
-shown() { python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$1"; }
+source "$(dirname "${BASH_SOURCE[0]}")/text.sh"
+shown() { text_shown "$1"; }
 
 # run NAME FOLDER [VAR=VALUE...] -- [ARG...]: the game in FOLDER with only PATH, HOME and the
 # given variables, stdin empty; sets RC. A game still running after 10 s is killed (RC 124).
@@ -41,8 +43,8 @@ expect() {
     [ "$(cat "$OUT")" = "$3" ] || fail "$1: stdout is $(shown "$OUT"), expected '$3'"
     [ "$(cat "$ERR")" = "$4" ] || fail "$1: stderr is $(shown "$ERR"), expected '$4'"
     # Every line ends with a newline.
-    [ ! -s "$OUT" ] || [ "$(tail -c 1 "$OUT" | od -An -c | tr -d ' ')" = '\n' ] || fail "$1: stdout does not end its line"
-    [ ! -s "$ERR" ] || [ "$(tail -c 1 "$ERR" | od -An -c | tr -d ' ')" = '\n' ] || fail "$1: stderr does not end its line"
+    text_ends_line "$OUT" || fail "$1: stdout does not end its line"
+    text_ends_line "$ERR" || fail "$1: stderr does not end its line"
 }
 
 # An empty folder (no assets, nothing to load) and no display.

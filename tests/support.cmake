@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The support library of the tests and the benchmarks, in two back ends: the part that needs no
 # SDL (scratch folders and their snapshots, a fault-injecting file layer, a whole game driven
 # frame by frame, a file layer in memory that builds what power cuts leave) is built into both, each with its pictures, fonts and canvas.

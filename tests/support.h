@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shared by the tests and the benchmarks, with no SDL: a scratch folder and its snapshots,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic tests' back end: plain pictures made in memory, null fonts and a recording canvas,
 // so that they build and run with no drawing library at all.
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing tests' back end: the pictures of assets/images decoded by SDL_image, the fonts
 // through SDL_ttf, and SDL's offscreen canvas, whose pixels are read back.
 #include <algorithm>

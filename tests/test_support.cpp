@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,13 +138,38 @@ TileGrid grid_of(const std::vector<std::vector<std::string>>& rows) {
 }
 
 TileGrid flat_world() {
-    TileGrid g(world_cols, world_rows, tile::air);
-    for (int x = 0; x < world_cols; ++x) {
-        g.set_id(x, 10, tile::grass);
-        for (int y = 11; y < 20; ++y) g.set_id(x, y, tile::dirt);
-        for (int y = 20; y < 30; ++y) g.set_id(x, y, tile::stone);
-    }
-    return g;
+    // Read once: the window tests and the benchmark's real game play in the same world.
+    static const TileGrid world = [] {
+        const char* path = "tests/flat_world.txt";
+        std::ifstream in(path);
+        if (!in) throw std::runtime_error(std::string("flat world: cannot read ") + path);
+        int columns = 0;
+        std::vector<std::pair<std::string, int>> bands;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string name;
+            int count = 0;
+            if (!(words >> name) || name.starts_with('#')) continue;
+            if (!(words >> count) || count <= 0)
+                throw std::runtime_error(std::string("flat world: bad line in ") + path + ": " +
+                                         line);
+            if (name == "columns")
+                columns = count;
+            else
+                bands.emplace_back(name, count);
+        }
+        int rows = 0;
+        for (const auto& band : bands) rows += band.second;
+        if (columns <= 0 || rows <= 0)
+            throw std::runtime_error(std::string("flat world: no columns or no rows in ") + path);
+        TileGrid g(columns, rows);
+        int y = 0;
+        for (const auto& [name, count] : bands)
+            for (int i = 0; i < count; ++i, ++y)
+                for (int x = 0; x < columns; ++x) g.set(x, y, name);
+        return g;
+    }();
+    return world;
 }
 
 Session::Session(const Setup& setup, const std::filesystem::path& folder)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names in any script: characters the main face lacks are drawn with an installed face that
 // has them, on the main face's baseline, and a text of any length draws its beginning.
 #include <gtest/gtest.h>

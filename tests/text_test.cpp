@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which typed text may go into a world's name, how a name's length and Backspace count
 // characters (code points), not bytes, how UTF-8 is decoded for the world files, and how control
 // bytes are shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One numbering of tile names serves the grid and the grid file's reader: the catalogue's tiles
 // have their fixed numbers, and names of a grid's own are numbered in the order first seen.
 #include "core/tile_names.h"

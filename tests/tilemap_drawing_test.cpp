@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tile map draws, read back from SDL's offscreen canvas: the window's old tiles until
 // its next update, the placeholder for unknown names, nothing before its first update.
 #include <gtest/gtest.h>

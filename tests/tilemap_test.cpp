@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tile map's visible window: the block anchored at the grid's top-left with inclusive
 // right and bottom edges, holding copies of the cells, and what it hands a canvas (the pixels:
 // tilemap_drawing_test.cpp).

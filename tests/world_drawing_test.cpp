@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world screen as drawn: the sky, tiles through the camera, the player at the window's
 // centre (mirrored when facing right), and clipping at the window's edges.
 #include <gtest/gtest.h>

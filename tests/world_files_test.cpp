@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two files of a world: their exact layout, what reading accepts and refuses, listing and
 // creating worlds, and that nothing on disk is lost when a file is broken (saves that fail are in
 // save_faults_test.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A world list longer than the panel: the mouse wheel scrolls it a line a notch, from its top
 // to where its last world stands on the panel's last whole line, and the held button chooses
 // the world a line shows. With no wheel input the list stands as it always has.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_art.sh MAKE_ART_BINARY REPO_DIR [FOLDER]
 #
 # Redraws the art into a fresh folder and checks that it matches what is

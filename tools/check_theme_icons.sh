@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_theme_icons.sh MAKE_ART_BINARY REPO_DIR
 #
 # The icons make_art draws for the desktop's icon theme: one PNG per size at

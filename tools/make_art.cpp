@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_art: draws all of Quarrytale's pixel art and writes it as PNG files.
 //
 //   make_art OUTPUT_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_sound: synthesises every one of Quarrytale's sound effects and writes them as WAV files.
 //
 //   make_sound OUTPUT_DIR

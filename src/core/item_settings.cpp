@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/item_settings.h"
 
 std::string_view item_type_name(ItemType t) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The save: a file written with care (staged in full beside the one it replaces, synced, renamed

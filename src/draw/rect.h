@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A rectangle of whole pixels. It contains a point when x <= px < right and y <= py < bottom;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/fallback_faces.h"
 
 FallbackFaces::FallbackFaces(int point_size) : point_size_(point_size) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/scaled_frame.h"
 
 ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame) : renderer_(renderer), frame_(frame) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/sdl_image.h"
 
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/text_render.h"
 
 #include <utf8proc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // SDL turns SIGINT and SIGTERM into a quit event; these do the same for SIGHUP (a closed

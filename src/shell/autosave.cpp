@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/autosave.h"
 
 void BackgroundSave::start(WorldStore& store, const std::string& name, const TileGrid& grid,

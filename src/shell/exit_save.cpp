@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/exit_save.h"
 
 bool save_until_done(const std::function<bool()>& save,

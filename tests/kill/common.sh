@@ -1,11 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts in this folder: a private Xvfb, a scratch working folder with the game's
 # assets linked in, starting the game there and ending everything at exit.
 #   source common.sh; kill_init GAME REPO
 set -Eeuo pipefail
 
-CAPTION='Quarrytale - v1'
+source "$(dirname "${BASH_SOURCE[0]}")/../screen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../xvfb.sh"
 KT=""
-XVFB_PID=""
 GAME_PID=""
 
 kill_log() { printf '[%s] %s\n' "$(basename "$0" .sh)" "$*"; }
@@ -22,10 +23,7 @@ kill_cleanup() {
         kill -KILL "$GAME_PID" 2>/dev/null
         wait "$GAME_PID" 2>/dev/null
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    xvfb_stop
     [ -n "$KT" ] && rm -rf "$KT"
     exit "$rc"
 }
@@ -47,31 +45,25 @@ kill_init() {
     WORK=$KT/work
     mkdir -p "$WORK/worlds" "$WORK/world_items"
     ln -s "$REPO/assets" "$WORK/assets"
-
-    # With -displayfd the server picks a free display and writes its number once it is ready.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$KT/display" </dev/null >"$KT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 200); do
-        grep -q $'\n' "$KT/display" 2>/dev/null && break
-        kill -0 "$XVFB_PID" 2>/dev/null || kill_fail "Xvfb did not start: $(tail -n 2 "$KT/xvfb.log")"
-        sleep 0.05
-    done
-    export DISPLAY=":$(tr -dc '0-9' <"$KT/display")"
-    [ "$DISPLAY" != ":" ] || kill_fail "Xvfb did not come up"
+    xvfb_start "$KT" || kill_fail "$XVFB_ERROR"
 }
 
-# Starts the game in the working folder and waits for its window; sets GAME_PID and WID.
-start_game() {
+# Starts the game in the working folder, with a scratch config folder; sets GAME_PID.
+launch_game() {
     (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$KT/config" "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
     GAME_PID=$!
-    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^${CAPTION}\$" 2>/dev/null | head -n 1) || WID=""
+}
+
+# Starts the game and waits for its window; sets GAME_PID and WID.
+start_game() {
+    launch_game
+    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | head -n 1) || WID=""
     [ -n "$WID" ] || kill_fail "no game window within 15 s"
 }
 
 # Holds the left button on the first world line until the game has entered that world.
 enter_first_world() {
-    xdotool mousemove --window "$WID" 300 130 mousedown 1
+    xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
     sleep 0.2
     xdotool mouseup 1
 }

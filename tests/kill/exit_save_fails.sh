@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The save at exit fails, and the game says so: each case enters the stored world, breaks the
 # disk under the game in a way root cannot write through, and ends the game with SIGTERM. The
 # game must exit with status 1 after one line on stderr naming the file and the reason, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills the game while it saves: each run enters the stored world, mines a flower in some runs,
 # sends SIGTERM (which starts the save at exit, at the next frame, some 10-30 ms later) and
 # SIGKILL 10-40 ms after it (KILL_MIN_DELAY_MS and KILL_MAX_DELAY_MS change the 10 and 40), so
@@ -30,12 +31,6 @@ shows_start_screen() {
     return 1
 }
 
-# start_quietly: starts the game without waiting for its window (the screenshots do).
-start_quietly() {
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
-    GAME_PID=$!
-}
-
 # The start screen with world "w" listed, as a start before any kill shows it: the picture
 # once two screenshots in a row agree.
 python3 "$states" write "$WORK" 0
@@ -59,9 +54,10 @@ for run in $(seq 1 "$runs"); do
     enter_first_world
     mine=$((run % 3 == 0))
     if [ "$mine" = 1 ]; then
-        # The player stands on the grass at (128, 128), so the camera is (-272, -172) and the
-        # flower at cell (10, 6) is under window point (608, 380); it breaks in 10 frames.
-        xdotool mousemove --window "$WID" 608 380 mousedown 1
+        # The player stands on the grass of row 7, so the flower at cell (10, 6), the row above,
+        # is under window point (608, 380); it breaks in 10 frames.
+        xdotool mousemove --window "$WID" $((10 * QT_TILE + QT_WORLD_LEFT_X + QT_TILE / 2)) \
+            $((QT_GROUND_Y - QT_TILE / 2)) mousedown 1
         sleep 0.3
         xdotool mouseup 1
     else
@@ -84,8 +80,8 @@ for run in $(seq 1 "$runs"); do
         during=$((during + 1))
     fi
 
-    # The next start finishes or undoes the save.
-    start_quietly
+    # The next start finishes or undoes the save (no wait for its window: the screenshots wait).
+    launch_game
     shows_start_screen "$reference" ||
         kill_fail "run $run (kill after $delay ms, left $state): the start screen does not list world \"w\" alone [$KT/shot.ppm]"
     after=$(python3 "$states" whole "$WORK" "$run") ||

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The stored world of the kill test, in the layouts that tell its states apart.
 
   world_states.py write DIR N   store world "w" for run N in DIR (worlds/, world_items/)

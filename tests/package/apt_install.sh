@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On this machine, as root: apt-get installs the package, `quarrytale` (found on PATH) opens
 # its window under a private Xvfb and a world made in it is saved in the player's folder;
 # removing the package (apt-get remove, then again after a reinstall apt-get purge) takes
@@ -22,12 +23,22 @@ qt_init /bin/true "$@"
 export DEBIAN_FRONTEND=noninteractive
 apt=(apt-get -y -qq -o DPkg::Lock::Timeout=120)
 INSTALLED=0
+# apt-get reads a package file as its own user, _apt, who may be unable to enter the folders
+# above the package (a checkout in a home only its owner can enter): it is given a copy in a
+# folder of its own that anyone may read.
+APT_DIR=$(mktemp -d /tmp/quarrytale-apt.XXXXXX)
 # Whatever happens, the machine is left without the package this test installed.
-trap 'apt_rc=$?; [ "$INSTALLED" = 1 ] && "${apt[@]}" purge quarrytale >/dev/null 2>&1; (exit $apt_rc); qt_cleanup' EXIT
+trap 'apt_rc=$?; [ "$INSTALLED" = 1 ] && "${apt[@]}" purge quarrytale >/dev/null 2>&1; rm -rf "$APT_DIR"; (exit $apt_rc); qt_cleanup' EXIT
+cp "$DEB" "$APT_DIR/"
+chmod 755 "$APT_DIR"
+chmod 644 "$APT_DIR/$(basename "$DEB")"
+DEB=$APT_DIR/$(basename "$DEB")
 
 install_package() {
     "${apt[@]}" install "$DEB" >"$QT_TMP/apt.log" 2>&1 ||
         qt_fail "apt-get install $DEB failed: $(tail -n 5 "$QT_TMP/apt.log" | tr '\n' ' ')"
+    ! grep -qF unsandboxed "$QT_TMP/apt.log" ||
+        qt_fail "apt-get could not read $DEB as its own user: $(grep -F unsandboxed "$QT_TMP/apt.log")"
     INSTALLED=1
 }
 
@@ -57,12 +68,7 @@ WORK=$DATA
 [ "$(readlink "$DATA/assets")" = /usr/share/quarrytale/assets ] ||
     qt_fail "$DATA/assets links to '$(readlink "$DATA/assets")', not /usr/share/quarrytale/assets"
 qt_open_name_field
-xdotool type --delay 100 kept
-xdotool key Return
-for _ in $(seq 50); do
-    [ -f "$DATA/worlds/kept.json" ] && break
-    sleep 0.1
-done
+qt_make_world kept
 qt_close
 qt_expect_exit 3 "the close request"
 [ -s "$DATA/worlds/kept.json" ] && [ -s "$DATA/world_items/kept.json" ] ||

@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the package tests: the package's path, unpacking it into scratch roots, and one
 # way to fail.
 #   source common.sh; pkg_init DEB   (sets DEB and PKG_TMP, removed at exit)
+source "$(dirname "${BASH_SOURCE[0]}")/../text.sh"
 
 pkg_log() { printf '[%s] %s\n' "$(basename "$0" .sh)" "$*"; }
 pkg_fail() {
@@ -31,9 +33,5 @@ pkg_unpack() {
 
 # pkg_one_line FILE WHAT: FILE holds exactly one line, ended by a newline.
 pkg_one_line() {
-    local lines
-    lines=$(wc -l <"$1")
-    if [ "$lines" != 1 ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" != '\n' ]; then
-        pkg_fail "$2: stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$1")"
-    fi
+    text_is_one_line "$1" || pkg_fail "$2: stderr should be exactly one line, it is: $(text_shown "$1")"
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed launcher, bin/quarrytale, unpacked into scratch roots (no X needed): it makes
 # the player's folder, links its assets to the installed pictures (again after the install
 # moved), runs the game there with no arguments and passes its status through; arguments go

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lintian finds no error in the package; its other remarks are printed.
 source "$(dirname "$0")/common.sh"
 pkg_init "$@"
-# lintian warns against running as root; as an unprivileged user it says the same otherwise.
+# lintian warns against running as root, so as root it runs as nobody. nobody may be unable to
+# enter this test's folder, the package's folder or any folder above them (a checkout in a home
+# only its owner can enter), so it is given a copy of the package in a scratch folder of its
+# own under /tmp, and starts there.
 run=(lintian --pedantic --display-level '>=info' "$DEB")
 if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && runuser -u nobody -- true 2>/dev/null; then
-    cp "$DEB" "$PKG_TMP/" && chmod 755 "$PKG_TMP" && chmod 644 "$PKG_TMP/$(basename "$DEB")"
-    run=(runuser -u nobody -- env HOME="$PKG_TMP" lintian --pedantic --display-level '>=info' "$PKG_TMP/$(basename "$DEB")")
+    scratch=$(mktemp -d /tmp/quarrytale-lintian.XXXXXX)
+    trap 'rm -rf "$PKG_TMP" "$scratch"' EXIT
+    cp "$DEB" "$scratch/"
+    chown -R nobody "$scratch"
+    copy=$scratch/$(basename "$DEB")
+    runuser -u nobody -- test -r "$copy" || pkg_fail "nobody cannot read the copy of the package in $scratch"
+    run=(runuser -u nobody -- env HOME="$scratch" lintian --pedantic --display-level '>=info' "$copy")
+    cd "$scratch"
 fi
 rc=0
 out=$("${run[@]}" 2>&1) || rc=$?

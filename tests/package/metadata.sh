@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package's own files as Debian's tools read them: the menu entry (desktop-file-validate),
 # the software centre's metadata (appstreamcli validate), the manual page (man --warnings);
 # one version in the package, the metadata's release and the manual page; one licence in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game started through the unpacked package's launcher, HOME a scratch folder, under a
 # private Xvfb: the window opens with its caption; a world made by typing its name is written
 # under $HOME/.local/share/quarrytale/worlds/; after a close and a second start the world is
@@ -53,12 +54,8 @@ done
 
 qt_open_name_field
 EMPTY_START=$START_SHOT
-xdotool type --delay 100 cave
-xdotool key Return
-qt_wait_world cave || true
-made=$(qt_world_files)
-[ "$made" = "world_items/cave.json worlds/cave.json " ] ||
-    qt_fail "after typing cave and Return the files under $WORK are '${made:-none}', expected worlds/cave.json and world_items/cave.json"
+qt_make_world cave
+qt_expect_world_files "world_items/cave.json worlds/cave.json " "typing cave and Return"
 qt_close
 qt_expect_exit 3 "the close request in the new world"
 grid_size=$(stat -c %s "$WORK/worlds/cave.json")
@@ -73,12 +70,9 @@ listed() {
     [ "$(pix differ "$EMPTY_START" "$1")" -gt 50 ]
 }
 qt_wait_for 3 "the start screen to show a world in its list" listed
-qt_click_hold 300 130 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 qt_pointer_away
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 5 "the listed world to be entered after clicking the first entry (300,130)" panel_gone
+qt_wait_for 5 "the listed world to be entered after clicking the first entry ($QT_FIRST_WORLD_X,$QT_FIRST_WORLD_Y)" qt_panel_gone
 qt_close
 qt_expect_exit 3 "the close request in the listed world"
 [ -s "$WORK/worlds/cave.json" ] || qt_fail "worlds/cave.json is gone after the second close"

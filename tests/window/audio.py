@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The sound test's recorder and its checks, for SDL's disk audio driver.
 
   audio.py record RAW LOG      until killed: every change of RAW's size, as "NS BYTES" lines

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Autosave with "autosave_minutes": 1 in the settings file. A block mined, 65 s of waiting, then
 # SIGKILL: the world file has the block mined and the next start shows it so. With nothing
 # changed, 65 s of play write no file (contents, inode and time stamp unchanged). A block mined,
@@ -50,11 +51,12 @@ wait_saved_with() {
 
 # mine_more COLUMN: mines grass cell (COLUMN, 10) with dirt in the bar already.
 mine_more() {
-    local x0=$(($1 * 32 + 272))
-    qt_click_hold $((x0 + 16)) 412 1.5
+    local x0 y0
+    x0=$(qt_cell_x "$1") y0=$(qt_cell_y 10)
+    qt_click_hold $((x0 + QT_TILE / 2)) $((y0 + QT_TILE / 2)) 1.5
     qt_pointer_away
     qt_wait_for 3 "grass cell ($1,10) to show sky after holding the left button on it for 1.5 s" \
-        qt_cell_is_sky "$x0" 396
+        qt_cell_is_sky "$x0" "$y0"
 }
 
 kill_game() {
@@ -84,7 +86,7 @@ qt_start_game
 qt_wait_window
 qt_enter_flat_world
 qt_shot restarted
-qt_cell_is_sky $((7 * 32 + 272)) 396 "$SHOT" || qt_fail "the next start does not show grass (7,10) mined [$(basename "$SHOT")]"
+qt_cell_is_sky "$(qt_cell_x 7)" "$(qt_cell_y 10)" "$SHOT" || qt_fail "the next start does not show grass (7,10) mined [$(basename "$SHOT")]"
 entered=$(file_state)
 sleep 65
 [ "$(file_state)" = "$entered" ] || qt_fail "with nothing changed, 65 s of play wrote a file: before $entered, after $(file_state)"

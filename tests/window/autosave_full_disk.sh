@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A failed autosave on a full disk (a small tmpfs, mounted for the test: it needs root), with
 # "autosave_minutes": 1. A block mined, the disk filled, the focus given to another window: the
 # autosave fails with one line on stderr, both old files whole, and the notice in the band at the

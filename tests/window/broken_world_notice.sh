@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stored world that cannot be entered: holding the button on its line keeps the start screen
 # and tells why in one line at the bottom of the panel (the rest of the screen as before); the
 # reason is on stderr too, and the game still closes with status 0 having written nothing.
@@ -15,24 +16,23 @@ qt_wait_start_screen
 before=$QT_LAST_SHOT
 
 BAND=160,100,60
+# shellcheck disable=SC2086  # QT_NOTICE_BAND is X Y W H
 has_notice() {
-    [ "$(pix count "$1" 50 520 700 30 "$BAND" 2)" -gt 1000 ] &&
-        [ "$(pix count "$1" 50 520 700 30 0,0,0 120)" -gt 50 ]
+    [ "$(pix count "$1" $QT_NOTICE_BAND "$BAND" 2)" -gt 1000 ] &&
+        [ "$(pix count "$1" $QT_NOTICE_BAND 0,0,0 120)" -gt 50 ]
 }
-xdotool mousemove --window "$WID" 300 130
+xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y"
 sleep 0.1
 xdotool mousedown 1
-qt_wait_for 3 "the notice in the panel's bottom band (50,520 700x30) while the button is held on the broken world" has_notice
+qt_wait_for 3 "the notice in the panel's bottom band ($QT_NOTICE_BAND) while the button is held on the broken world" has_notice
 xdotool mouseup 1
 qt_pointer_away
 sleep 0.3
 qt_shot notice
 # The start screen stays: sky, panel and button where they were.
-qt_expect_pixel "$SHOT" 10 10 "$SKY" "the sky after choosing a broken world"
-qt_expect_pixel "$SHOT" 400 500 "$PANEL" "the panel after choosing a broken world"
-qt_expect_pixel "$SHOT" 245 85 "$BUTTON" "the make-world button after choosing a broken world"
+qt_is_start_screen "$SHOT" || qt_fail "the start screen went after choosing a broken world [$(basename "$SHOT")]"
 has_notice "$SHOT" || qt_fail "the notice went when the button was let go [$(basename "$SHOT")]"
-changed=$(pix differ "$before" "$SHOT" 50,520,700,30)
+changed=$(pix differ "$before" "$SHOT" "${QT_NOTICE_BAND// /,}")
 [ "$changed" = 0 ] || qt_fail "$changed pixels outside the notice's band changed [$(basename "$SHOT")]"
 grep -q 'cannot load world "broken": .*worlds/broken.json' "$QT_TMP/game.stderr" ||
     qt_fail "stderr does not tell why: $(qt_game_stderr)"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # E opens the crafting screen over the whole window and E closes it again;
 # while it is open the world stands still.
 source "$(dirname "$0")/lib.sh"
@@ -37,7 +38,7 @@ is_crafting_screen "$SHOT" || qt_fail "the crafting screen did not stay open whi
 xdotool key e
 qt_wait_for 3 "the world to be shown again (no panel colour at (600,500)) after pressing E a second time" panel_gone
 qt_is_landed_on_flat "$QT_LAST_SHOT" ||
-    qt_fail "the world moved while the crafting screen was open and Right was held: its left edge is at window x $(pix first-not "$QT_LAST_SHOT" 450 "$SKY" 2) in row y 450, expected 272 [$(basename "$QT_LAST_SHOT")]"
+    qt_fail "the world moved while the crafting screen was open and Right was held: its left edge is at window x $(pix first-not "$QT_LAST_SHOT" "$QT_DIRT_ROW_Y" "$SKY" 2) in row y $QT_DIRT_ROW_Y, expected $QT_WORLD_LEFT_X [$(basename "$QT_LAST_SHOT")]"
 qt_log "passed"
 
 qt_close

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The exit save fails on a full disk (a small tmpfs, mounted for the test: it needs root).
 # After the window's close button the system's message box asks: once space is freed, Return
 # (Retry) saves the world and the game ends with status 0; Escape (Quit without saving) ends it

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The frame inside a screenshot of the scaled window (binary PPM files, as pix.py reads them).
 
   fit.py frame SHOT OUT W H      -> writes OUT, the 800x600 frame as shown in SHOT, a W x H

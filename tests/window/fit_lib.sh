@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the tests of the scaled window (sourced after lib.sh): a real window manager, the
 # frame read out of a screenshot of any size, and pointer positions scaled into the window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fullscreen at exactly three times the frame (an Xvfb screen of 2400x1800, under openbox):
 # F11 and Alt+Return toggle the desktop's fullscreen; each frame pixel is then a 3x3 square of
 # the 800x600 frame of the same state, for the start screen and for a world; presses at the
@@ -42,7 +43,7 @@ xprop -id "$WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
 qt_wait_setting fullscreen true "after F11"
 
 # The world's line at its scaled place enters the world.
-qt_hold_frame 300 130 0.3
+qt_hold_frame "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 xdotool mousemove 61 1741  # frame (20, 580)
 qt_wait_for 10 "the player to land in world 'flat', fullscreen" qt_frame_is_landed
 
@@ -59,10 +60,10 @@ xdotool mousemove 61 1741
 compare_x3 "the world after Alt+Return twice"
 
 # Mining at the tile's scaled place: grass cell (7,10) is drawn at frame (496,396).
-qt_hold_frame $((7 * 32 + 272 + 16)) 412 1.5
+qt_hold_frame $(($(qt_cell_x 7) + QT_TILE / 2)) $(($(qt_cell_y 10) + QT_TILE / 2)) 1.5
 xdotool mousemove 61 1741
 qt_wait_for 3 "grass cell (7,10) to show sky after holding the button on its scaled place" \
-    qt_frame_cell_is_sky $((7 * 32 + 272)) 396
+    qt_frame_cell_is_sky "$(qt_cell_x 7)" "$(qt_cell_y 10)"
 
 qt_close
 qt_expect_exit 3 "the WM_DELETE_WINDOW close request, fullscreen"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fullscreen at a fractional scale (an Xvfb screen of 1920x1080, under openbox), opened so from
 # the settings file: the frame is 1440x1080, centred, black bars beside it; a press in the bars
 # presses nothing; the scaled places of the world's line and of a tile enter and mine; F11 and
@@ -32,7 +33,7 @@ done
 qt_expect_pixel "$SHOT" 239 540 0,0,0 "the left bar next to the frame"
 
 # A hold in the left bar at the height of the world's line: nothing is entered.
-qt_to_window 300 130
+qt_to_window "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y"
 qt_click_hold 100 "$WY" 0.4
 qt_click_hold 1800 "$WY" 0.4
 sleep 0.5
@@ -74,13 +75,13 @@ qt_start_game
 qt_wait_window
 qt_wait_size 1920 1080 "the second start"
 qt_wait_for 10 "the start screen at the second start" qt_frame_is_start_screen
-qt_hold_frame 300 130 0.3
+qt_hold_frame "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 xdotool mousemove 5 5
 qt_wait_for 10 "the player to land in world 'flat' at 1440x1080" qt_frame_is_landed
-qt_hold_frame $((7 * 32 + 272 + 16)) 412 1.5
+qt_hold_frame $(($(qt_cell_x 7) + QT_TILE / 2)) $(($(qt_cell_y 10) + QT_TILE / 2)) 1.5
 xdotool mousemove 5 5
 qt_wait_for 3 "grass cell (7,10) to show sky after holding the button on its scaled place" \
-    qt_frame_cell_is_sky $((7 * 32 + 272)) 396
+    qt_frame_cell_is_sky "$(qt_cell_x 7)" "$(qt_cell_y 10)"
 xdotool key F11
 qt_wait_size 800 600 "after F11"
 qt_wait_setting fullscreen false "after F11"

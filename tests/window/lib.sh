@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the window tests: each test sources this file, then calls qt_init "$@".
 #
@@ -14,22 +15,19 @@
 #   REPO      the source tree (its assets/ are used, never written)
 #   XWATCH    the xwatch helper (default: beside wm_close)
 #
-# Window coordinates are used throughout: origin at the window's top-left.
+# Window coordinates are used throughout: origin at the window's top-left. The caption, the
+# colours and the places looked at are named in ../screen.sh.
 
 set -Eeuo pipefail
 
 QT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 QT_NAME=$(basename "${BASH_SOURCE[1]:-test}" .sh)
-QT_CAPTION='Quarrytale - v1'
-
-# Colours the game draws.
-SKY=90,150,250
-PANEL=190,140,80
-BUTTON=100,100,100
+source "$QT_DIR/../screen.sh"
+source "$QT_DIR/../xvfb.sh"
+source "$QT_DIR/../text.sh"
 
 QT_TMP=""
 WORK=""
-XVFB_PID=""
 GAME_PID=""
 GAME_RC=""
 WID=""
@@ -112,10 +110,7 @@ qt_cleanup() {
         kill -TERM "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
-    if [ -n "$XVFB_PID" ]; then
-        kill -TERM "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    xvfb_stop
     if [ -n "${QUARRYTALE_WINDOW_KEEP:-}" ] && [ "$QT_FAILING" = 0 ] && [ -n "$QT_TMP" ]; then
         mkdir -p "$QUARRYTALE_WINDOW_KEEP/$QT_NAME" && qt_keep_shots "$QUARRYTALE_WINDOW_KEEP/$QT_NAME"
     fi
@@ -173,27 +168,10 @@ qt_save_folders() {
     mkdir -p "$WORK/worlds" "$WORK/world_items"
 }
 
-# qt_start_xvfb [WxH]: starts a private Xvfb (1024x768 unless told) on a free display and
-# exports DISPLAY.
+# qt_start_xvfb [WIDTHxHEIGHT]: starts a private Xvfb on a free display (its screen 1024x768
+# unless a size is given) and exports DISPLAY.
 qt_start_xvfb() {
-    local fdfile=$QT_TMP/xvfb.display
-    : >"$fdfile"
-    # With -displayfd the server picks a free display number itself and
-    # writes it once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$fdfile" \
-        </dev/null >"$QT_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local i number=""
-    for i in $(seq 200); do
-        if grep -q $'\n' "$fdfile" 2>/dev/null; then
-            number=$(tr -dc '0-9' <"$fdfile")
-            break
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || qt_fail "Xvfb exited at start: $(tail -n 3 "$QT_TMP/xvfb.log" | tr '\n' ' ')"
-        sleep 0.05
-    done
-    [ -n "$number" ] || qt_fail "Xvfb did not come up within 10 s"
-    export DISPLAY=":$number"
+    xvfb_start "$QT_TMP" "$@" || qt_fail "$XVFB_ERROR"
     xset q >/dev/null 2>&1 || qt_fail "Xvfb on $DISPLAY does not answer"
     qt_start_watchdog
     qt_log "Xvfb on $DISPLAY"
@@ -243,6 +221,21 @@ qt_box_key() {
 # qt_world_files: every entry under the game's worlds/ and world_items/, sorted, on one line.
 qt_world_files() {
     (cd "$WORK" && find worlds world_items -mindepth 1 | sort | tr '\n' ' ')
+}
+
+# qt_expect_world_files WANT WHAT: after WHAT, qt_world_files lists exactly WANT.
+qt_expect_world_files() {
+    local made
+    made=$(qt_world_files)
+    [ "$made" = "$1" ] || qt_fail "after $2 the files under $WORK are '${made:-none}', expected '$1'"
+}
+
+# qt_make_world NAME: types NAME into the open name field, presses Return and waits (up to 5 s)
+# for the new world's two files.
+qt_make_world() {
+    xdotool type --delay 100 "$1"
+    xdotool key Return
+    qt_wait_world "$1" || true
 }
 
 # qt_wait_world NAME: waits up to 5 s for both files of world NAME; false when they are not there.
@@ -322,29 +315,36 @@ qt_expect_exit() {
     [ "$GAME_RC" = 0 ] || qt_fail "the game exited with status $GAME_RC after $2 (stderr: $(qt_game_stderr))"
 }
 
-# qt_wait_window: waits for the game's window to be shown; sets WID.
+# qt_wait_window [OTHER]: waits for the game's window to be shown; sets WID. A window with the
+# id OTHER (another copy's) is passed over. SDL maps a first window and may then replace it
+# with another (to draw with OpenGL), so a window counts once the same one is found twice,
+# 0.2 s apart.
 qt_wait_window() {
-    local i ids count
+    local other=${1:-} i ids count seen=""
     for i in $(seq 100); do
         qt_game_running || {
             qt_wait_exit 1 || true
             qt_fail "the game exited with status $GAME_RC before showing its window (stderr: $(qt_game_stderr))"
         }
-        ids=$(timeout 1 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null) || ids=""
+        ids=$(timeout 1 xdotool search --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | grep -vxF "${other:-none}") || ids=""
         if [ -n "$ids" ]; then
             count=$(printf '%s\n' "$ids" | wc -l)
             [ "$count" = 1 ] || qt_fail "$count windows titled '$QT_CAPTION' are shown, expected one"
-            WID=$ids
-            # No window manager runs, so give the window the keyboard ourselves.
-            timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-            return 0
+            if [ "$ids" = "$seen" ]; then
+                WID=$ids
+                # No window manager runs, so give the window the keyboard ourselves.
+                timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+                return 0
+            fi
+            seen=$ids
         fi
+        sleep 0.2
     done
     local shown="" id
     for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
         shown="$shown '$(xdotool getwindowname "$id" 2>/dev/null)'"
     done
-    qt_fail "no window titled '$QT_CAPTION' was shown within 10 s of starting the game (windows shown:${shown:- none})"
+    qt_fail "no window titled '$QT_CAPTION' was shown for good within 20 s of starting the game (windows shown:${shown:- none})"
 }
 
 # qt_shot NAME: screenshot of the game's window; sets SHOT to the file's path.
@@ -426,22 +426,28 @@ qt_is_start_screen() {
 }
 
 # The player has come to rest on the grass of the flat world: the grass row's
-# top edge is at window y 396 and the world's left edge at window x 272.
+# top edge is at window y QT_GROUND_Y and the world's left edge at window x QT_WORLD_LEFT_X.
 qt_is_landed_on_flat() {
-    local shot=$1
-    qt_same_colour "$(pix at "$shot" 290 395)" "$SKY" 2 &&
-        ! qt_same_colour "$(pix at "$shot" 290 396)" "$SKY" 2 &&
-        [ "$(pix first-not "$shot" 450 "$SKY" 2)" = 272 ]
+    local shot=$1 x=$((QT_WORLD_LEFT_X + 18))
+    qt_same_colour "$(pix at "$shot" "$x" $((QT_GROUND_Y - 1)))" "$SKY" 2 &&
+        ! qt_same_colour "$(pix at "$shot" "$x" "$QT_GROUND_Y")" "$SKY" 2 &&
+        [ "$(pix first-not "$shot" "$QT_DIRT_ROW_Y" "$SKY" 2)" = "$QT_WORLD_LEFT_X" ]
+}
+
+# qt_panel_gone SHOT: most of the start screen's panel is gone, so a world is shown.
+qt_panel_gone() {
+    # shellcheck disable=SC2086  # QT_PANEL is X Y W H
+    [ "$(pix count "$1" $QT_PANEL "$PANEL" 2)" -lt $((QT_PANEL_PIXELS / 2)) ]
 }
 
 qt_wait_start_screen() {
     qt_wait_for 10 "the start screen" qt_is_start_screen
 }
 
-# qt_write_flat_world: the world "flat": 30 rows of 500 cells, rows 0-9 air,
-# row 10 grass, rows 11-19 dirt, rows 20-29 stone. No items file.
+# qt_write_flat_world: the world "flat" (tests/flat_world.txt: 30 rows of 500 cells, rows 0-9
+# air, row 10 grass, rows 11-19 dirt, rows 20-29 stone). No items file.
 qt_write_flat_world() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/../flat_world.py" "$WORK/worlds/flat.json"
+    python3 "$QT_DIR/../flat_world.py" "$WORK/worlds/flat.json"
 }
 
 # qt_click_hold X Y SECONDS [BUTTON]: holds a mouse button with the pointer at
@@ -458,9 +464,9 @@ qt_click_hold() {
 # enters it and waits for the player to land.
 qt_enter_flat_world() {
     qt_wait_start_screen
-    qt_click_hold 300 130 0.3
+    qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
     qt_pointer_away
-    qt_wait_for 10 "the player to land on the grass of world 'flat' (grass top at window y 396, world edge at x 272)" \
+    qt_wait_for 10 "the player to land on the grass of world 'flat' (grass top at window y $QT_GROUND_Y, world edge at x $QT_WORLD_LEFT_X)" \
         qt_is_landed_on_flat
 }
 
@@ -475,16 +481,18 @@ qt_expect_file_text() {
     local want=$QT_TMP/expected.txt
     printf '%s' "$2" >"$want"
     cmp -s "$want" "$1" ||
-        qt_fail "$3: $(basename "$(dirname "$1")")/$(basename "$1") is $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:200]))' "$1"), expected $(python3 -c 'import sys; print(repr(sys.argv[1].encode()))' "$2")"
+        qt_fail "$3: $(basename "$(dirname "$1")")/$(basename "$1") is $(text_shown "$1" 200), expected $(text_shown "$want")"
 }
 
 # qt_check_flat_saved COLUMN ROW WHAT: worlds/flat.json is the flat world with
 # only the cell (COLUMN, ROW) turned into air.
 qt_check_flat_saved() {
     local problem
-    problem=$(python3 - "$WORK/worlds/flat.json" "$1" "$2" <<'EOF'
+    problem=$(python3 - "$QT_DIR/.." "$WORK/worlds/flat.json" "$1" "$2" <<'EOF'
 import json, sys
-path, col, row = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+sys.path.insert(0, sys.argv[1])
+import flat_world
+path, col, row = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 try:
     with open(path) as f:
         grid = json.load(f)
@@ -492,8 +500,7 @@ except FileNotFoundError:
     sys.exit("worlds/flat.json is missing")
 except ValueError as e:
     sys.exit(f"worlds/flat.json is not JSON: {e}")
-want = [["air"] * 500 for _ in range(10)] + [["grass"] * 500] \
-    + [["dirt"] * 500 for _ in range(9)] + [["stone"] * 500 for _ in range(10)]
+want = flat_world.rows()
 want[row][col] = "air"
 if not isinstance(grid, list) or len(grid) != 30 or any(not isinstance(r, list) or len(r) != 500 for r in grid):
     sys.exit("worlds/flat.json is not a list of 30 lists of 500")
@@ -511,43 +518,49 @@ qt_pointer_away() {
     # shellcheck disable=SC2034  # all set by getwindowgeometry --shell
     local WIDTH HEIGHT X Y WINDOW SCREEN
     eval "$(xdotool getwindowgeometry --shell "$WID")"
-    if [ $((X + WIDTH)) -lt 1010 ]; then
-        xdotool mousemove 1015 $((Y + 10))
+    if [ $((X + WIDTH)) -lt $((XVFB_WIDTH - 14)) ]; then
+        xdotool mousemove $((XVFB_WIDTH - 9)) $((Y + 10))
     else
-        xdotool mousemove $((X + 10)) 760
+        xdotool mousemove $((X + 10)) $((XVFB_HEIGHT - 8))
     fi
 }
 
-qt_cell_is_sky() {
-    [ "$(pix count "$3" "$1" "$2" 32 32 "$SKY" 2)" = 1024 ]
-}
+# qt_cell_x COLUMN, qt_cell_y ROW: the window x of a cell's left edge and the y of its top, the
+# player at rest on the flat world's grass (row 10) where it starts.
+qt_cell_x() { echo $(($1 * QT_TILE + QT_WORLD_LEFT_X)); }
+qt_cell_y() { echo $(($1 * QT_TILE + QT_GROUND_Y - 10 * QT_TILE)); }
 
-# The hotbar over the sky: (150,100,40) at opacity 200 over (90,150,250).
-BAR_OVER_SKY=137,111,85
+qt_cell_is_sky() {
+    [ "$(pix count "$3" "$1" "$2" "$QT_TILE" "$QT_TILE" "$SKY" 2)" = $((QT_TILE * QT_TILE)) ]
+}
 
 # qt_mine_flat_grass COLUMN: in world 'flat', the player at rest and nothing
 # in the inventory, holds the left button on the grass cell (COLUMN, 10) for
 # 1.5 s; checks the cell then shows sky and hotbar slot 0 shows what it dropped.
 qt_mine_flat_grass() {
     local col=$1
-    local x0=$((col * 32 + 272)) y0=396
+    local x0=$((col * QT_TILE + QT_WORLD_LEFT_X)) y0=$QT_GROUND_Y
+    # The slot's inside, 6 px in from its frame.
+    local sx sy sw sh
+    read -r sx sy sw sh <<<"$QT_SLOT0"
+    local inside=($((sx + 6)) $((sy + 6)) $((sw - 12)) $((sh - 12)))
     qt_shot before-mining
     local before=$SHOT sky bar slot_before slot_after
-    sky=$(pix count "$before" "$x0" "$y0" 32 32 "$SKY" 2)
+    sky=$(pix count "$before" "$x0" "$y0" "$QT_TILE" "$QT_TILE" "$SKY" 2)
     [ "$sky" -lt 100 ] || qt_fail "grass cell ($col,10) at window ($x0,$y0) shows sky before it was mined [$(basename "$before")]"
-    # Left of window x 272 the bar lies over sky.
+    # Left of the world's edge the bar lies over sky.
     bar=$(pix at "$before" 10 590)
     qt_same_colour "$bar" "$BAR_OVER_SKY" 3 ||
         qt_fail "the hotbar at (10,590) is ($bar); (150,100,40) at opacity 200 over the sky is about ($BAR_OVER_SKY) [$(basename "$before")]"
-    slot_before=$(pix count "$before" 26 516 52 52 "$bar" 3)
+    slot_before=$(pix count "$before" "${inside[@]}" "$bar" 3)
 
-    qt_click_hold $((x0 + 16)) $((y0 + 16)) 1.5
+    qt_click_hold $((x0 + QT_TILE / 2)) $((y0 + QT_TILE / 2)) 1.5
     qt_pointer_away
     qt_wait_for 3 "grass cell ($col,10) at window ($x0,$y0) to show sky after holding the left button on it for 1.5 s" \
         qt_cell_is_sky "$x0" "$y0"
-    slot_after=$(pix count "$QT_LAST_SHOT" 26 516 52 52 "$bar" 3)
+    slot_after=$(pix count "$QT_LAST_SHOT" "${inside[@]}" "$bar" 3)
     [ $((slot_before - slot_after)) -ge 200 ] ||
-        qt_fail "hotbar slot 0 (20,510 64x64) still looks empty after mining grass: $slot_after of its 2704 inner pixels are the bar's colour, $slot_before before [$(basename "$QT_LAST_SHOT")]"
+        qt_fail "hotbar slot 0 ($sx,$sy ${sw}x$sh) still looks empty after mining grass: $slot_after of its $((inside[2] * inside[3])) inner pixels are the bar's colour, $slot_before before [$(basename "$QT_LAST_SHOT")]"
 }
 
 # qt_play_flat_world: the game started over a stored world 'flat' and that
@@ -567,8 +580,8 @@ qt_play_flat_world() {
 qt_open_name_field() {
     qt_wait_start_screen
     START_SHOT=$QT_LAST_SHOT
-    xdotool mousemove --window "$WID" 150 75 click 1
-    qt_wait_for 3 "the name field after clicking the make-world button at (150,75)" qt_changed_from_start
+    xdotool mousemove --window "$WID" "$QT_MAKE_WORLD_X" "$QT_MAKE_WORLD_Y" click 1
+    qt_wait_for 3 "the name field after clicking the make-world button at ($QT_MAKE_WORLD_X,$QT_MAKE_WORLD_Y)" qt_changed_from_start
 }
 qt_changed_from_start() {
     [ "$(pix differ "$START_SHOT" "$1")" -gt 50 ]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Making a world from the start screen: the button opens the name field, typed
 # text goes into it (a held key counts once, however often X repeats it),
 # Backspace takes the last character away, Return creates the world's files
@@ -23,9 +24,8 @@ sleep 0.2
 xdotool key Return
 
 qt_wait_world abcd || true
-made=$(qt_world_files)
-[ "$made" = "world_items/abcd.json worlds/abcd.json " ] ||
-    qt_fail "after typing abcx, BackSpace, holding d for 1 s and pressing Return the files are '${made:-none}', expected worlds/abcd.json and world_items/abcd.json"
+qt_expect_world_files "world_items/abcd.json worlds/abcd.json " \
+    "typing abcx, BackSpace, holding d for 1 s and pressing Return"
 
 # qt_check_new_world WHEN: the grid is a list of 30 lists of 500 strings and
 # the inventory is empty.
@@ -50,10 +50,7 @@ PY
 qt_check_new_world "when it was made"
 
 # The world is entered: the start screen's panel is gone.
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 3 "the new world to be shown (most of the start screen's panel gone)" panel_gone
+qt_wait_for 3 "the new world to be shown (most of the start screen's panel gone)" qt_panel_gone
 
 qt_close
 qt_expect_exit 3 "the close request in the new world"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Names the game must refuse when Return is pressed in the name field: shorter
 # than 3 characters, with a slash, with a backslash, or the name of a stored
 # world. A refused name makes no file and enters no world; the field keeps
@@ -26,7 +27,7 @@ refused() {
     done
     cmp -s "$QT_TMP/flat.json.before" "$WORK/worlds/flat.json" || qt_fail "Return on $1 changed worlds/flat.json"
     qt_shot "after-return-on-$2"
-    [ "$(pix count "$SHOT" 50 50 700 500 "$PANEL" 2)" -gt 175000 ] ||
+    ! qt_panel_gone "$SHOT" ||
         qt_fail "after Return on $1 the panel of the start screen is gone: a world seems to have been entered [$(basename "$SHOT")]"
 }
 backspaces() {
@@ -50,16 +51,10 @@ xdotool type --delay 100 flat
 refused "'flat', the name of a stored world" stored
 
 backspaces 4
-xdotool type --delay 100 fresh
-xdotool key Return
-qt_wait_world fresh || true
-made=$(qt_world_files)
-[ "$made" = "world_items/fresh.json worlds/flat.json worlds/fresh.json " ] ||
-    qt_fail "after the refused names, typing 'fresh' and Return left the files '$made', expected worlds/fresh.json and world_items/fresh.json beside worlds/flat.json"
-panel_gone() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" panel_gone
+qt_make_world fresh
+qt_expect_world_files "world_items/fresh.json worlds/flat.json worlds/fresh.json " \
+    "the refused names, typing 'fresh' and Return"
+qt_wait_for 3 "world 'fresh' to be shown (most of the start screen's panel gone)" qt_panel_gone
 
 qt_close
 qt_expect_exit 3 "the close request"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mining a grass tile with the left button held: short holds do not add up;
 # a long enough one breaks it, the tile is gone from the view and its dirt
 # shows in the hotbar; a window manager's close then saves the grid and the
@@ -18,14 +19,15 @@ qt_expect_file_text "$WORK/world_items/flat.json" '{}' "after entering world 'fl
 # swapped in the saved grid. Grass takes 40 frames (2/3 s) of holding.
 # Releasing earlier starts it over: two holds of 0.4 s (24 frames each) must
 # not break it.
-qt_click_hold $((7 * 32 + 272 + 16)) 412 0.4
+x0=$((7 * QT_TILE + QT_WORLD_LEFT_X))
+qt_click_hold $((x0 + QT_TILE / 2)) $((QT_GROUND_Y + QT_TILE / 2)) 0.4
 sleep 0.3
-qt_click_hold $((7 * 32 + 272 + 16)) 412 0.4
+qt_click_hold $((x0 + QT_TILE / 2)) $((QT_GROUND_Y + QT_TILE / 2)) 0.4
 qt_pointer_away
 for _ in $(seq 5); do
     sleep 0.1
     qt_shot after-short-holds
-    sky=$(pix count "$SHOT" $((7 * 32 + 272)) 396 32 32 "$SKY" 2)
+    sky=$(pix count "$SHOT" "$x0" "$QT_GROUND_Y" "$QT_TILE" "$QT_TILE" "$SKY" 2)
     [ "$sky" -lt 100 ] ||
         qt_fail "grass cell (7,10) broke after two separate 0.4 s holds of the left button: releasing should start the mining over [$(basename "$SHOT")]"
 done

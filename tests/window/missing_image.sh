@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An image the game needs is missing (QT_MISSING names another file of the assets to take
 # away instead: a sound, for window.missing_sound). With stderr no terminal (as when started from the
 # desktop's menu) the game says which in a single line on stderr, shows the same in a message
@@ -44,11 +45,8 @@ maps=$(grep '^map ' "$QT_TMP/xwatch.log" | grep -v "^map $BOX " | tr '\n' ' ') |
 [ -z "$maps" ] || qt_fail "with $missing missing the game showed a window besides its box: $maps"
 
 err=$QT_TMP/game.stderr
-lines=$(wc -l <"$err")
 [ -s "$err" ] || qt_fail "with $missing missing the game wrote nothing to stderr"
-if [ "$lines" != 1 ] || [ "$(tail -c 1 "$err" | od -An -c | tr -d ' ')" != '\n' ]; then
-    qt_fail "stderr should be exactly one line, it is: $(python3 -c 'import sys; print(repr(open(sys.argv[1], "rb").read()[:300]))' "$err")"
-fi
+text_is_one_line "$err" || qt_fail "stderr should be exactly one line, it is: $(text_shown "$err")"
 grep -qF "$missing" "$err" || qt_fail "the error line does not name $missing: $(cat "$err")"
 # The whole path the game looked at, so a player who started it elsewhere sees where.
 whole=$(cd "$WORK" && pwd -P)/$missing

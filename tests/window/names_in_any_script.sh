@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A world named in Latin, Cyrillic, CJK and an emoji is listed with real glyphs, drawn by the
 # faces fontconfig finds for the characters Liberation Sans lacks. With only Liberation Sans
 # installed the game still starts and lists the name, those characters drawn as boxes.

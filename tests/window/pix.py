@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads pixels of binary PPM screenshots (as `import -window ID ppm:FILE` writes them).
 
 Colours are written R,G,B. TOL is the largest difference allowed in any one

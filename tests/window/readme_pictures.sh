@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's pictures are what the game shows now: scripts/screenshots.sh makes them again
 # into a scratch folder, and each must be docs/'s byte for byte. (After a change meant to be
 # seen, scripts/screenshots.sh writes docs/ anew.)

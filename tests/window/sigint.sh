@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGINT (Ctrl+C in the terminal that started the game) while in a world ends
 # the game with status 0 and saves it just as a window manager's close does.
 source "$(dirname "$0")/lib.sh"

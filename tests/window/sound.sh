@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's sound as SDL's disk audio driver records it, in a real window: mining grass
 # strikes in frames 0, 10, 20 and 30 of the hold and the break begins within 2 frames and a
 # buffer of frame 40 (the strokes are the game's frame clock in the recording; the first stroke
@@ -13,8 +14,8 @@ QT_AUDIODRIVER=disk
 MARKS=$QT_TMP/marks
 : >"$MARKS"
 mark() { echo "$1 $(date +%s%N)" >>"$MARKS"; }
-cell_x() { echo $(($1 * 32 + 272 + 16)); }
-cell_y() { echo $(($1 * 32 + 76 + 16)); }
+cell_x() { echo $(($(qt_cell_x "$1") + QT_TILE / 2)); }
+cell_y() { echo $(($(qt_cell_y "$1") + QT_TILE / 2)); }
 # hold NAME COLUMN ROW SECONDS: the left button held on a cell, marked around the press.
 hold() {
     xdotool mousemove --window "$WID" "$(cell_x "$2")" "$(cell_y "$3")"

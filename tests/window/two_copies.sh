@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One world, one player: with world 'flat' entered in one copy of the game, a
 # second copy under the same X server cannot enter it (it stays on its start
 # screen and says why in one line); once the first copy is killed with SIGKILL,
@@ -11,22 +12,13 @@ FIRST_WID=$WID
 QT_PIDS+=("$FIRST_PID")
 
 # The second copy, its output apart from the first's.
-(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy "$GAME") \
+(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
     </dev/null >"$QT_TMP/second.stdout" 2>"$QT_TMP/second.stderr" &
 GAME_PID=$!
-WID=""
-for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null); do
-        [ "$id" != "$FIRST_WID" ] && WID=$id
-    done
-    [ -n "$WID" ] && break
-    qt_game_running || qt_fail "the second copy ended before showing its window: $(head -c 300 "$QT_TMP/second.stderr")"
-    sleep 0.1
-done
-[ -n "$WID" ] || qt_fail "the second copy showed no window within 10 s"
-timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+qt_wait_window "$FIRST_WID"
 qt_wait_start_screen
-qt_click_hold 300 130 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
 qt_pointer_away
 sleep 0.5
 qt_shot second-after-choosing-flat

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game as a native Wayland client of Weston (its X11 back end, nested in the Xvfb:
 # Weston's headless back end makes SDL's start-up crash here). SDL finds the decoration plugin,
 # so the window has a title bar; the frame shows at 800x600; F11 makes it fullscreen on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window under a real window manager (openbox, driven through _NET_WM_STATE with wmctrl):
 # maximised, resized and made fullscreen, the frame fills it as large as it fits; the size it
 # was left at is written once the resizing settles and the next start opens at it; sizes too

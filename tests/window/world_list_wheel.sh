@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Twelve stored worlds run past the panel: the mouse wheel scrolls the list a line a notch, no
 # further than brings the last world onto the panel's last whole line, and holding the button
 # on that line enters the twelfth world.
@@ -40,12 +41,9 @@ qt_wait_for 3 "the list back at its top after 9 notches up" at_top
 xdotool click --repeat 9 --delay 30 5
 qt_wait_for 3 "the list at its end again" scrolled_to_end
 
-qt_click_hold 300 480 0.3
+qt_click_hold "$QT_FIRST_WORLD_X" 480 0.3
 qt_pointer_away
-entered() {
-    [ "$(pix count "$1" 50 50 700 500 "$PANEL" 2)" -lt 175000 ]
-}
-qt_wait_for 3 "the world on line 6 to be entered" entered
+qt_wait_for 3 "the world on line 6 to be entered" qt_panel_gone
 [ -f "$WORK/world_items/$last.json" ] || qt_fail "the twelfth listed world ($last) was not entered: items files are $(ls "$WORK/world_items")"
 [ "$(ls "$WORK/world_items" | wc -l)" = 1 ] || qt_fail "more than one world was entered: $(ls "$WORK/world_items")"
 qt_close

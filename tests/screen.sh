@@ -1,0 +1,46 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # every name here is for the scripts that source this file
+# What the shell tests and bench/run.sh know of the game's window: its caption, its colours and
+# the places they look at or click, in window coordinates (origin at the window's top-left).
+# Only plain NAME=VALUE lines, so that any program can read it. The game's own constants are
+# in src/ (the window's caption in main.cpp, its size Game::screen_size); the window tests
+# check that the window shows what is written here.
+
+QT_CAPTION='Quarrytale - v1'
+QT_WINDOW_WIDTH=800
+QT_WINDOW_HEIGHT=600
+
+# Colours the game draws, as R,G,B.
+SKY=90,150,250
+PANEL=190,140,80
+BUTTON=100,100,100
+# The hotbar over the sky: (150,100,40) at opacity 200 over the sky.
+BAR_OVER_SKY=137,111,85
+
+# The start screen: its panel (X Y W H), the make-world button (X Y W H) and a point on it, a
+# point on the first world's line, and the band at the panel's bottom where the notice of a
+# world that could not be entered shows.
+QT_PANEL='50 50 700 500'
+QT_PANEL_PIXELS=350000
+QT_BUTTON='100 60 150 30'
+QT_MAKE_WORLD_X=150
+QT_MAKE_WORLD_Y=75
+QT_FIRST_WORLD_X=300
+QT_FIRST_WORLD_Y=130
+QT_NOTICE_BAND='50 520 700 30'
+
+# A world: the camera keeps the player (48x96) with its top-left at the window's centre, so a
+# player standing on the ground stands on window row 396; tiles are 32 px; the player starts at
+# world x 128, so column 0's left edge is at window x 272 until it walks.
+QT_PLAYER_X=400
+QT_PLAYER_Y=300
+QT_PLAYER_W=48
+QT_PLAYER_H=96
+QT_TILE=32
+QT_GROUND_Y=396      # QT_PLAYER_Y + QT_PLAYER_H
+QT_WORLD_LEFT_X=272  # QT_PLAYER_X - 128
+# A window row through the flat world's dirt, where the world's left edge is looked for.
+QT_DIRT_ROW_Y=450
+# The hotbar's first slot (X Y W H).
+QT_SLOT0='20 510 64 64'
