@@ -18,8 +18,8 @@ fail() {
 source "$(dirname "${BASH_SOURCE[0]}")/text.sh"
 shown() { text_shown "$1"; }
 
-# run NAME FOLDER [VAR=VALUE...] -- [ARG...]: the game in FOLDER with only PATH, HOME, the sanitizers' settings and the
-# given variables, stdin empty; sets RC. A game still running after 10 s is killed (RC 124).
+# run NAME FOLDER [VAR=VALUE...] -- [ARG...]: the game in FOLDER with only PATH, HOME, the
+# sanitizers' settings and the given variables, stdin empty; sets RC. A game still running after 10 s is killed (RC 124).
 run() {
     local name=$1 folder=$2
     shift 2
