@@ -8,15 +8,6 @@
 
 using namespace qt_test;
 
-namespace {
-// The flat world with one tile of every kind standing on the grass, in row 9 from column 8.
-TileGrid world_with_every_tile() {
-    TileGrid g = flat_world();
-    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
-    return g;
-}
-}  // namespace
-
 TEST(MiningDrawing, EachHoleShowsTheSkyInTheFrameItWasMade) {
     Session s;
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());

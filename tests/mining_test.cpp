@@ -10,14 +10,6 @@
 using namespace qt_test;
 
 namespace {
-// The flat world with one tile of every kind standing on the grass, in row 9 from column 8:
-// grass, dirt, wood, raw_wood, leaf, red_flower, stone, iron. The player stands at columns 4
-// and 5, rows 7 to 9.
-TileGrid world_with_every_tile() {
-    TileGrid g = flat_world();
-    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
-    return g;
-}
 int column_of(std::string_view tile) {
     return 7 + static_cast<int>(*catalogue_tile(tile));
 }

@@ -26,13 +26,6 @@ std::string describe(const Timeline& t) {
     return out.empty() ? "\n  (none)" : out;
 }
 
-// One tile of every kind standing on the flat world's grass, in row 9 from column 8.
-TileGrid world_with_every_tile() {
-    TileGrid g = flat_world();
-    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
-    return g;
-}
-
 Event key(Key k, std::string text = {}) {
     return Event::key_down(k, std::move(text));
 }

@@ -18,8 +18,8 @@ fail() {
 source "$(dirname "${BASH_SOURCE[0]}")/text.sh"
 shown() { text_shown "$1"; }
 
-# run NAME FOLDER [VAR=VALUE...] -- [ARG...]: the game in FOLDER with only PATH, HOME and the
-# given variables, stdin empty; sets RC. A game still running after 10 s is killed (RC 124).
+# run NAME FOLDER [VAR=VALUE...] -- [ARG...]: the game in FOLDER with only PATH, HOME, the
+# sanitizers' settings and the given variables, stdin empty; sets RC. A game still running after 10 s is killed (RC 124).
 run() {
     local name=$1 folder=$2
     shift 2
@@ -32,8 +32,12 @@ run() {
     OUT=$TMP/$name.out
     ERR=$TMP/$name.err
     RC=0
+    # The sanitizers' settings pass, so a sanitizer build is checked as it is told to be.
+    local keep=()
+    [ -z "${ASAN_OPTIONS:-}" ] || keep+=("ASAN_OPTIONS=$ASAN_OPTIONS")
+    [ -z "${UBSAN_OPTIONS:-}" ] || keep+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
     (cd "$folder" && exec env -i PATH=/usr/bin:/bin HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/config" \
-        "${vars[@]}" timeout -s KILL 10 "$GAME" "$@") </dev/null >"$OUT" 2>"$ERR" || RC=$?
+        "${keep[@]}" "${vars[@]}" timeout -s KILL 10 "$GAME" "$@") </dev/null >"$OUT" 2>"$ERR" || RC=$?
     [ "$RC" != 137 ] || fail "$name: the game was still running after 10 s (stderr: $(shown "$ERR"))"
 }
 

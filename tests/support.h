@@ -99,6 +99,10 @@ TileGrid grid_of(const std::vector<std::vector<std::string>>& rows);
 
 // 500 × 30: air above row 10, grass on row 10, dirt to row 19, stone below.
 TileGrid flat_world();
+// The flat world with one tile of every kind standing on the grass, in row 9 from column 8:
+// grass, dirt, wood, raw_wood, leaf, red_flower, stone, iron. The player stands at columns 4
+// and 5, rows 7 to 9.
+TileGrid world_with_every_tile();
 
 // A whole game over a scratch folder, driven frame by frame on the back end's canvas.
 class Session {

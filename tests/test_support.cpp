@@ -172,6 +172,12 @@ TileGrid flat_world() {
     return world;
 }
 
+TileGrid world_with_every_tile() {
+    TileGrid g = flat_world();
+    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
+    return g;
+}
+
 Session::Session(const Setup& setup, const std::filesystem::path& folder)
     : Session(own_files_, setup, folder) {}
 

@@ -96,15 +96,7 @@ qt_log "nothing changed, 65 s: no file written"
 mine_more 9
 sleep 1
 [ "$(file_state)" = "$entered" ] || qt_fail "a file was written right after mining, before the focus was lost"
-xmessage -geometry +820+0 'another window' &
-QT_PIDS+=($!)
-other=""
-for _ in $(seq 50); do
-    other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1) && [ -n "$other" ] && break
-    sleep 0.1
-done
-[ -n "$other" ] || qt_fail "xmessage's window did not show"
-xdotool windowfocus "$other"
+qt_focus_elsewhere 820 0
 wait_saved_with 5 "after the focus went to another window" 7 9
 qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 2\n}' "the inventory saved on the loss of the focus"
 kill_game

@@ -12,22 +12,7 @@ qt_init "$@"
 BAND=0,0,800,28
 NOTICE_RED=120,30,30
 
-if ! mount -t tmpfs -o size=4m quarrytale-test "$WORK" 2>"$QT_TMP/mount.err"; then
-    echo "SKIP [$QT_NAME]: cannot mount a small tmpfs for a full disk ($(head -c 200 "$QT_TMP/mount.err")); this test needs root"
-    exit 77
-fi
-disk_cleanup() {
-    local rc=$?
-    if qt_game_running; then
-        kill -KILL "$GAME_PID" 2>/dev/null
-        wait "$GAME_PID" 2>/dev/null
-        GAME_PID=""
-    fi
-    umount "$WORK" 2>/dev/null || umount -l "$WORK" 2>/dev/null
-    (exit "$rc")
-    qt_cleanup
-}
-trap disk_cleanup EXIT
+qt_full_disk
 
 mkdir -p "$QT_TMP/config/quarrytale"
 printf '{"autosave_minutes": 1}\n' >"$QT_TMP/config/quarrytale/settings.json"
@@ -56,16 +41,7 @@ old_files_whole() {
 }
 
 # The focus to another window, after a change: the autosave is tried and fails.
-xmessage -geometry +0+0 'another window' &
-other_pid=$!
-QT_PIDS+=("$other_pid")
-other=""
-for _ in $(seq 50); do
-    other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1) && [ -n "$other" ] && break
-    sleep 0.1
-done
-[ -n "$other" ] || qt_fail "xmessage's window did not show"
-xdotool windowfocus "$other"
+qt_focus_elsewhere 0 0
 for _ in $(seq 50); do
     grep -q 'No space left on device' "$QT_TMP/game.stderr" && break
     sleep 0.1
@@ -73,8 +49,8 @@ done
 grep -q 'cannot save .*No space left on device' "$QT_TMP/game.stderr" ||
     qt_fail "stderr does not tell the full disk 5 s after the focus was lost: $(qt_game_stderr)"
 # The other window goes, so that it covers nothing of the game's in the screenshots.
-kill "$other_pid"
-wait "$other_pid" 2>/dev/null || true
+kill "$QT_OTHER_PID"
+wait "$QT_OTHER_PID" 2>/dev/null || true
 sleep 0.5
 lines=$(wc -l <"$QT_TMP/game.stderr")
 [ "$lines" = 1 ] || qt_fail "a failed autosave: $lines lines on stderr, not one: $(qt_game_stderr)"

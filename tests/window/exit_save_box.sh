@@ -8,22 +8,7 @@ source "$(dirname "$0")/lib.sh"
 qt_init "$@"
 BOX_TITLE='Quarrytale - cannot save'
 
-if ! mount -t tmpfs -o size=4m quarrytale-test "$WORK" 2>"$QT_TMP/mount.err"; then
-    echo "SKIP [$QT_NAME]: cannot mount a small tmpfs for a full disk ($(head -c 200 "$QT_TMP/mount.err")); this test needs root"
-    exit 77
-fi
-box_cleanup() {
-    local rc=$?
-    if qt_game_running; then
-        kill -KILL "$GAME_PID" 2>/dev/null
-        wait "$GAME_PID" 2>/dev/null
-        GAME_PID=""
-    fi
-    umount "$WORK" 2>/dev/null || umount -l "$WORK" 2>/dev/null
-    (exit "$rc")
-    qt_cleanup
-}
-trap box_cleanup EXIT
+qt_full_disk
 
 qt_assets link
 qt_start_xvfb

@@ -598,3 +598,39 @@ qt_signal_saves() {
     qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory saved on SIG$1"
     qt_check_flat_saved 7 10 "the grid saved on SIG$1"
 }
+
+# qt_full_disk: mounts a 4 MB tmpfs on the working folder, so that saves soon find the disk
+# full; unmounted at exit, after the game is killed. Skips the test (status 77) without root.
+qt_full_disk() {
+    if ! mount -t tmpfs -o size=4m quarrytale-test "$WORK" 2>"$QT_TMP/mount.err"; then
+        echo "SKIP [$QT_NAME]: cannot mount a small tmpfs for a full disk ($(head -c 200 "$QT_TMP/mount.err")); this test needs root"
+        exit 77
+    fi
+    trap qt_full_disk_cleanup EXIT
+}
+qt_full_disk_cleanup() {
+    local rc=$?
+    if qt_game_running; then
+        kill -KILL "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+        GAME_PID=""
+    fi
+    umount "$WORK" 2>/dev/null || umount -l "$WORK" 2>/dev/null
+    (exit "$rc")
+    qt_cleanup
+}
+
+# qt_focus_elsewhere X Y: opens another window (xmessage) at (X, Y) and gives it the keyboard
+# focus, so that the game's window loses it. Sets QT_OTHER_PID, the other window's program.
+qt_focus_elsewhere() {
+    xmessage -geometry "+$1+$2" 'another window' &
+    QT_OTHER_PID=$!
+    QT_PIDS+=("$QT_OTHER_PID")
+    local other="" _
+    for _ in $(seq 50); do
+        other=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1) && [ -n "$other" ] && break
+        sleep 0.1
+    done
+    [ -n "$other" ] || qt_fail "xmessage's window did not show"
+    xdotool windowfocus "$other"
+}
