@@ -20,17 +20,17 @@ using namespace qt_test;
 
 namespace {
 std::vector<std::int16_t> decode(const std::vector<std::uint8_t>& bytes) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
-                        &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                        &wav_format, &buffer, &length)) {
         ADD_FAILURE() << SDL_GetError();
         return {};
     }
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.freq, 48000);
+    EXPECT_EQ(wav_format.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav_format.channels, 1);
+    EXPECT_EQ(wav_format.freq, 48000);
     std::vector<std::int16_t> samples(length / 2);
     std::memcpy(samples.data(), buffer, samples.size() * 2);
     SDL_FreeWAV(buffer);

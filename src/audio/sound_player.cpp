@@ -53,14 +53,14 @@ std::string full_path(const std::filesystem::path& p) {
 
 // Why the bytes are not a WAV file of the game's format, or empty.
 std::string check_wav(const std::vector<std::uint8_t>& bytes) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec,
-                        &buffer, &length))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
+                        &wav_format, &buffer, &length))
         return SDL_GetError();
     SDL_FreeWAV(buffer);
-    if (spec.format != AUDIO_S16LSB || spec.channels != 1 || spec.freq != 48000)
+    if (wav_format.format != AUDIO_S16LSB || wav_format.channels != 1 || wav_format.freq != 48000)
         return "not 16-bit mono 48 kHz";
     if (length == 0) return "no samples";
     return {};
