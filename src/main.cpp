@@ -125,6 +125,9 @@ int main(int argc, char* argv[]) {
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         WindowState window_state(window.get(), game.settings, Game::screen_size);
         FrameClock clock;
+        // The settings as last asked to be written: a write that failed (a full disk) is tried
+        // again at the next change and at exit, not in every frame.
+        Settings asked = settings.values();
         while (game.running) {
             const auto events = input.poll();
             if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
@@ -132,7 +135,10 @@ int main(int argc, char* argv[]) {
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
             sound.play(game.sounds, game.settings);
-            if (game.settings != settings.values()) settings.save(game.settings);
+            if (game.settings != asked) {
+                settings.save(game.settings);
+                asked = game.settings;
+            }
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }
