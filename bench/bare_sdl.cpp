@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/frame_clock.h"
+#include "frame_clock/frame_clock.h"
 
 int main(int argc, char** argv) {
     const bool fullscreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;

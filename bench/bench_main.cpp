@@ -28,9 +28,9 @@
 #include "core/item_settings.h"
 #include "core/world_store.h"
 #include "core/world_text.h"
+#include "files/posix_files.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
-#include "platform/posix_files.h"
 #include "sdl_support.h"
 
 using namespace qt_test;

@@ -14,19 +14,19 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/world_store.h"
+#include "files/posix_files.h"
+#include "frame_clock/frame_clock.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/command_line.h"
-#include "platform/frame_clock.h"
 #include "platform/hangup.h"
-#include "platform/posix_files.h"
 #include "platform/sdl_input.h"
-#include "platform/start_up.h"
-#include "platform/window_state.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
+#include "start_up/start_up.h"
+#include "window/window_state.h"
 
 namespace {
 

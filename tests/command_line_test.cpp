@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/start_up.h"
+#include "start_up/start_up.h"
 #include "stderr_of.h"
 #include "support.h"
 

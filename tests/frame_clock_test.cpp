@@ -2,7 +2,7 @@
 // The frame clock's pacing, in real time: with frames of random work, no two returns of wait()
 // are less than 1/60 s apart, and the mean period stays within 1 % of 1/60 s. It asserts the
 // pacing contract, not the machine's speed: the work always fits well inside a period.
-#include "platform/frame_clock.h"
+#include "frame_clock/frame_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,8 @@
 #include "core/world_text.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
+#include "files/posix_files.h"
 #include "input/input.h"
-#include "platform/posix_files.h"
 #include "shell/game.h"
 
 namespace qt_test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/frame_clock.h"
+#include "frame_clock/frame_clock.h"
 
 #include <sys/prctl.h>
 

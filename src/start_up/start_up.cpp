@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/start_up.h"
+#include "start_up/start_up.h"
 
 #include <SDL.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/window_state.h"
+#include "window/window_state.h"
 
 #include "draw/frame_fit.h"
 

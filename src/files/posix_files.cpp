@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/posix_files.h"
+#include "files/posix_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
