@@ -8,7 +8,7 @@
 #include <vector>
 
 // The file system as the world files use it, the interface the rules see: PosixFiles
-// (platform/posix_files.h) is the disk's. Writing goes step by step (open, write, flush, sync,
+// (files/posix_files.h) is the disk's. Writing goes step by step (open, write, flush, sync,
 // close, rename, sync the folder) so that a test can make any one step fail. Every call that can
 // fail returns false or none and puts the reason in `error`.
 class FileOps {
