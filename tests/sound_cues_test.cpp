@@ -48,7 +48,7 @@ TEST(SoundCues, MiningStrikesByMaterialUntilTheTileBreaksAndItsDropIsTaken) {
     s.frame({press_slot(0)});
     for (const Case& c : cases) {
         const int x = 7 + static_cast<int>(*catalogue_tile(c.tile));
-        const int time = *tile_mine_times.find(c.tile);
+        const int time = tile_mining(c.tile)->frames;
         Timeline expected, got;
         for (int f = 0; f < time; f += mine_stroke_frames) expected[f] = {c.stroke};
         expected[time] = c.drops ? Cues{Sound::tile_break, Sound::pickup} : Cues{Sound::tile_break};
