@@ -177,45 +177,51 @@ static_assert(tile::grass == tile_number("grass") && tile::dirt == tile_number("
 // Air is walked through and never mined; every item name is given once.
 static_assert(!tiles[tile::air].solid && tiles[tile::air].mine_frames == 0 &&
               tiles[tile::air].drop.empty() && !tiles[tile::air].stroke);
-static_assert([] {
-    for (std::size_t i = 0; i < item_names.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (item_names[i] == item_names[j]) return false;
-    for (std::string_view n : item_names)
-        if (n.empty() || n == tiles[tile::air].name) return false;
-    return true;
-}());
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < item_names.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (item_names[i] == item_names[j]) return false;
+        for (std::string_view n : item_names)
+            if (n.empty() || n == tiles[tile::air].name) return false;
+        return true;
+    }(),
+    "every item has a name of its own, and none is \"air\"");
 
 // Every tile that can be mined has its stroke, and only those; a drop is an item.
-static_assert([] {
-    for (std::size_t i = 1; i < tile_count; ++i) {
-        const TileRow& t = tiles[i];
-        if (t.mine_frames < 0 || t.stroke.has_value() != (t.mine_frames > 0)) return false;
-        if (t.stroke == Sound::count) return false;
-        if (!t.drop.empty() && !is_item(t.drop)) return false;
-    }
-    return true;
-}());
+static_assert(
+    [] {
+        for (std::size_t i = 1; i < tile_count; ++i) {
+            const TileRow& t = tiles[i];
+            if (t.mine_frames < 0 || t.stroke.has_value() != (t.mine_frames > 0)) return false;
+            if (t.stroke == Sound::count) return false;
+            if (!t.drop.empty() && !is_item(t.drop)) return false;
+        }
+        return true;
+    }(),
+    "a tile mined has its stroke, only a tile mined has one, and its drop is an item");
 
 // A recipe makes an item out of items, its ingredients come first in its row, and no two
 // recipes make the same item (a craft's count is its output's).
-static_assert([] {
-    for (std::size_t r = 0; r < recipes.size(); ++r) {
-        const RecipeRow& row = recipes[r];
-        if (!is_item(row.output) || row.count <= 0) return false;
-        for (std::size_t q = 0; q < r; ++q)
-            if (recipes[q].output == row.output) return false;
-        bool ended = false;
-        for (const Ingredient& in : row.inputs) {
-            if (in.item.empty()) {
-                ended = true;
-                continue;
+static_assert(
+    [] {
+        for (std::size_t r = 0; r < recipes.size(); ++r) {
+            const RecipeRow& row = recipes[r];
+            if (!is_item(row.output) || row.count <= 0) return false;
+            for (std::size_t q = 0; q < r; ++q)
+                if (recipes[q].output == row.output) return false;
+            bool ended = false;
+            for (const Ingredient& in : row.inputs) {
+                if (in.item.empty()) {
+                    ended = true;
+                    continue;
+                }
+                if (ended || !is_item(in.item) || in.count <= 0) return false;
             }
-            if (ended || !is_item(in.item) || in.count <= 0) return false;
+            if (row.inputs[0].item.empty()) return false;
         }
-        if (row.inputs[0].item.empty()) return false;
-    }
-    return true;
-}());
+        return true;
+    }(),
+    "a recipe makes one item of items, its ingredients first in its row");
 
 }  // namespace content

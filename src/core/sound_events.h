@@ -29,7 +29,7 @@ inline constexpr auto sound_names = std::to_array<std::string_view>(
 // The arrays indexed by cue (the names, the sound layer's files and chunks) have one entry per
 // cue: a cue without its name, or a name without its cue, does not compile.
 inline constexpr std::size_t sound_count = static_cast<std::size_t>(Sound::count);
-static_assert(sound_names.size() == sound_count);
+static_assert(sound_names.size() == sound_count, "every cue has its name");
 
 constexpr std::string_view sound_name(Sound s) {
     return sound_names[static_cast<std::size_t>(s)];
