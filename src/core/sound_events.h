@@ -7,6 +7,7 @@
 
 // What the game's rules and shell want heard. A frame collects its cues (Game::sounds); the
 // program hands them to the sound layer, which plays each in that frame, and a test reads them.
+// Which stroke each tile gives is in its row of core/content.h.
 enum class Sound {
     mine_tick_soft,  // a stroke on grass, dirt, leaf or a flower
     mine_tick_hard,  // a stroke on stone or iron
