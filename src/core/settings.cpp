@@ -2,9 +2,11 @@
 #include "core/settings.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
+#include "core/file_ops.h"
 #include "core/report.h"
 #include "core/world_save.h"
 
@@ -107,6 +109,12 @@ Json size_json(const Settings::WindowSize& s) {
 }
 }  // namespace
 
+struct SettingsFile::Document {
+    Json json = Json::object();
+};
+
+SettingsFile::~SettingsFile() = default;
+
 std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, const char* home) {
     // A relative XDG_CONFIG_HOME is ignored, as the base directory rules say, so the file never
     // depends on the folder the game was started from.
@@ -121,25 +129,25 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 }
 
 SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& ops)
-    : path_(std::move(path)), ops_(ops) {
+    : path_(std::move(path)), ops_(ops), doc_(std::make_unique<Document>()) {
     if (!path_ || !ops_.exists(*path_)) return;
     std::string error;
     const auto text = ops_.read_file(*path_, max_settings_bytes, error);
     if (text) {
-        doc_ = Json::parse(*text, nullptr, false);
-        if (doc_.is_discarded())
+        doc_->json = Json::parse(*text, nullptr, false);
+        if (doc_->json.is_discarded())
             error = "not valid JSON";
-        else if (!doc_.is_object())
+        else if (!doc_->json.is_object())
             error = "not a JSON object";
     }
     if (!error.empty()) {
         unreadable_ = true;
-        doc_ = Json::object();
+        doc_->json = Json::object();
         report("cannot read settings " + path_->string() + ": " + error +
                "; using the defaults, and the file is left as it is");
         return;
     }
-    Reader read(doc_, *path_);
+    Reader read(doc_->json, *path_);
     read.number("autosave_minutes", values_.autosave_minutes, 0, Settings::max_autosave_minutes);
     read.flag("fullscreen", values_.fullscreen);
     read.size("window_size", values_.window_size, Settings::max_window_side);
@@ -160,7 +168,7 @@ bool SettingsFile::save(const Settings& changed) {
         told_unwritable_ = true;
         return false;
     }
-    Json doc = doc_;
+    Json doc = doc_->json;
     const auto keep = [&doc](const char* key, bool differs, Json value) {
         if (differs || doc.contains(key)) doc[key] = std::move(value);
     };
@@ -175,7 +183,7 @@ bool SettingsFile::save(const Settings& changed) {
         doc.erase("window_size");
     keep("volume", changed.volume != was.volume, changed.volume);
     keep("muted", changed.muted != was.muted, changed.muted);
-    if (doc == doc_) {
+    if (doc == doc_->json) {
         values_ = changed;
         return true;
     }
@@ -194,7 +202,7 @@ bool SettingsFile::save(const Settings& changed) {
         report("cannot save settings: " + failed);
         return false;
     }
-    doc_ = std::move(doc);
+    doc_->json = std::move(doc);
     values_ = changed;
     return true;
 }

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
-#include <string>
 
-#include "core/file_ops.h"
+class FileOps;
 
 // What the player has chosen, with the values the game has when nothing is chosen.
 struct Settings {
@@ -47,6 +46,9 @@ class SettingsFile {
   public:
     // Reads the file at `path`; none: there is no file, and nothing is ever written.
     SettingsFile(std::optional<std::filesystem::path> path, FileOps& ops);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
 
     const Settings& values() const { return values_; }
     const std::optional<std::filesystem::path>& path() const { return path_; }
@@ -62,7 +64,9 @@ class SettingsFile {
     std::optional<std::filesystem::path> path_;
     FileOps& ops_;
     Settings values_;
-    nlohmann::ordered_json doc_ = nlohmann::ordered_json::object();
+    // The file's JSON object as read or last written, unknown keys and all.
+    struct Document;
+    std::unique_ptr<Document> doc_;
     bool unreadable_ = false;  // the file on disk is kept as it is
     bool told_unwritable_ = false;
 };
