@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "core/file_ops.h"
@@ -36,76 +37,65 @@ std::string text_of(double n) {
     return number_json(n).dump();
 }
 
-class Reader {
-  public:
-    Reader(const Json& doc, const std::filesystem::path& path) : doc_(doc), path_(path) {}
+// Calls `f` with the key's member pointer, whose type is the key's kind.
+template <class F>
+decltype(auto) visit_member(const SettingKey& key, F&& f) {
+    return std::visit(std::forward<F>(f), key.member);
+}
 
-    void number(const char* key, int& out, int lo, int hi) {
-        const Json* value = find(key);
-        if (!value) return;
-        const auto n = whole_number(*value);
-        if (n && *n >= lo && *n <= hi)
-            out = static_cast<int>(*n);
-        else
-            refuse(key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi),
-                   std::to_string(out));
-    }
+template <class M>
+using ValueOf = std::remove_cvref_t<decltype(std::declval<Settings&>().*std::declval<M>())>;
 
-    void number(const char* key, double& out, double lo, double hi) {
-        const Json* value = find(key);
-        if (!value) return;
-        if (value->is_number()) {
-            const double n = value->get<double>();
-            if (n >= lo && n <= hi) {
-                out = n;
-                return;
-            }
+// Puts the key's `value` into `out`; false, `out` as it was, when it is not of the key's kind
+// and range.
+bool read_value(const SettingKey& key, const Json& value, Settings& out) {
+    return visit_member(key, [&](auto member) {
+        using T = ValueOf<decltype(member)>;
+        if constexpr (std::is_same_v<T, int>) {
+            const auto n = whole_number(value);
+            if (!n || *n < key.lo || *n > key.hi) return false;
+            out.*member = static_cast<int>(*n);
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (!value.is_number()) return false;
+            const double n = value.get<double>();
+            if (!(n >= key.lo && n <= key.hi)) return false;
+            out.*member = n;
+        } else if constexpr (std::is_same_v<T, bool>) {
+            if (!value.is_boolean()) return false;
+            out.*member = value.get<bool>();
+        } else {
+            if (!value.is_array() || value.size() != 2) return false;
+            const auto w = whole_number(value[0]), h = whole_number(value[1]);
+            if (!w || !h || *w < key.lo || *h < key.lo || *w > key.hi || *h > key.hi) return false;
+            out.*member = Settings::WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
         }
-        refuse(key, "a number from " + text_of(lo) + " to " + text_of(hi), text_of(out));
-    }
+        return true;
+    });
+}
 
-    void flag(const char* key, bool& out) {
-        const Json* value = find(key);
-        if (!value) return;
-        if (value->is_boolean())
-            out = value->get<bool>();
-        else
-            refuse(key, "true or false", out ? "true" : "false");
-    }
-
-    void size(const char* key, std::optional<Settings::WindowSize>& out, int hi) {
-        const Json* value = find(key);
-        if (!value) return;
-        if (value->is_array() && value->size() == 2) {
-            const auto w = whole_number((*value)[0]), h = whole_number((*value)[1]);
-            if (w && h && *w >= 1 && *h >= 1 && *w <= hi && *h <= hi) {
-                out = Settings::WindowSize{static_cast<int>(*w), static_cast<int>(*h)};
-                return;
-            }
+// The key's value in `s` as the file holds it; none when the key is left out of the file (a
+// window of no size).
+std::optional<Json> json_of(const SettingKey& key, const Settings& s) {
+    return visit_member(key, [&](auto member) -> std::optional<Json> {
+        const auto& v = s.*member;
+        using T = ValueOf<decltype(member)>;
+        if constexpr (std::is_same_v<T, double>) {
+            return number_json(v);
+        } else if constexpr (std::is_same_v<T, std::optional<Settings::WindowSize>>) {
+            if (!v) return std::nullopt;
+            return Json::array({v->w, v->h});
+        } else {
+            return Json(v);
         }
-        refuse(key, "[width, height], whole numbers from 1 to " + std::to_string(hi),
-               "the game's own size");
-    }
+    });
+}
 
-  private:
-    const Json* find(const char* key) const {
-        const auto it = doc_.find(key);
-        return it == doc_.end() ? nullptr : &*it;
-    }
+bool differs(const SettingKey& key, const Settings& a, const Settings& b) {
+    return visit_member(key, [&](auto member) { return a.*member != b.*member; });
+}
 
-    void refuse(const char* key, const std::string& kind, const std::string& fallback) const {
-        std::string line = "settings " + path_.string() + ": \"" + key + "\" must be " + kind;
-        line += "; using ";
-        line += fallback;
-        report(line);
-    }
-
-    const Json& doc_;
-    const std::filesystem::path& path_;
-};
-
-Json size_json(const Settings::WindowSize& s) {
-    return Json::array({s.w, s.h});
+std::string whole_text(double n) {
+    return std::to_string(static_cast<long long>(n));
 }
 }  // namespace
 
@@ -114,6 +104,28 @@ struct SettingsFile::Document {
 };
 
 SettingsFile::~SettingsFile() = default;
+
+std::string setting_takes(const SettingKey& key) {
+    switch (key.kind()) {
+        case SettingKey::Kind::whole:
+            return "a whole number from " + whole_text(key.lo) + " to " + whole_text(key.hi);
+        case SettingKey::Kind::number:
+            return "a number from " + text_of(key.lo) + " to " + text_of(key.hi);
+        case SettingKey::Kind::flag:
+            return "true or false";
+        case SettingKey::Kind::size:
+            return "[width, height], whole numbers from " + whole_text(key.lo) + " to " +
+                   whole_text(key.hi);
+    }
+    return {};
+}
+
+std::string setting_text(const SettingKey& key, const Settings& s) {
+    const auto value = json_of(key, s);
+    if (!value) return "the game's own size";
+    if (value->is_array()) return "[" + (*value)[0].dump() + ", " + (*value)[1].dump() + "]";
+    return value->dump();
+}
 
 std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, const char* home) {
     // A relative XDG_CONFIG_HOME is ignored, as the base directory rules say, so the file never
@@ -147,12 +159,15 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
                "; using the defaults, and the file is left as it is");
         return;
     }
-    Reader read(doc_->json, *path_);
-    read.number("autosave_minutes", values_.autosave_minutes, 0, Settings::max_autosave_minutes);
-    read.flag("fullscreen", values_.fullscreen);
-    read.size("window_size", values_.window_size, Settings::max_window_side);
-    read.number("volume", values_.volume, 0, 100);
-    read.flag("muted", values_.muted);
+    for (const SettingKey& key : setting_keys) {
+        const auto it = doc_->json.find(key.name);
+        if (it == doc_->json.end() || read_value(key, *it, values_)) continue;
+        std::string line = "settings " + path_->string() + ": \"" + key.name + "\" must be ";
+        line += setting_takes(key);
+        line += "; using ";
+        line += setting_text(key, values_);
+        report(line);
+    }
 }
 
 bool SettingsFile::save(const Settings& changed) {
@@ -169,20 +184,13 @@ bool SettingsFile::save(const Settings& changed) {
         return false;
     }
     Json doc = doc_->json;
-    const auto keep = [&doc](const char* key, bool differs, Json value) {
-        if (differs || doc.contains(key)) doc[key] = std::move(value);
-    };
-    const Settings& was = values_;
-    keep("autosave_minutes", changed.autosave_minutes != was.autosave_minutes,
-         number_json(changed.autosave_minutes));
-    keep("fullscreen", changed.fullscreen != was.fullscreen, changed.fullscreen);
-    if (changed.window_size)
-        keep("window_size", changed.window_size != was.window_size,
-             size_json(*changed.window_size));
-    else
-        doc.erase("window_size");
-    keep("volume", changed.volume != was.volume, changed.volume);
-    keep("muted", changed.muted != was.muted, changed.muted);
+    for (const SettingKey& key : setting_keys) {
+        auto value = json_of(key, changed);
+        if (!value)
+            doc.erase(key.name);
+        else if (differs(key, changed, values_) || doc.contains(key.name))
+            doc[key.name] = std::move(*value);
+    }
     if (doc == doc_->json) {
         values_ = changed;
         return true;
