@@ -10,8 +10,8 @@
 
 #include "audio/sound_player.h"
 #include "core/image_loader.h"
-#include "core/report.h"
-#include "core/settings.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "core/text.h"
 #include "core/world_store.h"
 #include "gfx/font.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's settings file: read leniently, written with the care of a world file, never
 // written over when it could not be read.
-#include "core/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 

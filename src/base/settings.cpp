@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/settings.h"
+#include "base/settings.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/file_ops.h"
-#include "core/report.h"
-#include "core/world_save.h"
+#include "base/file_ops.h"
+#include "base/report.h"
+#include "base/staged_file.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
