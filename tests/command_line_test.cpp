@@ -12,7 +12,7 @@
 
 #include "platform/start_up.h"
 #include "stderr_of.h"
-#include "support.h"
+#include "support_files.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "stderr_of.h"
-#include "support.h"
+#include "support_files.h"
 
 using qt_test::FaultyFiles;
 using qt_test::stderr_of;
