@@ -9,10 +9,9 @@
 #include <string>
 
 #include "audio/sound_player.h"
-#include "core/image_loader.h"
 #include "base/report.h"
 #include "base/settings.h"
-#include "core/text.h"
+#include "core/image_loader.h"
 #include "core/world_store.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
