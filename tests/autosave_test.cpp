@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "stderr_of.h"
 #include "support.h"
 

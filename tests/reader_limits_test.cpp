@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/world_text.h"
 #include "stderr_of.h"
 #include "support.h"
 

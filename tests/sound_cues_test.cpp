@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

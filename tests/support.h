@@ -22,12 +22,12 @@
 #include "core/image_loader.h"
 #include "core/item_counts.h"
 #include "core/world_store.h"
-#include "core/world_text.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
 #include "input/input.h"
-#include "shell/game.h"
 #include "support_files.h"
+
+class Game;
 
 namespace qt_test {
 
@@ -92,6 +92,7 @@ class Session {
     explicit Session(const Setup& setup = {}, const std::filesystem::path& folder = {});
     explicit Session(FileOps& files, const Setup& setup = {},
                      const std::filesystem::path& folder = {});
+    ~Session();
 
     // One frame of the game. A recording canvas is cleared first, so that it holds the calls of
     // the last frame alone.

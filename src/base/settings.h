@@ -45,6 +45,7 @@ struct SettingKey {
     double lo = 0;
     double hi = 0;
 
+    // Kind's values are in the order of Member's types.
     constexpr Kind kind() const { return static_cast<Kind>(member.index()); }
 };
 
