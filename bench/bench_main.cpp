@@ -32,6 +32,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 

@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -169,17 +171,17 @@ TEST(SoundCues, MMutesOnTheWorldAndCraftingScreensAndTypesOnTheStartScreen) {
     s.frame({Event::mouse_down(110, 70)});
     s.frame({key(Key::m, "m")});
     EXPECT_EQ(s.game->start_menu.world_make_name, "m");
-    EXPECT_FALSE(s.game->settings.muted);
+    EXPECT_FALSE(s.game->muted);
 
     enter_standing(s);
     s.frames(2);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->muted);
     s.frame({key(Key::e)});
     s.frame({key(Key::m, "m")});
-    EXPECT_FALSE(s.game->settings.muted);
+    EXPECT_FALSE(s.game->muted);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->muted);
     // Muting is the player's choice of what to hear: the cues are still given.
     s.frame({key(Key::e)});
     s.frame({press_cell(7, 10)});

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "core/sound_events.h"
 
 // Every effect's file as read from disk, each checked to be a WAV file of 16-bit samples, one

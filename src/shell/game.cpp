@@ -253,7 +253,7 @@ void Game::world_click(int px, int py) {
 }
 
 void Game::toggle_mute(const Event& e) {
-    if (e.type == Event::Type::key_down && e.key == Key::m) settings.muted = !settings.muted;
+    if (e.type == Event::Type::key_down && e.key == Key::m) muted = !muted;
 }
 
 bool Game::exit_save() {
