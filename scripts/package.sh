@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
-jobs=$(nproc)
+jobs=${QUARRYTALE_JOBS:-$(nproc)}
 # Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have;
 # the preset "package" reads them from these two variables.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
