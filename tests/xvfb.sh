@@ -2,8 +2,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # XVFB_* are for the scripts that source this file
 # The one way the test and bench scripts start an X server of their own: a private Xvfb on a
-# display no other server holds, which the server picks itself (-displayfd), so that any number
-# of scripts can run side by side.
+# display no other server holds, so that any number of scripts can run side by side.
 #
 #   source tests/xvfb.sh
 #   xvfb_start FOLDER [WIDTHxHEIGHT]   the screen is 1024x768 unless a size is given
@@ -11,15 +10,19 @@
 #
 # xvfb_start exports DISPLAY and sets XVFB_PID, XVFB_WIDTH and XVFB_HEIGHT; the server's
 # output goes to FOLDER/xvfb.log. It returns 1, with the reason in XVFB_ERROR, when no server
-# came up within 10 s, in any of 5 tries; the caller says so in its own way.
+# came up within 10 s, in any of 5 tries (on 5 displays); the caller says so in its own way.
 #
-# Servers started at the same moment race for the same free display: each finds no lock file
-# for it, and one may then lose the display, or a client of the other may reach it before it
-# answers ("cannot open the X display"). So the starts are taken one at a time, under an flock
-# on a lock file shared by every user of this file (XVFB_LOCK, /tmp/quarrytale-xvfb-UID.lock by
-# default), and xvfb_start only returns once the display's lock file names our server and a
-# client has really connected to it (xdpyinfo); a server that lost its display is ended and
-# another started. The lock is held only while a server starts (up to a few seconds).
+# A server left to pick its display (-displayfd alone) tries every display from :0 up, making
+# and dropping sockets on the ones other servers hold (and it makes no lock file); with many
+# tests starting servers, a game then now and then could not open its display ("cannot open
+# the X display"). So the starts are taken one at a time, under an flock on a lock file shared
+# by every user of this file (XVFB_LOCK, /tmp/quarrytale-xvfb-UID.lock by default); the display
+# is chosen here, the first from :10 up that has no lock file, no socket file and no listening
+# socket, and the server is given it (so it touches no other display and makes its lock file);
+# xvfb_start only returns once our server listens on it and a client has really connected
+# (xdpyinfo). A server that could not have its display is ended and the next display tried.
+# The lock is held only while a server starts (well under a second, unless the machine is
+# very busy).
 
 XVFB_PID=""
 XVFB_ERROR=""
@@ -38,14 +41,24 @@ xvfb_listens() {
         END { exit found ? 0 : 1 }' /proc/net/unix
 }
 
-# xvfb_try FOLDER SIZE: one start of a server; 0 once a client has connected to it.
+# xvfb_free_display FROM: the first display from FROM up that nothing holds or left behind.
+xvfb_free_display() {
+    local n=$1 held
+    held=$(awk '$8 ~ /^@?\/tmp\/\.X11-unix\/X[0-9]+$/ { sub(/^.*X/, "", $8); print $8 }' /proc/net/unix | sort -un)
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || grep -qx "$n" <<<"$held"; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
+
+# xvfb_try FOLDER SIZE DISPLAY: one start of a server on DISPLAY; 0 once a client has connected.
 xvfb_try() {
-    local folder=$1 size=$2
+    local folder=$1 size=$2 display=$3
     local fdfile=$folder/xvfb.display
     : >"$fdfile"
     # The server writes the display's number, then a newline, once it accepts connections. It
     # must not hold the start lock (fd 7) for its whole life.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" 7>&- \
+    Xvfb ":$display" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" 7>&- \
         </dev/null >>"$folder/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local number="" _
@@ -100,8 +113,10 @@ xvfb_start() {
         return 1
     fi
     : >"$folder/xvfb.log"
+    local display=9
     for try in 1 2 3 4 5; do
-        if xvfb_try "$folder" "$size"; then
+        display=$(xvfb_free_display $((display + 1)))
+        if xvfb_try "$folder" "$size" "$display"; then
             rc=0
             break
         fi
