@@ -76,9 +76,12 @@ TEST(SettingsFile, AValueOutOfItsRangeOrKindGivesItsDefaultAndOneLine) {
     } cases[] = {
         {R"({"autosave_minutes": -1})", "autosave_minutes"},
         {R"({"autosave_minutes": 1441})", "autosave_minutes"},
-        {R"({"autosave_minutes": 2.5})", "autosave_minutes"},
         {R"({"autosave_minutes": "5"})", "autosave_minutes"},
         {R"({"autosave_minutes": 18446744073709551615})", "autosave_minutes"},
+        {R"({"autosave_minutes": -0.01})", "autosave_minutes"},
+        {R"({"autosave_minutes": 1440.5})", "autosave_minutes"},
+        {R"({"autosave_minutes": true})", "autosave_minutes"},
+        {R"({"autosave_minutes": null})", "autosave_minutes"},
         {R"({"fullscreen": 1})", "fullscreen"},
         {R"({"window_size": [800]})", "window_size"},
         {R"({"window_size": [800, 0]})", "window_size"},
@@ -103,6 +106,52 @@ TEST(SettingsFile, AValueOutOfItsRangeOrKindGivesItsDefaultAndOneLine) {
     const Read r = read_text(dir, R"({"volume": 500, "muted": true})");
     EXPECT_EQ(r.values.volume, 80);
     EXPECT_TRUE(r.values.muted);
+}
+
+TEST(SettingsFile, AutosaveMinutesTakeFractionsAndWholeNumbersStayWhole) {
+    const struct {
+        const char* text;
+        double minutes;
+    } cases[] = {
+        {"0", 0},       {"0.05", 0.05}, {"2.5", 2.5},     {"1", 1},
+        {"1440", 1440}, {"1e-9", 1e-9}, {"1440.0", 1440},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        const Read r = read_text(dir, std::string(R"({"autosave_minutes": )") + c.text + "}");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.values.autosave_minutes, c.minutes);
+    }
+    // Written again, a whole number is written whole, a fraction as the shortest text that reads
+    // back the same.
+    const struct {
+        double minutes;
+        const char* written;
+    } writes[] = {{1, "1"}, {0, "0"}, {1440, "1440"}, {0.05, "0.05"}, {2.5, "2.5"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.written);
+        TempDir dir;
+        dir.write(file_name, R"({"muted": true})");
+        PosixFiles files;
+        SettingsFile file(dir.path() / file_name, files);
+        Settings s = file.values();
+        s.autosave_minutes = w.minutes;
+        ASSERT_TRUE(file.save(s));
+        EXPECT_EQ(dir.read(file_name),
+                  std::string("{\n    \"muted\": true,\n    \"autosave_minutes\": ") + w.written +
+                      "\n}\n");
+        EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().autosave_minutes, w.minutes);
+    }
+    // A file that holds 1, written again for another key, still holds 1.
+    TempDir dir;
+    dir.write(file_name, R"({"autosave_minutes": 1})");
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    Settings s = file.values();
+    s.muted = true;
+    ASSERT_TRUE(file.save(s));
+    EXPECT_EQ(dir.read(file_name), "{\n    \"autosave_minutes\": 1,\n    \"muted\": true\n}\n");
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {

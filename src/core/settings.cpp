@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,16 @@ std::optional<long long> whole_number(const Json& value) {
     return std::nullopt;
 }
 
+// A whole number is written as one, so a file that held 1 holds 1 again, not 1.0.
+Json number_json(double n) {
+    if (std::trunc(n) == n && std::abs(n) < 1e15) return static_cast<long long>(n);
+    return n;
+}
+
+std::string text_of(double n) {
+    return number_json(n).dump();
+}
+
 class Reader {
   public:
     Reader(const Json& doc, const std::filesystem::path& path) : doc_(doc), path_(path) {}
@@ -36,6 +47,19 @@ class Reader {
         else
             refuse(key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi),
                    std::to_string(out));
+    }
+
+    void number(const char* key, double& out, double lo, double hi) {
+        const Json* value = find(key);
+        if (!value) return;
+        if (value->is_number()) {
+            const double n = value->get<double>();
+            if (n >= lo && n <= hi) {
+                out = n;
+                return;
+            }
+        }
+        refuse(key, "a number from " + text_of(lo) + " to " + text_of(hi), text_of(out));
     }
 
     void flag(const char* key, bool& out) {
@@ -142,7 +166,7 @@ bool SettingsFile::save(const Settings& changed) {
     };
     const Settings& was = values_;
     keep("autosave_minutes", changed.autosave_minutes != was.autosave_minutes,
-         changed.autosave_minutes);
+         number_json(changed.autosave_minutes));
     keep("fullscreen", changed.fullscreen != was.fullscreen, changed.fullscreen);
     if (changed.window_size)
         keep("window_size", changed.window_size != was.window_size,

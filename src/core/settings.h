@@ -10,9 +10,10 @@
 
 // What the player has chosen, with the values the game has when nothing is chosen.
 struct Settings {
-    // Minutes of play between autosaves of a world that changed; 0 turns autosave off.
-    int autosave_minutes = 5;
-    static constexpr int max_autosave_minutes = 24 * 60;
+    // Minutes of play between autosaves of a world that changed, fractions allowed (0.05 is three
+    // seconds); 0 turns autosave off.
+    double autosave_minutes = 5;
+    static constexpr double max_autosave_minutes = 24 * 60;
     // The window: the desktop's fullscreen or not, and its size in points when the player
     // resized it (none: the game's own 800 × 600).
     bool fullscreen = false;

@@ -86,8 +86,13 @@ class Game {
     // The player's settings; M on the world and crafting screens mutes and unmutes.
     Settings settings;
     // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
-    // autosave off, on a loss of the focus too.
-    static constexpr int autosave_period_of(int minutes) { return minutes * 60 * 60; }
+    // autosave off, on a loss of the focus too. Any other number of minutes (at most a day) is the
+    // nearest whole number of frames, at least one.
+    static constexpr int autosave_period_of(double minutes) {
+        if (!(minutes > 0)) return 0;
+        const int frames = static_cast<int>(minutes * 60 * 60 + 0.5);
+        return frames < 1 ? 1 : frames;
+    }
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
