@@ -135,8 +135,13 @@ package_and_its_tests() {
 # Every other test of the normal build: logic and drawing, the slow ones, the window tests and
 # the kill tests.
 normal_tests() {
-    cd build-test && ctest -j"$test_jobs" --output-on-failure --output-junit "$logs/test.xml" -LE package
+    cd build-test && ctest -j"$test_jobs" --output-on-failure --output-junit "$logs/test.xml" \
+        -LE package -E '^slow[.]FrameClock[.]'
+
 }
+# The frame clock's pacing is measured against the real clock: alone, before the rest loads
+# the machine.
+in_front frame-clock bash -c 'cd build-test && ctest --output-on-failure --output-junit "$0/frame-clock.xml" -R "^slow[.]FrameClock[.]"' "$logs"
 in_background asan-tests asan_tests
 in_background package package_and_its_tests
 in_background fuzz bash fuzz/run.sh "${FUZZ_SECONDS:-60}"

@@ -57,8 +57,11 @@ xvfb_try() {
     local fdfile=$folder/xvfb.display
     : >"$fdfile"
     # The server writes the display's number, then a newline, once it accepts connections. It
-    # must not hold the start lock (fd 7) for its whole life.
-    Xvfb ":$display" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" 7>&- \
+    # must not hold the start lock (fd 7) for its whole life. -noreset: by default an X server
+    # resets itself when its last client leaves, and refuses connections meanwhile; a game
+    # started just after xdpyinfo, xset or another game had left then could not open the
+    # display.
+    Xvfb ":$display" -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" 7>&- \
         </dev/null >>"$folder/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local number="" _
