@@ -23,6 +23,9 @@ half=$(((jobs + 1) / 2))
 test_jobs=$((2 * jobs < 8 ? 2 * jobs : 8))
 asan_jobs=$((jobs < 8 ? jobs : 8))
 [ "$asan_jobs" -ge 2 ] || asan_jobs=2
+# The game under the sanitizers draws several times slower; fewer of its window tests at a time
+# keep it within what they wait for.
+asan_window_jobs=$((asan_jobs / 2 > 2 ? asan_jobs / 2 : 2))
 # The compiles of the build folders (and of other clones) are shared through ccache: paths
 # under the source folder are made relative, and the build folder is left out of the hash.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
@@ -123,7 +126,7 @@ asan_tests() {
         --output-junit "$logs/asan-logic.xml" -E '^(window|kill|package)\.' -LE slow || return 1
     # The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
     # allocations of their own that LeakSanitizer would report as the game's.
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_jobs" --output-on-failure \
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_window_jobs" --output-on-failure \
         --output-junit "$logs/asan-window.xml" -L window
 }
 # The Debian package (build-package), then its tests in the normal build; a short fuzzing run
