@@ -23,8 +23,6 @@ half=$(((jobs + 1) / 2))
 test_jobs=$((2 * jobs < 8 ? 2 * jobs : 8))
 asan_jobs=$((jobs < 8 ? jobs : 8))
 [ "$asan_jobs" -ge 2 ] || asan_jobs=2
-# The game under the sanitizers draws several times slower; fewer of its window tests at a time
-# keep it within what they wait for.
 asan_window_jobs=$((asan_jobs / 2 > 2 ? asan_jobs / 2 : 2))
 # The compiles of the build folders (and of other clones) are shared through ccache: paths
 # under the source folder are made relative, and the build folder is left out of the hash.
@@ -116,18 +114,21 @@ wait_all
 # The rules build's test programs are the normal build's logic tests (the same sources, on the
 # null back end, which the normal build runs too, and the sanitizer build below): it is built,
 # tests and all, to prove that nothing of SDL is needed; running them a third time adds nothing.
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 asan_tests() {
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cd build-asan
     # The reader-limit tests (label slow) move files of 256 MiB through the code the quick tests
     # cover at small sizes; under the sanitizers they would take minutes, so the normal build
     # runs them.
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest -j"$asan_jobs" --output-on-failure \
-        --output-junit "$logs/asan-logic.xml" -E '^(window|kill|package)\.' -LE slow || return 1
-    # The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
-    # allocations of their own that LeakSanitizer would report as the game's.
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_window_jobs" --output-on-failure \
-        --output-junit "$logs/asan-window.xml" -L window
+    cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest -j"$asan_jobs" \
+        --output-on-failure --output-junit "$logs/asan-logic.xml" -E '^(window|kill|package)\.' -LE slow
+}
+# The real game under Xvfb too, with leak detection off: at exit the X and GL libraries keep
+# allocations of their own that LeakSanitizer would report as the game's. The game under the
+# sanitizers draws several times slower, so these run once the normal build's window and kill
+# tests are done, fewer at a time, to stay within what they wait for.
+asan_window_tests() {
+    cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_window_jobs" \
+        --output-on-failure --output-junit "$logs/asan-window.xml" -L window
 }
 # The Debian package (build-package), then its tests in the normal build; a short fuzzing run
 # of the world file reader (build-fuzz) beside them.
@@ -145,9 +146,15 @@ normal_tests() {
 # The frame clock's pacing is measured against the real clock: alone, before the rest loads
 # the machine.
 in_front frame-clock bash -c 'cd build-test && ctest --output-on-failure --output-junit "$0/frame-clock.xml" -R "^slow[.]FrameClock[.]"' "$logs"
-in_background asan-tests asan_tests
+tests_then_asan_window() {
+    stage tests normal_tests && stage asan-window asan_window_tests
+}
+in_background asan-logic asan_tests
 in_background package package_and_its_tests
 in_background fuzz bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
-in_background tests normal_tests
+tests_then_asan_window &
+bg_pids+=($!)
+bg_names+=("tests, then asan-window")
+stage_order+=(tests asan-window)
 wait_all
 summary
