@@ -41,7 +41,8 @@ stage() {
     shift
     start=$(date +%s)
     echo "== $name: started at +$((start - t0)) s"
-    "$@" >"$logs/$name.log" 2>&1 || rc=$?
+    # (In a subshell: a stage's cd is its own.)
+    ("$@") >"$logs/$name.log" 2>&1 || rc=$?
     echo "$(($(date +%s) - start))" >"$logs/$name.seconds"
     if [ "$rc" != 0 ]; then
         echo "== $name: FAILED (status $rc) after $(cat "$logs/$name.seconds") s; the end of build-logs/$name.log:"
