@@ -108,6 +108,8 @@ echo "== building (Release) in $BUILD"
 # The preset passes -Wno-error=restrict: GCC 12 at -O3 gives a false -Wrestrict warning on
 # "literal" + std::string in the file layer (src/files/posix_files.cpp,
 # src/core/world_save.cpp; GCC bug 105329); it still shows, but does not stop the build.
+source "$REPO/scripts/preset_folder.sh"
+preset_folder_ready "$BUILD"
 (cd "$REPO" && cmake --preset bench) >"$TMP/configure.log" 2>&1 ||
     { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }
 targets=(quarrytale_bench)

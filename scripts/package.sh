@@ -5,13 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
-jobs=$(nproc)
+jobs=${QUARRYTALE_JOBS:-$(nproc)}
 # Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have;
 # the preset "package" reads them from these two variables.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 QUARRYTALE_DEB_CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 QUARRYTALE_DEB_LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export QUARRYTALE_DEB_CXXFLAGS QUARRYTALE_DEB_LDFLAGS
+source scripts/preset_folder.sh
+preset_folder_ready build-package
 cmake --preset package >/dev/null
 cmake --build --preset package -j"$jobs" >build-package/build.log 2>&1 || {
   tail -n 30 build-package/build.log >&2

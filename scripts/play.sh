@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+source scripts/preset_folder.sh
+preset_folder_ready build-release
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 # The game keeps its worlds here; they are made on demand, never tracked.

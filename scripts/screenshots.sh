@@ -15,6 +15,8 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 build=${1:-build-test}
 out=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
+source scripts/preset_folder.sh
+preset_folder_ready "$build"
 [ -f "$build/CMakeCache.txt" ] || cmake --preset test -B "$build" >/dev/null
 if [ ! -x "$build/quarrytale" ] || [ ! -x "$build/tests/window/wm_close" ] || [ ! -x "$build/tests/window/xwatch" ]; then
     cmake --build "$build" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target quarrytale wm_close xwatch >/dev/null

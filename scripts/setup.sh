@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  # Every build is configured for Ninja with ccache in front of the compilers (CMakePresets.json).
+  build-essential cmake pkg-config ninja-build ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-liberation2
   # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji

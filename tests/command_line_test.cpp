@@ -52,7 +52,7 @@ TEST(CommandLine, HelpAndVersionGoToStdoutWithStatusZeroAndAMistakeToStderrWithT
     const Case cases[] = {
         {{"quarrytale"}, std::nullopt, "", ""},
         {{"quarrytale", "--help"}, 0, usage, ""},
-        {{"quarrytale", "--version"}, 0, "quarrytale 1.0.0\n", ""},
+        {{"quarrytale", "--version"}, 0, "quarrytale " QUARRYTALE_TEST_VERSION "\n", ""},
         {{"quarrytale", "--play"}, 2, "", usage},
         {{"quarrytale", "--help", "now"}, 2, "", usage},
     };

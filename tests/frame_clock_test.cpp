@@ -21,10 +21,20 @@ void work_for(std::int64_t ns) {
 }
 }  // namespace
 
-// Nothing was shown before the first frame, so the clock does not hold it back.
+// Nothing was shown before the first frame, so the clock does not hold it back. At one frame a
+// second a first wait held back would take most of a second; half a second leaves room for a
+// busy machine.
 TEST(FrameClock, TheFirstWaitIsNotHeldBack) {
-    FrameClock clock;
-    EXPECT_LE(clock.last_return_ns() + clock.period_ns(), monotonic_ns());
+    FrameClock clock(1);
+    ASSERT_EQ(clock.period_ns(), 1'000'000'000);
+    const std::int64_t before = monotonic_ns();
+    clock.wait();
+    const std::int64_t after = monotonic_ns();
+    EXPECT_LT(after - before, clock.period_ns() / 2)
+        << "the first wait took " << (after - before) << " ns";
+    // It returned within the call and says so.
+    EXPECT_GE(clock.last_return_ns(), before);
+    EXPECT_LE(clock.last_return_ns(), after);
 }
 
 TEST(FrameClock, PresentsAreNeverCloserThanASixtiethAndKeepTheRate) {

@@ -4,11 +4,12 @@
 # answer with no display and no assets; with no display reachable the game ends at once with
 # one line on stderr and status 1 (it used to run unseen on SDL's offscreen driver until
 # killed); a failure handed over by the launcher is told the same way. No display is used.
-#   start_up.sh GAME REPO
+#   start_up.sh GAME REPO VERSION   (VERSION: the project's, as CMake has it)
 set -Eeuo pipefail
-[ $# = 2 ] || { echo "usage: start_up.sh GAME REPO" >&2; exit 2; }
+[ $# = 3 ] || { echo "usage: start_up.sh GAME REPO VERSION" >&2; exit 2; }
 GAME=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 REPO=$(cd "$2" && pwd)
+VERSION=$3
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-start-up.XXXXXX")
 trap 'rm -rf "$TMP"' EXIT
 fail() {
@@ -61,7 +62,7 @@ esac
 run help "$TMP/empty" -- --help
 expect "--help" 0 "$usage" ""
 run version "$TMP/empty" -- --version
-expect "--version" 0 "quarrytale 1.0.0" ""
+expect "--version" 0 "quarrytale $VERSION" ""
 for args in "-h" "--play" "--help --version" "worlds/a.json" ""; do
     # shellcheck disable=SC2086  # the words are the arguments ("" is one empty argument)
     if [ -n "$args" ]; then run wrong "$TMP/empty" -- $args; else run wrong "$TMP/empty" -- ""; fi

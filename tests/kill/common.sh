@@ -44,6 +44,10 @@ kill_init() {
     KT=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-kill.XXXXXX")
     WORK=$KT/work
     mkdir -p "$WORK/worlds" "$WORK/world_items"
+    # A HOME of its own, as every test that runs the game side by side with others has.
+    export HOME=$KT/home
+    mkdir "$HOME"
+    unset XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
     ln -s "$REPO/assets" "$WORK/assets"
     xvfb_start "$KT" || kill_fail "$XVFB_ERROR"
 }

@@ -7,11 +7,24 @@
 # save writes. Then the game is started again, as a player would: its start screen must list
 # exactly the one world (it is compared with the screen of a start before any kill), and once it
 # is showing, the world's two files must be both old or both new, with nothing staged left.
-#   tests/kill/kill_saves.sh GAME REPO [RUNS]   (RUNS: 200 by default)
+#   tests/kill/kill_saves.sh GAME REPO [RUNS | FIRST-LAST]
+# RUNS: runs 1 to RUNS (200 by default); FIRST-LAST: only those runs, so that the 200 can be
+# shared out among scripts that run side by side (ctest's kill.kill_saves.1 to .8), each run the
+# same as in one long script: its world and whether it mines are the run's, its kill's delay is
+# drawn at random as there.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.sh"
 kill_init "$@"
 runs=${3:-200}
+if [[ $runs =~ ^([1-9][0-9]*)-([1-9][0-9]*)$ ]]; then
+    first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
+elif [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    first=1 last=$runs
+else
+    kill_fail "runs '$runs' is neither a count nor FIRST-LAST"
+fi
+[ "$first" -le "$last" ] || kill_fail "runs '$runs': the first is after the last"
+runs=$((last - first + 1))
 min_delay=${KILL_MIN_DELAY_MS:-10}
 max_delay=${KILL_MAX_DELAY_MS:-40}
 states=$here/world_states.py
@@ -48,7 +61,7 @@ wait_game
 
 declare -A seen=()
 during=0 started=$(date +%s)
-for run in $(seq 1 "$runs"); do
+for run in $(seq "$first" "$last"); do
     python3 "$states" write "$WORK" "$run"
     start_game
     enter_first_world
@@ -93,6 +106,6 @@ for run in $(seq 1 "$runs"); do
     seen[$key]=$((${seen[$key]:-0} + 1))
 done
 
-kill_log "$runs runs in $(($(date +%s) - started)) s; outcomes (how the game ended, what each file held, what a start made of it):"
+kill_log "$runs runs ($first to $last) in $(($(date +%s) - started)) s; outcomes (how the game ended, what each file held, what a start made of it):"
 for key in "${!seen[@]}"; do printf '  %4d  %s\n' "${seen[$key]}" "$key"; done | sort -k2
 kill_log "$during kills landed during a save; after every start both files were old or both new, nothing staged, and the start screen listed the one world"

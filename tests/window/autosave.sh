@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Autosave with "autosave_minutes": 1 in the settings file. A block mined, 65 s of waiting, then
-# SIGKILL: the world file has the block mined and the next start shows it so. With nothing
-# changed, 65 s of play write no file (contents, inode and time stamp unchanged). A block mined,
-# then the keyboard focus moved to another window: the world is saved at once, before the period.
+# Autosave with "autosave_minutes": 0.05 in the settings file (a period of 3 s, 180 frames). A
+# block mined, a period and more of waiting, then SIGKILL: the world file has the block mined
+# and the next start shows it so. With nothing changed, four periods of play write no file
+# (contents, inode and time stamp unchanged). Then with "autosave_minutes": 1, a block mined
+# writes nothing at once, and the keyboard focus moved to another window saves the world at
+# once, long before the period.
 source "$(dirname "$0")/lib.sh"
-# Two waits of a whole period and more.
-QT_TIME_LIMIT=${QT_TIME_LIMIT:-280}
+QT_TIME_LIMIT=${QT_TIME_LIMIT:-110}
 qt_init "$@"
 
-mkdir -p "$QT_TMP/config/quarrytale"
-printf '{"autosave_minutes": 1}\n' >"$QT_TMP/config/quarrytale/settings.json"
+# period MINUTES: the settings file the next start reads.
+period() {
+    mkdir -p "$QT_TMP/config/quarrytale"
+    printf '{"autosave_minutes": %s}\n' "$1" >"$QT_TMP/config/quarrytale/settings.json"
+}
+period 0.05
 
 # file_state: both world files' inodes, modification times and contents, and every entry of the
 # two folders.
@@ -65,34 +70,37 @@ kill_game() {
     GAME_PID=""
 }
 
-# A block mined, then 65 s: saved by the period's autosave, whatever the kill loses.
+# A block mined, then a period: saved by the period's autosave, whatever the kill loses.
 qt_play_flat_world
 qt_wait_world flat || qt_fail "entering world 'flat' did not write its items file"
-entered=$(file_state)
 qt_mine_flat_grass 7
-sleep 1
-[ "$(file_state)" = "$entered" ] || qt_fail "a file was written right after mining, before the period was over"
-sleep 64
 # The period is counted in frames at 60 a second; a loaded machine may take a little longer.
-wait_saved_with 30 "65 s after a block was mined" 7
+wait_saved_with 15 "a period of 3 s after a block was mined" 7
 qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory autosaved"
 kill_game
 flat_saved_with 7 || qt_fail "after SIGKILL: worlds/flat.json does not have grass (7,10) mined"
 [ -z "$(cd "$WORK" && find worlds world_items -name '*.tmp')" ] || qt_fail "staged files left after the autosave"
-qt_log "a block mined, 65 s later SIGKILL: saved"
+qt_log "a block mined, a period of 3 s later SIGKILL: saved"
 
-# The next start has it mined; with nothing changed, 65 s of play write nothing.
+# The next start has it mined; with nothing changed, four periods of play write nothing.
 qt_start_game
 qt_wait_window
 qt_enter_flat_world
 qt_shot restarted
 qt_cell_is_sky "$(qt_cell_x 7)" "$(qt_cell_y 10)" "$SHOT" || qt_fail "the next start does not show grass (7,10) mined [$(basename "$SHOT")]"
 entered=$(file_state)
-sleep 65
-[ "$(file_state)" = "$entered" ] || qt_fail "with nothing changed, 65 s of play wrote a file: before $entered, after $(file_state)"
-qt_log "nothing changed, 65 s: no file written"
+sleep 13
+[ "$(file_state)" = "$entered" ] || qt_fail "with nothing changed, four periods (13 s) of play wrote a file: before $entered, after $(file_state)"
+qt_log "nothing changed, four periods: no file written"
 
-# A block mined, then the focus given to another window: saved at once.
+# With a period of a minute, a block mined writes nothing at once; the focus given to another
+# window saves it at once.
+kill_game
+period 1
+qt_start_game
+qt_wait_window
+qt_enter_flat_world
+entered=$(file_state)
 mine_more 9
 sleep 1
 [ "$(file_state)" = "$entered" ] || qt_fail "a file was written right after mining, before the focus was lost"

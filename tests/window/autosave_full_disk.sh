@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A failed autosave on a full disk (a small tmpfs, mounted for the test: it needs root), with
-# "autosave_minutes": 1. A block mined, the disk filled, the focus given to another window: the
+# "autosave_minutes": 0.25 (a period of 15 s: time enough to fill the disk and look at the failure
+# before the period's own autosave; a shorter one would fail again there). A block mined, the disk filled, the focus given to another window: the
 # autosave fails with one line on stderr, both old files whole, and the notice in the band at the
 # top of the world screen, nothing else of the screen changed. Space freed, the next period's
 # autosave works: the band is gone, the screen is as before the failure, and the files hold the
 # block mined. The close then saves as ever (status 0).
 source "$(dirname "$0")/lib.sh"
-QT_TIME_LIMIT=${QT_TIME_LIMIT:-200}
+QT_TIME_LIMIT=${QT_TIME_LIMIT:-90}
 qt_init "$@"
 BAND=0,0,800,28
 NOTICE_RED=120,30,30
@@ -15,7 +16,7 @@ NOTICE_RED=120,30,30
 qt_full_disk
 
 mkdir -p "$QT_TMP/config/quarrytale"
-printf '{"autosave_minutes": 1}\n' >"$QT_TMP/config/quarrytale/settings.json"
+printf '{"autosave_minutes": 0.25}\n' >"$QT_TMP/config/quarrytale/settings.json"
 qt_assets link
 qt_start_xvfb
 qt_save_folders
@@ -66,9 +67,9 @@ outside=$(pix differ "$before" "$SHOT" "$BAND")
 [ -n "${QUARRYTALE_SHOTS:-}" ] && mkdir -p "$QUARRYTALE_SHOTS" && convert "$SHOT" "png:$QUARRYTALE_SHOTS/autosave_notice.png"
 qt_log "the failed autosave: one stderr line, old files whole, the notice in its band"
 
-# Space freed: the next period's autosave (60 s of play after entering) works.
+# Space freed: the next period's autosave (15 s of play after entering) works.
 rm -f "$WORK/filler"
-for _ in $(seq 900); do
+for _ in $(seq 400); do
     cmp -s "$QT_TMP/old-grid.json" "$WORK/worlds/flat.json" || break
     qt_game_running || qt_fail "the game ended (stderr: $(qt_game_stderr))"
     sleep 0.1

@@ -148,6 +148,12 @@ qt_init() {
     mkdir -p "$QT_TMP/shots"
     WORK=$QT_TMP/work
     mkdir "$WORK"
+    # Nothing of the user's own: the tests run side by side, each with a HOME of its own (the
+    # window manager's, the compositor's and the graphics libraries' files go there); the game's
+    # settings are in $QT_TMP/config (qt_start_game).
+    export HOME=$QT_TMP/own-home
+    mkdir "$HOME"
+    unset XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 }
 
 # qt_assets link|copy: gives the working folder the game's assets.
