@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/image_loader.h"
+#include "files/posix_files.h"
 #include "sdl_support.h"
 
 using namespace qt_test;
@@ -33,7 +34,9 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
         const auto here = std::filesystem::current_path();
         std::filesystem::current_path(d.path());
         std::string error;
-        const auto images = load_game_images("images", load_png, error);
+        PosixFiles files;
+        const auto images =
+            load_game_images("images", checked_picture_reader(files, decode_png), error);
         std::filesystem::current_path(here);
         EXPECT_FALSE(images);
         const std::string whole = std::filesystem::weakly_canonical(file).string();

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstring>
 
 SurfacePtr make_argb_surface(int w, int h) {
@@ -38,8 +39,14 @@ std::optional<Image> image_from_surface(SDL_Surface* surface) {
     return img;
 }
 
-std::optional<Image> load_png(const std::filesystem::path& path, std::string& error) {
-    SurfacePtr raw(IMG_Load(path.c_str()));
+std::optional<Image> decode_png(const std::string& bytes, std::string& error) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        error = "too large to decode";
+        return std::nullopt;
+    }
+    // Decoded as a PNG only, whatever the bytes look like to SDL_image.
+    SurfacePtr raw(IMG_LoadTyped_RW(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG"));
     if (!raw) {
         error = IMG_GetError();
         return std::nullopt;
