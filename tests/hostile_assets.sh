@@ -42,8 +42,9 @@ check() {
     [ ! -s "$TMP/out" ] || fail "$name: stdout is $(text_shown "$TMP/out"), expected nothing"
     local want
     want="quarrytale: cannot load $kind $(cd "$GAME_DIR" && pwd -P)/$file: $reason"
-    [ "$(cat "$TMP/err")" = "$want" ] && text_is_one_line "$TMP/err" ||
+    if [ "$(cat "$TMP/err")" != "$want" ] || ! text_is_one_line "$TMP/err"; then
         fail "$name: stderr is $(text_shown "$TMP/err"), expected the one line '$want'"
+    fi
     passed=$((passed + 1))
 }
 
