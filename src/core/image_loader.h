@@ -30,7 +30,7 @@ using ImageDecoder =
     std::function<std::optional<Image>(const std::string& bytes, std::string& error)>;
 
 // The bounds a picture file is held to before any library sees it. The game's own pictures are
-// PNG files of at most 64 × 64 pixels and a kilobyte each: these are far above them, and keep a
+// PNG files of at most 32 × 32 pixels and a kilobyte each: these are far above them, and keep a
 // picture's bytes and its decoded pixels (4 bytes each) within a few tens of megabytes.
 inline constexpr std::size_t max_picture_bytes = std::size_t{8} << 20;
 inline constexpr std::uint32_t max_picture_side = 4096;
