@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/sound_player.h"
 #include "core/image_loader.h"
 #include "files/posix_files.h"
 #include "sdl_support.h"
 #include "stderr_of.h"
+#include "support_files.h"
 
 using namespace qt_test;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/report.h"
+#include "base/report.h"
 
 namespace {
 // Each channel at 1/8: eight effects at their peaks in the same sample still sum below full

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 #include "draw/image.h"
 
 // Every picture the game shows, read from the image folder at start-up.

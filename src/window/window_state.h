@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "draw/canvas.h"
 
 struct WindowDeleter {
