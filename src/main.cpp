@@ -63,13 +63,16 @@ int main(int argc, char* argv[]) {
     if (const char* failure = std::getenv(launch_failure_variable); failure && *failure)
         return fail_at_start(failure);
 
-    // Every picture, every sound and both fonts are read before the window opens.
+    // Every picture, every sound and both fonts are read before the window opens: the pictures
+    // and sounds through the file layer, each within its bound and checked before it is decoded.
+    PosixFiles files;
     std::string error;
-    auto images = load_game_images("assets/images", load_png, error);
+    auto images =
+        load_game_images("assets/images", checked_picture_reader(files, decode_png), error);
     if (!images) {
         return fail_at_start("cannot load image " + error);
     }
-    const auto sounds = load_sound_files("assets/sounds", error);
+    const auto sounds = load_sound_files("assets/sounds", files, error);
     if (!sounds) {
         return fail_at_start("cannot load sound " + error);
     }
@@ -87,7 +90,6 @@ int main(int argc, char* argv[]) {
     }
 
     // The player's settings are read before the window opens; a broken file gives the defaults.
-    PosixFiles files;
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           files);
 

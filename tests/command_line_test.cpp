@@ -53,8 +53,11 @@ TEST(CommandLine, HelpAndVersionGoToStdoutWithStatusZeroAndAMistakeToStderrWithT
         {{"quarrytale"}, std::nullopt, "", ""},
         {{"quarrytale", "--help"}, 0, usage, ""},
         {{"quarrytale", "--version"}, 0, "quarrytale " QUARRYTALE_TEST_VERSION "\n", ""},
-        {{"quarrytale", "--play"}, 2, "", usage},
-        {{"quarrytale", "--help", "now"}, 2, "", usage},
+        {{"quarrytale", "--play"}, 2, "", "quarrytale: unknown option '--play'\n" + usage},
+        {{"quarrytale", "--help", "now"},
+         2,
+         "",
+         "quarrytale: unexpected argument 'now' (the game takes none)\n" + usage},
     };
     for (const Case& c : cases) {
         std::optional<int> status;
@@ -72,6 +75,29 @@ TEST(CommandLine, HelpAndVersionGoToStdoutWithStatusZeroAndAMistakeToStderrWithT
     // A program started with no argv[0] at all plays too.
     EXPECT_EQ(answer_command_line(0, nullptr), std::nullopt);
     EXPECT_EQ(usage.rfind("Usage: quarrytale [--help | --version]\n", 0), 0U) << usage;
+}
+
+TEST(CommandLine, AMistakeIsNamedInTheLineBeforeTheUsage) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--fullscren"}, "quarrytale: unknown option '--fullscren'\n"},
+        {{"-h"}, "quarrytale: unknown option '-h'\n"},
+        {{"--"}, "quarrytale: unknown option '--'\n"},
+        {{"--help", "--verbose"}, "quarrytale: unknown option '--verbose'\n"},
+        {{"worlds/a.json"},
+         "quarrytale: unexpected argument 'worlds/a.json' (the game takes none)\n"},
+        {{""}, "quarrytale: unexpected argument '' (the game takes none)\n"},
+        {{"--bad\x1b[2J\n"}, "quarrytale: unknown option '--bad?[2J?'\n"},
+        {{"--help", "--version"}, "quarrytale: --help and --version are each taken alone\n"},
+        {{"--version", "--version"}, "quarrytale: --help and --version are each taken alone\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(parse_command_line(c.args), Command::usage_error) << c.line;
+        EXPECT_EQ(usage_error_line(c.args), c.line);
+    }
 }
 
 TEST(StartUp, OnlyANamedDisplayIsTriedUnlessSdlVideodriverChoosesTheDriver) {

@@ -9,6 +9,7 @@
 #include "core/image_loader.h"
 #include "core/item_settings.h"
 #include "core/tile_catalogue.h"
+#include "files/posix_files.h"
 #include "sdl_support.h"
 
 using namespace qt_test;
@@ -40,7 +41,9 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
         const auto here = std::filesystem::current_path();
         std::filesystem::current_path(d.path());
         std::string error;
-        const auto images = load_game_images("images", load_png, error);
+        PosixFiles files;
+        const auto images =
+            load_game_images("images", checked_picture_reader(files, decode_png), error);
         std::filesystem::current_path(here);
         EXPECT_FALSE(images);
         const std::string whole = std::filesystem::weakly_canonical(file).string();

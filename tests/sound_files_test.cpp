@@ -14,6 +14,7 @@
 
 #include "audio/sound_player.h"
 #include "base/settings.h"
+#include "files/posix_files.h"
 #include "stderr_of.h"
 #include "support_files.h"
 
@@ -57,7 +58,8 @@ double mean_frequency(const std::vector<std::int16_t>& s) {
 
 SoundFiles game_sounds() {
     std::string error;
-    auto files = load_sound_files("assets/sounds", error);
+    PosixFiles disk;
+    auto files = load_sound_files("assets/sounds", disk, error);
     if (!files) throw std::runtime_error(error);
     return *files;
 }
@@ -117,7 +119,8 @@ TEST(SoundFiles, AMissingOrBrokenFileIsNamedByItsWholePath) {
                 dir.write("sounds/" + std::string(sound_names[i]) + ".wav",
                           i == 4 ? c.bytes : std::string(files.wav[i].begin(), files.wav[i].end()));
         std::string error;
-        const auto loaded = load_sound_files(dir.path() / "sounds", error);
+        PosixFiles disk;
+        const auto loaded = load_sound_files(dir.path() / "sounds", disk, error);
         EXPECT_FALSE(loaded) << c.what;
         const std::string path = (dir.path() / "sounds" / "pickup.wav").string();
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.what << ": " << error;

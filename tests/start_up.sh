@@ -63,11 +63,18 @@ run help "$TMP/empty" -- --help
 expect "--help" 0 "$usage" ""
 run version "$TMP/empty" -- --version
 expect "--version" 0 "quarrytale $VERSION" ""
-for args in "-h" "--play" "--help --version" "worlds/a.json" ""; do
+while IFS='|' read -r args line; do
     # shellcheck disable=SC2086  # the words are the arguments ("" is one empty argument)
     if [ -n "$args" ]; then run wrong "$TMP/empty" -- $args; else run wrong "$TMP/empty" -- ""; fi
-    expect "argument(s) '$args'" 2 "" "$usage"
-done
+    expect "argument(s) '$args'" 2 "" "quarrytale: $line
+$usage"
+done <<'CASES'
+-h|unknown option '-h'
+--fullscren|unknown option '--fullscren'
+--help --version|--help and --version are each taken alone
+worlds/a.json|unexpected argument 'worlds/a.json' (the game takes none)
+|unexpected argument '' (the game takes none)
+CASES
 [ -z "$(ls -A "$TMP/empty")" ] || fail "--help, --version or a wrong argument wrote in the folder: $(ls -A "$TMP/empty")"
 
 # A folder the game could run in, but no display to run on: one line, status 1, nothing

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "files/posix_files.h"
 #include "gfx/font_finder.h"
 #include "sdl_support.h"
 
@@ -21,7 +22,9 @@ struct RealAssets {
 std::unique_ptr<RealAssets> load_assets() {
     auto a = std::make_unique<RealAssets>();
     std::string error;
-    auto images = load_game_images("assets/images", load_png, error);
+    PosixFiles files;
+    auto images =
+        load_game_images("assets/images", checked_picture_reader(files, decode_png), error);
     if (!images) throw std::runtime_error("test assets: " + error);
     const auto face = find_font_file("Arial");
     if (!face) throw std::runtime_error("test assets: no font face");

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "base/report.h"
 
@@ -51,41 +48,87 @@ std::string full_path(const std::filesystem::path& p) {
     return full.lexically_normal().string();
 }
 
-// Why the bytes are not a WAV file of the game's format, or empty.
-std::string check_wav(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t little_endian(const std::string& b, std::size_t at, std::size_t bytes) {
+    std::uint32_t v = 0;
+    for (std::size_t i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// Why the bytes are not a whole WAV file of the game's format, or empty: RIFF's length is the
+// file's, every chunk lies within it, "fmt " tells 16-bit PCM, one channel, 48 kHz, and "data"
+// holds whole samples, at least one.
+std::string wav_problem(const std::string& b) {
+    if (b.empty()) return "the file is empty";
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return "not a WAV file";
+    const std::uint64_t riff_end = std::uint64_t{little_endian(b, 4, 4)} + 8;
+    if (riff_end > b.size())
+        return "cut short: " + std::to_string(b.size()) + " bytes of the " +
+               std::to_string(riff_end) + " its header tells";
+    if (riff_end < b.size())
+        return std::to_string(b.size() - riff_end) + " bytes after the end of the sound";
+    bool format_seen = false;
+    std::size_t at = 12;
+    // Each chunk is its name, its length and its data (padded to an even length); each step moves
+    // on by at least 8 bytes.
+    while (b.size() - at >= 8) {
+        const std::string name = b.substr(at, 4);
+        const std::uint32_t length = little_endian(b, at + 4, 4);
+        if (length > b.size() - at - 8) return "cut short: a chunk runs past the end of the file";
+        const std::size_t body = at + 8;
+        if (name == "fmt ") {
+            if (length < 16) return "not a WAV file: its format chunk is too short";
+            const std::uint32_t tag = little_endian(b, body, 2),
+                                channels = little_endian(b, body + 2, 2),
+                                rate = little_endian(b, body + 4, 4),
+                                bits = little_endian(b, body + 14, 2);
+            if (tag != 1 || channels != 1 || rate != 48000 || bits != 16)
+                return "not 16-bit mono 48 kHz";
+            if (little_endian(b, body + 8, 4) != 96000 || little_endian(b, body + 12, 2) != 2)
+                return "not a WAV file: its format chunk contradicts itself";
+            format_seen = true;
+        } else if (name == "data") {
+            if (!format_seen) return "not a WAV file: its samples come before their format";
+            if (length == 0) return "no samples";
+            if (length % 2 != 0) return "cut short: half a sample at its end";
+            return {};
+        }
+        at = body + length + length % 2;
+        if (at > b.size()) return "cut short: a chunk runs past the end of the file";
+    }
+    return format_seen ? "no samples" : "not a WAV file: it has no format chunk";
+}
+
+// Why the bytes are not a WAV file of the game's format that SDL decodes, or empty.
+std::string check_wav(const std::string& bytes) {
+    if (std::string why = wav_problem(bytes); !why.empty()) return why;
     SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
+    // Within max_sound_bytes, so its length fits SDL's int.
     if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1,
                         &wav_format, &buffer, &length))
         return SDL_GetError();
     SDL_FreeWAV(buffer);
-    if (wav_format.format != AUDIO_S16LSB || wav_format.channels != 1 || wav_format.freq != 48000)
-        return "not 16-bit mono 48 kHz";
-    if (length == 0) return "no samples";
     return {};
 }
 }  // namespace
 
-std::optional<SoundFiles> load_sound_files(const std::filesystem::path& folder,
+std::optional<SoundFiles> load_sound_files(const std::filesystem::path& folder, FileOps& disk,
                                            std::string& error) {
     SoundFiles files;
     for (std::size_t i = 0; i < sound_count; ++i) {
         const auto path = folder / (std::string(sound_names[i]) + ".wav");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = full_path(path) + ": " + std::strerror(errno);
+        const auto bytes = disk.read_file(path, max_sound_bytes, error);
+        if (!bytes) {
+            error = full_path(path) + ": " + error;
             return std::nullopt;
         }
-        files.wav[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            error = full_path(path) + ": cannot be read";
-            return std::nullopt;
-        }
-        if (const std::string why = check_wav(files.wav[i]); !why.empty()) {
+        if (const std::string why = check_wav(*bytes); !why.empty()) {
             error = full_path(path) + ": " + why;
             return std::nullopt;
         }
+        files.wav[i].assign(bytes->begin(), bytes->end());
     }
     return files;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_ops.h"
 #include "base/settings.h"
 #include "base/sound_cues.h"
 
@@ -22,9 +23,16 @@ struct SoundFiles {
     std::array<std::vector<std::uint8_t>, sound_count> wav;
 };
 
-// Reads `folder`/NAME.wav for every cue. None when one is missing or broken: `error` then names
-// its whole path and why.
-std::optional<SoundFiles> load_sound_files(const std::filesystem::path& folder, std::string& error);
+// The most a sound file may hold: the game's effects are under a second, 50 KB at most; this is
+// 43 s of its format, and keeps what SDL's int lengths can tell.
+inline constexpr std::size_t max_sound_bytes = std::size_t{4} << 20;
+
+// Reads `folder`/NAME.wav for every cue through `disk`: each must be a regular file (after
+// links) of at most max_sound_bytes, opened without blocking, whose RIFF header, format and
+// data chunks are whole and of the game's format before SDL decodes it from memory. None when
+// one is missing or broken: `error` then names its whole path and why.
+std::optional<SoundFiles> load_sound_files(const std::filesystem::path& folder, FileOps& disk,
+                                           std::string& error);
 
 // Plays the game's cues through SDL2_mixer on SDL's audio thread.
 //

@@ -25,5 +25,6 @@ SurfacePtr surface_view(const Image& img);
 // cannot convert it.
 std::optional<Image> image_from_surface(SDL_Surface* surface);
 
-// Reads one PNG; none, with the reason (not the path) in `error`.
-std::optional<Image> load_png(const std::filesystem::path& path, std::string& error);
+// Decodes one PNG file's bytes in memory; none, with the reason (not the path) in `error`. The
+// bytes are read and checked first (core/image_loader.h's checked_picture_reader).
+std::optional<Image> decode_png(const std::string& bytes, std::string& error);

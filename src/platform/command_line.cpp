@@ -14,6 +14,23 @@ Command parse_command_line(std::span<const char* const> args) {
     return Command::usage_error;
 }
 
+std::string usage_error_line(std::span<const char* const> args) {
+    // The argument as given, each control character a '?', so that nothing reaches the terminal
+    // as it was.
+    const auto quoted = [](std::string_view arg) {
+        std::string out = "'";
+        for (const char c : arg) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        return out + "'";
+    };
+    for (const char* a : args) {
+        const std::string_view arg = a ? a : "";
+        if (arg == "--help" || arg == "--version") continue;
+        if (arg.starts_with('-')) return "quarrytale: unknown option " + quoted(arg) + "\n";
+        return "quarrytale: unexpected argument " + quoted(arg) + " (the game takes none)\n";
+    }
+    return "quarrytale: --help and --version are each taken alone\n";
+}
+
 std::string usage_text() {
     return "Usage: quarrytale [--help | --version]\n"
            "A small sandbox game of blocks to mine, place and craft.\n"
@@ -44,6 +61,6 @@ std::optional<int> answer_command_line(int argc, const char* const argv[]) {
         case Command::usage_error:
             break;
     }
-    std::cerr << usage_text() << std::flush;
+    std::cerr << usage_error_line(args) << usage_text() << std::flush;
     return 2;
 }
