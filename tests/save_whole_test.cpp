@@ -236,6 +236,60 @@ TEST(WorldHold, ASecondCopyCannotEnterAHeldWorld) {
     EXPECT_TRUE(second.load_world("w"));
 }
 
+// A world reached under another name through links is the same world: while the first copy
+// plays "w", a second cannot enter "alias" (its files linked to w's, or its grid alone, or
+// through a linked folder), nor save it; once the first lets go it can, and a save through the
+// alias replaces w's files and keeps the links.
+TEST(WorldHold, ALinkedAliasOfAHeldWorldIsRefusedAsTheWorldItself) {
+    const std::string refused =
+        "quarrytale: cannot load world \"alias\": it is being played in another copy of the "
+        "game\n";
+    struct Case {
+        const char* what;
+        const char* grid_link;   // where worlds/alias.json leads
+        const char* items_link;  // where world_items/alias.json leads, or none
+    };
+    const Case cases[] = {
+        {"both files linked", "w.json", "w.json"},
+        {"both linked by whole paths", "@worlds/w.json", "@world_items/w.json"},
+        {"the grid alone linked", "w.json", nullptr},
+        {"a chain of two links", "chain.json", "w.json"},
+        {"through a linked folder", "../elsewhere/w.json", "w.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PosixFiles files;
+        auto first = std::make_unique<WorldStore>(dir.path(), files, constant(0.5));
+        ASSERT_TRUE(first->save_world("w", old_grid, old_items));
+        fs::create_directory_symlink(dir.path() / "worlds", dir.path() / "elsewhere");
+        auto link = [&](const char* to, const fs::path& at) {
+            fs::create_symlink(to[0] == '@' ? dir.path() / (to + 1) : fs::path(to), at);
+        };
+        fs::create_symlink("w.json", dir.path() / "worlds/chain.json");
+        link(c.grid_link, dir.path() / "worlds/alias.json");
+        if (c.items_link) link(c.items_link, dir.path() / "world_items/alias.json");
+        ASSERT_TRUE(first->load_world("w"));
+
+        WorldStore second(dir.path(), files, constant(0.5));
+        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(second.load_world("alias")); }), refused);
+        stderr_of([&] { EXPECT_FALSE(second.save_world("alias", new_grid, new_items)); });
+        EXPECT_EQ(dir.read("worlds/w.json"), grid_to_json(old_grid));
+
+        // The holder itself takes the alias for the world it holds.
+        EXPECT_TRUE(first->save_world("alias", old_grid, old_items));
+        first.reset();
+        ASSERT_TRUE(second.load_world("alias"));
+        ASSERT_TRUE(second.save_world("alias", new_grid, new_items));
+        EXPECT_EQ(dir.read("worlds/w.json"), grid_to_json(new_grid));
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "worlds/alias.json"));
+        WorldStore third(dir.path(), files, constant(0.5));
+        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(third.load_world("w")); }),
+                  "quarrytale: cannot load world \"w\": it is being played in another copy of "
+                  "the game\n");
+    }
+}
+
 // A copy that is killed holds nothing: the kernel lets go of its lock.
 TEST(WorldHold, AKilledCopyLeavesTheWorldFree) {
     TempDir dir;

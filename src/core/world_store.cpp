@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/world_store.h"
 
+#include <climits>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -21,10 +24,17 @@ std::string refused_name(const std::string& name, const char* doing) {
            "\": a world name cannot hold / or a NUL byte";
 }
 
-// The lock of the world whose staged files are named `staged`: that name with ".lck" for
-// ".tmp", no longer than the staged name, so every world that can be saved can be locked.
-std::string lock_name_of_staged(const std::string& staged) {
-    return staged.substr(0, staged.size() - 4) + ".lck";
+// The lock of the world whose grid's staged files are named `staged` in the folder `folder_id`
+// tells apart (FileOps::folder_identity): "." + that identity + the staged name with ".lck" for
+// ".tmp", or a hash of the staged name in its place when that would be too long a file name.
+// Keyed by the folder the grid file ends in after its links, and not by the world's name, a
+// world reached through a linked alias has the same lock as the world itself.
+std::string lock_name(const std::string& folder_id, const std::string& staged) {
+    std::string name = "." + folder_id + staged.substr(0, staged.size() - 4) + ".lck";
+    if (name.size() <= NAME_MAX) return name;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(staged));
+    return "." + folder_id + ".save-" + hex + ".lck";
 }
 
 }  // namespace
@@ -46,9 +56,24 @@ std::nullopt_t WorldStore::fail(const std::string& line) {
     return std::nullopt;
 }
 
-bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error) {
-    if (held_.held() && held_file_ == file_name) return true;
-    return lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
+std::string WorldStore::folder_id(const fs::path& dir) {
+    std::string id = ops_.folder_identity(dir);
+    // A folder not made yet (a first world on its way) is known by its path until it is.
+    if (id.empty()) id = FileOps::folder_identity_of_path(dir);
+    return id;
+}
+
+std::string WorldStore::lock_name_of(const std::string& file_name) {
+    const fs::path target = ops_.resolve_link(root_ / "worlds" / file_name);
+    return lock_name(folder_id(target.parent_path()), staged_name(target.filename().string()));
+}
+
+bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error,
+                            std::string* taken) {
+    const std::string name = lock_name_of(file_name);
+    if (taken) *taken = name;
+    if (held_.held() && held_lock_ == name) return true;
+    return lock.take(ops_, lock_folder(), name, error);
 }
 
 std::vector<std::string> WorldStore::get_world_names() {
@@ -124,7 +149,10 @@ void WorldStore::finish_interrupted_saves() {
             const fs::path path = root_ / folder / e;
             if (!is_staged_name(e) || of_a_world.count(path)) continue;
             WorldLock lock;
-            if (lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name_without_digest(e)),
+            // A new world's staged files are locked as its grid: in the worlds folder, by the
+            // name they are staged under.
+            if (lock.take(ops_, lock_folder(),
+                          lock_name(folder_id(root_ / "worlds"), staged_name_without_digest(e)),
                           error))
                 ops_.remove(path);
         }
@@ -143,14 +171,15 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
 
     const std::string file_name = name + ".json";
     WorldLock lock;
-    if (!lock_world(file_name, lock, error)) return refuse(error);
+    std::string lock_taken;
+    if (!lock_world(file_name, lock, error, &lock_taken)) return refuse(error);
     if (auto why = finish_save(file_name); !why.empty())
         return refuse("cannot finish its last save: " + why);
     // Entered, the world stays held by this store.
     auto hold = [&] {
         if (!lock.held()) return;
         held_ = std::move(lock);
-        held_file_ = file_name;
+        held_lock_ = lock_taken;
     };
 
     const auto gpath = grid_path(name), ipath = items_path(name);
