@@ -200,6 +200,98 @@ TEST(InterruptedSave, AStagedInventorysNameCarriesItsSavesDigest) {
     EXPECT_EQ(s.store.get_world_names(), std::vector<std::string>{"w"});
 }
 
+// ---- Many interrupted saves at one start -----------------------------------------------------
+
+namespace {
+// The disk's file layer, counting the folder listings and syncs.
+class CountingFiles : public PosixFiles {
+  public:
+    int listings = 0, folder_syncs = 0;
+    std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override {
+        ++listings;
+        return PosixFiles::list_dir(dir, error);
+    }
+    bool sync_dir(const Path& dir, std::string& error) override {
+        ++folder_syncs;
+        return PosixFiles::sync_dir(dir, error);
+    }
+};
+
+// `count` worlds "wNNN" with a save cut short: the even ones before the grid's rename (both
+// files staged), the odd ones after it (the inventory staged); and every tenth, a new world
+// "nNNN" cut short before its grid was in place.
+void stage_many(const TempDir& dir, int count) {
+    const std::string g0 = grid_to_json(old_grid), i0 = items_to_json(old_items);
+    const std::string g1 = grid_to_json(new_grid), i1 = items_to_json(new_items);
+    const std::uint64_t digest = save_digest(g1, i1);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i), file = "w" + n + ".json";
+        dir.write("worlds/" + file, i % 2 ? g1 : g0);
+        dir.write("world_items/" + file, i0);
+        if (i % 2 == 0) dir.write("worlds/" + staged_name(file), g1);
+        dir.write("world_items/" + staged_name(file, digest), i1);
+        if (i % 10 == 0) {
+            dir.write("worlds/" + staged_name("n" + n + ".json"), g1);
+            dir.write("world_items/" + staged_name("n" + n + ".json", digest), i1);
+        }
+    }
+}
+}  // namespace
+
+// Many worlds with saves cut short: one listing of each folder finds them all, each is finished
+// or undone as it would be alone, the strays go, and the folders are synced a few times per
+// batch of worlds, not per world.
+TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
+    constexpr int count = 300;
+    TempDir dir;
+    stage_many(dir, count);
+    CountingFiles files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    std::vector<std::string> names;
+    EXPECT_EQ(stderr_of([&] { names = store.get_world_names(); }), "");
+    EXPECT_EQ(names.size(), std::size_t{count});
+    EXPECT_EQ(files.listings, 2);
+    EXPECT_LE(files.folder_syncs, 3 * (count / 128 + 1));
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "w" + std::to_string(i) + ".json";
+        SCOPED_TRACE(file);
+        EXPECT_EQ(dir.read("worlds/" + file), grid_to_json(i % 2 ? new_grid : old_grid));
+        EXPECT_EQ(dir.read("world_items/" + file), items_to_json(i % 2 ? new_items : old_items));
+    }
+    EXPECT_EQ(entries_of(dir.path() / "worlds").size(), std::size_t{count});
+    EXPECT_EQ(entries_of(dir.path() / "world_items").size(), std::size_t{count});
+}
+
+// A quit asked for during the recovery stops it between two worlds: the worlds not reached are
+// left as they are, still listed, and entering one finishes its save then.
+TEST(ManyInterruptedSaves, AStopAskedForEndsTheRecoveryAtOnceAndLosesNothing) {
+    constexpr int count = 300;
+    TempDir dir;
+    stage_many(dir, count);
+    PosixFiles files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    int asked = 0;
+    store.stop_recovery = [&asked] { return ++asked > 10; };
+    EXPECT_EQ(store.get_world_names().size(), std::size_t{count});
+    EXPECT_EQ(asked, 11);
+    int staged_left = 0;
+    for (const std::string& e : entries_of(dir.path() / "world_items"))
+        staged_left += is_staged_name(e);
+    EXPECT_EQ(staged_left, count - 10 + count / 10) << "the recovery went on past its stop";
+    for (int i : {0, 9, 10, 11, count - 1}) {
+        const std::string name = "w" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const auto world = store.load_world(name);
+        ASSERT_TRUE(world);
+        EXPECT_EQ(world->grid, i % 2 ? new_grid : old_grid);
+        EXPECT_EQ(world->items, i % 2 ? new_items : old_items);
+    }
+    store.stop_recovery = nullptr;
+    store.get_world_names();
+    EXPECT_EQ(entries_of(dir.path() / "worlds").size(), std::size_t{count});
+    EXPECT_EQ(entries_of(dir.path() / "world_items").size(), std::size_t{count});
+}
+
 // ---- One world, one player ------------------------------------------------------------------
 
 // A second store (another copy of the game) cannot enter a world the first holds, nor finish or

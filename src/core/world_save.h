@@ -78,6 +78,22 @@ std::string write_world_files(FileOps& ops, const std::string& name,
 // success. The world's lock must be held.
 std::string finish_save(FileOps& ops, const std::filesystem::path& grid_path,
                         const std::filesystem::path& items_path);
+// A world whose save may have been cut short, for finish_saves.
+struct SaveCutShort {
+    std::filesystem::path grid_path, items_path;
+    // What one listing of the folders showed, when the caller listed them: the entries of the
+    // items file's folder that may be its staged inventories (any other entry is passed over),
+    // and whether the grid's staged file is there. None: the files are looked at here.
+    std::optional<std::vector<std::string>> items_entries;
+    std::optional<bool> staged_grid;
+    std::string error;  // why it could not be finished or undone; empty when it was
+};
+// finish_save for many worlds at once, each as finish_save would, with each folder synced once
+// for all of them at each point where finish_save syncs it: every staged inventory to go is
+// removed (and its folder synced) before any staged inventory is put in place (and its folder
+// synced), and those before any staged grid is removed (and its folder synced). Every world's
+// lock must be held.
+void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves);
 // The staged inventories of the file at `items_path` (beside its target), as a listing of their
 // folder shows them: the paths of those with a digest, and of the older game's one.
 std::vector<std::filesystem::path> staged_inventories(FileOps& ops,

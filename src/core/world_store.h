@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ class WorldStore : public WorldMaker {
     std::vector<std::string> get_world_names();
     // Finishes or undoes every interrupted save of a world no other copy of the game holds.
     void finish_interrupted_saves();
+    // Asked between two worlds while interrupted saves are finished or undone: true stops
+    // there, the worlds not reached left as they are (entering one still finishes its save), so
+    // that a quit asked for during a long start is honoured at once.
+    std::function<bool()> stop_recovery;
     // The grid and inventory of a world, which this store then holds until another world is
     // entered or the store goes; a missing items file is written anew (with the grid) and gives
     // an empty inventory. None when the world cannot be entered: its files cannot be read, its
@@ -81,6 +86,10 @@ class WorldStore : public WorldMaker {
     std::string lock_name_of(const std::string& file_name);
     std::string folder_id(const std::filesystem::path& dir);
     std::filesystem::path lock_folder() const { return root_ / ".world_locks"; }
+    // Finishes or undoes the interrupted saves of the worlds folder whose entries are `grids`,
+    // from one listing of each folder, a batch of worlds at a time.
+    void recover(const std::vector<std::string>& grids);
+    static constexpr std::size_t recovery_batch = 128;
 
     std::filesystem::path root_;
     FileOps& ops_;
