@@ -251,7 +251,8 @@ TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
     EXPECT_EQ(stderr_of([&] { names = store.get_world_names(); }), "");
     EXPECT_EQ(names.size(), std::size_t{count});
     EXPECT_EQ(files.listings, 2);
-    EXPECT_LE(files.folder_syncs, 3 * (count / 128 + 1));
+    // Three points per batch of 128 worlds, and the root once for the lock folder made.
+    EXPECT_LE(files.folder_syncs, 1 + 3 * (count / 128 + 1));
     for (int i = 0; i < count; ++i) {
         const std::string file = "w" + std::to_string(i) + ".json";
         SCOPED_TRACE(file);

@@ -148,6 +148,20 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
     return failure("cannot sync folder", dir, error);
 }
 
+std::string make_folder(FileOps& ops, const std::filesystem::path& dir) {
+    std::vector<fs::path> missing;
+    for (fs::path p = dir; !p.empty() && p != p.parent_path() && !ops.exists(p);
+         p = p.parent_path())
+        missing.push_back(p);
+    std::string error;
+    if (!ops.create_dir(dir, error)) return error;
+    // Each new folder's own entry is a step of the folder that holds it, lost in a power cut
+    // until that folder is synced: the innermost first.
+    for (const fs::path& made : missing)
+        if (auto why = sync_folder(ops, made.parent_path()); !why.empty()) return why;
+    return {};
+}
+
 std::string write_world_files(FileOps& ops, const std::string& name, const fs::path& gpath,
                               const fs::path& ipath, const TileGrid& grid,
                               const ItemCounts& items) {
@@ -167,7 +181,7 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
         return "cannot save world \"" + name + "\": " + e.what();
     }
     for (const auto& path : {gpath, ipath})
-        if (!ops.create_dir(path.parent_path(), error))
+        if (error = make_folder(ops, path.parent_path()); !error.empty())
             return failed(path, "cannot create its folder: " + error);
     const std::uint64_t digest = save_digest(grid_text, items_text);
     // The same save made again after one whose inventory could not be put in place: that staged
