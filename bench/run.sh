@@ -9,6 +9,8 @@
 #      BM_WorldFrame/far / BM_WorldFrame/near <= 1.1   a frame's cost must not grow across the world
 #      BM_SaveWorld / BM_PlainWrite           <= 3     a save against writing its bytes durably
 #      BM_LoadWorld / BM_PlainRead            <= 3     a load against reading its bytes
+#    and, a figure alone: BM_RecoverStagedWorlds/N, the start's recovery of N worlds each with a
+#    save cut short (bench/recovery_bench.cpp)
 # 2. In a private Xvfb, runs the real game idling in a flat world and bare_sdl (a window cleared
 #    and presented at the game's pace) for N seconds each (10 by default), one after the other:
 #      CPU time over the N seconds (utime + stime of every thread)   game / bare <= 1.25

@@ -2,6 +2,7 @@
 // Quarrytale: start-up, the window and the frame loop.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -119,6 +120,17 @@ int main(int argc, char* argv[]) {
         const RandomSource random = make_random_source();
         // Whole paths in what the store reports (stderr, the save box), from where it runs.
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
+        // A quit asked for (SIGINT, SIGTERM, SIGHUP, the window's close) while the start finishes
+        // saves cut short stops it there: the quit then ends the game at its first frame. SDL
+        // turns the signals into its quit event when its events are pumped, at most every 10 ms.
+        store.stop_recovery = [last = std::chrono::steady_clock::time_point()]() mutable {
+            if (hangup_waiting()) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < std::chrono::milliseconds(10)) return false;
+            last = now;
+            SDL_PumpEvents();
+            return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+        };
         Game game(*images, font, small_font, store, random);
         // The settings as the player has them now: M mutes in the game, the window changes its
         // own.

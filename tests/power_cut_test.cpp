@@ -31,19 +31,31 @@ struct World {
     ItemCounts items;
 };
 
-// What world "w" held, version by version (0 is what was stored before), and world "x", which
-// no step touches.
+// What world "w" (or a world of another name) held, version by version (0 is what was stored
+// before, or what its making or its entry wrote), and world "x", which no step touches, when the
+// disk holds it.
 struct Story {
     std::vector<World> w;
     World x{grid_of({{"air", "wood"}, {"stone", "stone"}}), {{"wood", 7}}};
+    std::string name = "w";
+    bool with_x = true;
 
     DiskImage stored() const {
         DiskImage d;
-        d.put(root / "worlds/w.json", grid_to_json(w.at(0).grid));
-        d.put(root / "world_items/w.json", items_to_json(w.at(0).items));
-        d.put(root / "worlds/x.json", grid_to_json(x.grid));
-        d.put(root / "world_items/x.json", items_to_json(x.items));
+        d.put(root / "worlds" / (name + ".json"), grid_to_json(w.at(0).grid));
+        d.put(root / "world_items" / (name + ".json"), items_to_json(w.at(0).items));
+        if (with_x) {
+            d.put(root / "worlds/x.json", grid_to_json(x.grid));
+            d.put(root / "world_items/x.json", items_to_json(x.items));
+        }
         return d;
+    }
+    // The names the start screen lists, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out{name};
+        if (with_x) out.push_back("x");
+        std::sort(out.begin(), out.end());
+        return out;
     }
 };
 
@@ -94,17 +106,27 @@ std::string version_of(const LoadedWorld& world, const std::vector<World>& versi
 
 // The game's start on `files`: the worlds listed, then each entered, as the start screen and a
 // click on its line do. Empty when every rule holds, else what broke.
+// A floor below 0: no save of the world had returned yet (it was being made), so it may be
+// missing, but then wholly: nothing of it is left to keep its name from being used.
 std::string start_and_enter(PowerCutFiles& files, int floor, const Story& story) {
     QuietStderr quiet;
     WorldStore store(root, files, constant(0.5));
     std::vector<std::string> names = store.get_world_names();
     std::sort(names.begin(), names.end());
-    if (names != std::vector<std::string>{"w", "x"}) {
+    std::vector<std::string> others = story.names();
+    std::erase(others, story.name);
+    if (floor < 0 && names == others) {
+        if (store.world_files_exist(story.name))
+            return "world \"" + story.name +
+                   "\" is not listed, yet files of its name are left, which keep the name from "
+                   "being used" +
+                   quiet.text();
+    } else if (names != story.names()) {
         std::string listed;
         for (const auto& n : names) listed += " \"" + n + "\"";
         return "the start screen lists" + listed + quiet.text();
     }
-    for (const std::string name : {"w", "x"}) {
+    for (const std::string& name : names) {
         const auto world = store.load_world(name);
         if (!world) return "world \"" + name + "\" cannot be entered: " + store.last_error;
         if (name == "x") {
@@ -113,11 +135,11 @@ std::string start_and_enter(PowerCutFiles& files, int floor, const Story& story)
             continue;
         }
         bool whole = false;
-        for (std::size_t v = static_cast<std::size_t>(floor); v < story.w.size(); ++v)
+        for (std::size_t v = static_cast<std::size_t>(std::max(floor, 0)); v < story.w.size(); ++v)
             whole = whole || (story.w[v].grid == world->grid && story.w[v].items == world->items);
         if (!whole)
-            return "world \"w\" holds " + version_of(*world, story.w) + " (a save of version " +
-                   std::to_string(floor) + " had returned)" + quiet.text();
+            return "world \"" + name + "\" holds " + version_of(*world, story.w) +
+                   " (a save of version " + std::to_string(floor) + " had returned)" + quiet.text();
     }
     for (const char* folder : {"worlds", "world_items"}) {
         std::string error;
@@ -197,9 +219,9 @@ PowerCutFiles record_autosaves(const Story& story) {
     QuietStderr quiet;
     WorldStore store(root, files, constant(0.5));
     store.get_world_names();
-    EXPECT_TRUE(store.load_world("w"));
+    EXPECT_TRUE(store.load_world(story.name));
     for (int v = 1; v <= 3; ++v) {
-        const bool saved = store.save_world("w", story.w[v].grid, story.w[v].items);
+        const bool saved = store.save_world(story.name, story.w[v].grid, story.w[v].items);
         EXPECT_TRUE(saved) << quiet.text();
         if (saved) files.saved(v);
     }
@@ -287,6 +309,61 @@ TEST(PowerCut, WholeSession) {
     ASSERT_TRUE(game.exit_save()) << quiet.text();
     files.saved(2);
     expect_every_cut_recovers("whole session", files, story);
+}
+
+// ---- Folders made by the game -----------------------------------------------------------------
+
+// The first world made on a disk that has neither the worlds folder nor the items folder, then
+// saved once while played. Until the making returned the world may be missing (wholly); from
+// then on it is listed, whole.
+TEST(PowerCut, TheFirstWorldMadeWithoutEitherFolder) {
+    Story story;
+    story.with_x = false;
+    story.w.push_back({generate(constant(0.5)), {}});
+    World v1 = story.w[0];
+    v1.grid.set(5, 10, "air"), v1.items.add("dirt", 1);
+    story.w.push_back(v1);
+    DiskImage empty;
+    empty.dirs.insert(root.generic_string());
+    PowerCutFiles files(empty, -1);
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    EXPECT_EQ(store.get_world_names(), std::vector<std::string>{});
+    ASSERT_TRUE(store.make_world("w")) << quiet.text();
+    files.saved(0);
+    ASSERT_TRUE(store.load_world("w")) << quiet.text();
+    ASSERT_TRUE(store.save_world("w", v1.grid, v1.items)) << quiet.text();
+    files.saved(1);
+    expect_every_cut_recovers("the first world, neither folder there", files, story);
+}
+
+// A name so long that its staged files' names are hashed: the same autosaves.
+TEST(PowerCut, AutosavesOfAWorldWithAHashedName) {
+    Story story = autosave_story();
+    story.name = std::string(248, 'l');
+    ASSERT_NE(staged_name(story.name + ".json").find(".save-"), std::string::npos);
+    expect_every_cut_recovers("three autosaves, a hashed name", record_autosaves(story), story);
+}
+
+// A world whose items file is missing, and its folder too: entering it writes both files, and
+// a save follows.
+TEST(PowerCut, AWorldEnteredWithoutItsItemsFile) {
+    Story story;
+    story.with_x = false;
+    story.w.push_back({small_flat(), {}});
+    World v1 = story.w[0];
+    v1.grid.set(5, 10, "air"), v1.items.add("dirt", 1);
+    story.w.push_back(v1);
+    DiskImage disk;
+    disk.put(root / "worlds/w.json", grid_to_json(story.w[0].grid));
+    PowerCutFiles files(disk);
+    QuietStderr quiet;
+    WorldStore store(root, files, constant(0.5));
+    EXPECT_EQ(store.get_world_names(), std::vector<std::string>{"w"});
+    ASSERT_TRUE(store.load_world("w")) << quiet.text();
+    ASSERT_TRUE(store.save_world("w", v1.grid, v1.items)) << quiet.text();
+    files.saved(1);
+    expect_every_cut_recovers("a world entered without its items file", files, story);
 }
 
 // ---- The two double crashes, by name --------------------------------------------------------

@@ -202,6 +202,99 @@ TEST(InterruptedSave, AStagedInventorysNameCarriesItsSavesDigest) {
     EXPECT_EQ(s.store.get_world_names(), std::vector<std::string>{"w"});
 }
 
+// ---- Many interrupted saves at one start -----------------------------------------------------
+
+namespace {
+// The disk's file layer, counting the folder listings and syncs.
+class CountingFiles : public PosixFiles {
+  public:
+    int listings = 0, folder_syncs = 0;
+    std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override {
+        ++listings;
+        return PosixFiles::list_dir(dir, error);
+    }
+    bool sync_dir(const Path& dir, std::string& error) override {
+        ++folder_syncs;
+        return PosixFiles::sync_dir(dir, error);
+    }
+};
+
+// `count` worlds "wNNN" with a save cut short: the even ones before the grid's rename (both
+// files staged), the odd ones after it (the inventory staged); and every tenth, a new world
+// "nNNN" cut short before its grid was in place.
+void stage_many(const TempDir& dir, int count) {
+    const std::string g0 = grid_to_json(old_grid), i0 = items_to_json(old_items);
+    const std::string g1 = grid_to_json(new_grid), i1 = items_to_json(new_items);
+    const std::uint64_t digest = save_digest(g1, i1);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i), file = "w" + n + ".json";
+        dir.write("worlds/" + file, i % 2 ? g1 : g0);
+        dir.write("world_items/" + file, i0);
+        if (i % 2 == 0) dir.write("worlds/" + staged_name(file), g1);
+        dir.write("world_items/" + staged_name(file, digest), i1);
+        if (i % 10 == 0) {
+            dir.write("worlds/" + staged_name("n" + n + ".json"), g1);
+            dir.write("world_items/" + staged_name("n" + n + ".json", digest), i1);
+        }
+    }
+}
+}  // namespace
+
+// Many worlds with saves cut short: one listing of each folder finds them all, each is finished
+// or undone as it would be alone, the strays go, and the folders are synced a few times per
+// batch of worlds, not per world.
+TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
+    constexpr int count = 300;
+    TempDir dir;
+    stage_many(dir, count);
+    CountingFiles files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    std::vector<std::string> names;
+    EXPECT_EQ(stderr_of([&] { names = store.get_world_names(); }), "");
+    EXPECT_EQ(names.size(), std::size_t{count});
+    EXPECT_EQ(files.listings, 2);
+    // Three points per batch of 128 worlds, and the root once for the lock folder made.
+    EXPECT_LE(files.folder_syncs, 1 + 3 * (count / 128 + 1));
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "w" + std::to_string(i) + ".json";
+        SCOPED_TRACE(file);
+        EXPECT_EQ(dir.read("worlds/" + file), grid_to_json(i % 2 ? new_grid : old_grid));
+        EXPECT_EQ(dir.read("world_items/" + file), items_to_json(i % 2 ? new_items : old_items));
+    }
+    EXPECT_EQ(entries_of(dir.path() / "worlds").size(), std::size_t{count});
+    EXPECT_EQ(entries_of(dir.path() / "world_items").size(), std::size_t{count});
+}
+
+// A quit asked for during the recovery stops it between two worlds: the worlds not reached are
+// left as they are, still listed, and entering one finishes its save then.
+TEST(ManyInterruptedSaves, AStopAskedForEndsTheRecoveryAtOnceAndLosesNothing) {
+    constexpr int count = 300;
+    TempDir dir;
+    stage_many(dir, count);
+    PosixFiles files;
+    WorldStore store(dir.path(), files, constant(0.5));
+    int asked = 0;
+    store.stop_recovery = [&asked] { return ++asked > 10; };
+    EXPECT_EQ(store.get_world_names().size(), std::size_t{count});
+    EXPECT_EQ(asked, 11);
+    int staged_left = 0;
+    for (const std::string& e : entries_of(dir.path() / "world_items"))
+        staged_left += is_staged_name(e);
+    EXPECT_EQ(staged_left, count - 10 + count / 10) << "the recovery went on past its stop";
+    for (int i : {0, 9, 10, 11, count - 1}) {
+        const std::string name = "w" + std::to_string(i);
+        SCOPED_TRACE(name);
+        const auto world = store.load_world(name);
+        ASSERT_TRUE(world);
+        EXPECT_EQ(world->grid, i % 2 ? new_grid : old_grid);
+        EXPECT_EQ(world->items, i % 2 ? new_items : old_items);
+    }
+    store.stop_recovery = nullptr;
+    store.get_world_names();
+    EXPECT_EQ(entries_of(dir.path() / "worlds").size(), std::size_t{count});
+    EXPECT_EQ(entries_of(dir.path() / "world_items").size(), std::size_t{count});
+}
+
 // ---- One world, one player ------------------------------------------------------------------
 
 // A second store (another copy of the game) cannot enter a world the first holds, nor finish or
@@ -236,6 +329,60 @@ TEST(WorldHold, ASecondCopyCannotEnterAHeldWorld) {
 
     first.reset();
     EXPECT_TRUE(second.load_world("w"));
+}
+
+// A world reached under another name through links is the same world: while the first copy
+// plays "w", a second cannot enter "alias" (its files linked to w's, or its grid alone, or
+// through a linked folder), nor save it; once the first lets go it can, and a save through the
+// alias replaces w's files and keeps the links.
+TEST(WorldHold, ALinkedAliasOfAHeldWorldIsRefusedAsTheWorldItself) {
+    const std::string refused =
+        "quarrytale: cannot load world \"alias\": it is being played in another copy of the "
+        "game\n";
+    struct Case {
+        const char* what;
+        const char* grid_link;   // where worlds/alias.json leads
+        const char* items_link;  // where world_items/alias.json leads, or none
+    };
+    const Case cases[] = {
+        {"both files linked", "w.json", "w.json"},
+        {"both linked by whole paths", "@worlds/w.json", "@world_items/w.json"},
+        {"the grid alone linked", "w.json", nullptr},
+        {"a chain of two links", "chain.json", "w.json"},
+        {"through a linked folder", "../elsewhere/w.json", "w.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PosixFiles files;
+        auto first = std::make_unique<WorldStore>(dir.path(), files, constant(0.5));
+        ASSERT_TRUE(first->save_world("w", old_grid, old_items));
+        fs::create_directory_symlink(dir.path() / "worlds", dir.path() / "elsewhere");
+        auto link = [&](const char* to, const fs::path& at) {
+            fs::create_symlink(to[0] == '@' ? dir.path() / (to + 1) : fs::path(to), at);
+        };
+        fs::create_symlink("w.json", dir.path() / "worlds/chain.json");
+        link(c.grid_link, dir.path() / "worlds/alias.json");
+        if (c.items_link) link(c.items_link, dir.path() / "world_items/alias.json");
+        ASSERT_TRUE(first->load_world("w"));
+
+        WorldStore second(dir.path(), files, constant(0.5));
+        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(second.load_world("alias")); }), refused);
+        stderr_of([&] { EXPECT_FALSE(second.save_world("alias", new_grid, new_items)); });
+        EXPECT_EQ(dir.read("worlds/w.json"), grid_to_json(old_grid));
+
+        // The holder itself takes the alias for the world it holds.
+        EXPECT_TRUE(first->save_world("alias", old_grid, old_items));
+        first.reset();
+        ASSERT_TRUE(second.load_world("alias"));
+        ASSERT_TRUE(second.save_world("alias", new_grid, new_items));
+        EXPECT_EQ(dir.read("worlds/w.json"), grid_to_json(new_grid));
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "worlds/alias.json"));
+        WorldStore third(dir.path(), files, constant(0.5));
+        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(third.load_world("w")); }),
+                  "quarrytale: cannot load world \"w\": it is being played in another copy of "
+                  "the game\n");
+    }
 }
 
 // A copy that is killed holds nothing: the kernel lets go of its lock.

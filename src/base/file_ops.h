@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,4 +44,15 @@ class FileOps {
     // has it. A lock on the disk is a flock, which the kernel lets go of when the process ends.
     virtual int lock(const Path& path, bool& busy, std::string& error) = 0;
     virtual void unlock(int handle) = 0;
+    // What tells the folder at `dir` apart from every other folder, whichever path leads to it
+    // (links followed), as text fit for a file name; empty when there is no folder there. On
+    // the disk it is the folder's device and inode; here, a hash of the path as it is written.
+    virtual std::string folder_identity(const Path& dir) { return folder_identity_of_path(dir); }
+    // A hash of the path as it is written, in hex.
+    static std::string folder_identity_of_path(const Path& dir) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016zx",
+                      std::hash<std::string>{}(dir.lexically_normal().generic_string()));
+        return hex;
+    }
 };

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/world_save.h"
+
 WorldLock::WorldLock(WorldLock&& other) noexcept
     : ops_(other.ops_), handle_(std::exchange(other.handle_, -1)) {}
 
@@ -18,8 +20,8 @@ WorldLock& WorldLock::operator=(WorldLock&& other) noexcept {
 bool WorldLock::take(FileOps& ops, const std::filesystem::path& folder, const std::string& name,
                      std::string& error) {
     release();
-    std::string why;
-    if (!ops.create_dir(folder, why)) {
+    std::string why = make_folder(ops, folder);
+    if (!why.empty()) {
         error = "cannot make its lock folder " + folder.string() + ": " + why;
         return false;
     }

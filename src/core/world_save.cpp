@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/world_save.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/save_digest.h"
@@ -99,6 +101,20 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
                       [digest](const std::string& name) { return staged_name(name, digest); });
 }
 
+std::string make_folder(FileOps& ops, const std::filesystem::path& dir) {
+    std::vector<fs::path> missing;
+    for (fs::path p = dir; !p.empty() && p != p.parent_path() && !ops.exists(p);
+         p = p.parent_path())
+        missing.push_back(p);
+    std::string error;
+    if (!ops.create_dir(dir, error)) return error;
+    // Each new folder's own entry is a step of the folder that holds it, lost in a power cut
+    // until that folder is synced: the innermost first.
+    for (const fs::path& made : missing)
+        if (auto why = sync_folder(ops, made.parent_path()); !why.empty()) return why;
+    return {};
+}
+
 std::string write_world_files(FileOps& ops, const std::string& name, const fs::path& gpath,
                               const fs::path& ipath, const TileGrid& grid,
                               const ItemCounts& items) {
@@ -118,7 +134,7 @@ std::string write_world_files(FileOps& ops, const std::string& name, const fs::p
         return "cannot save world \"" + name + "\": " + e.what();
     }
     for (const auto& path : {gpath, ipath})
-        if (!ops.create_dir(path.parent_path(), error))
+        if (error = make_folder(ops, path.parent_path()); !error.empty())
             return failed(path, "cannot create its folder: " + error);
     const std::uint64_t digest = save_digest(grid_text, items_text);
     // The same save made again after one whose inventory could not be put in place: that staged
@@ -184,42 +200,58 @@ std::vector<fs::path> staged_inventories(FileOps& ops, const fs::path& items_pat
 }
 
 namespace {
-// The inventory a staged file holds, when it reads back as one.
-bool reads_as_items(FileOps& ops, const fs::path& path, std::string* text = nullptr) {
+// Whether a staged file reads back as an inventory.
+bool reads_as_items(FileOps& ops, const fs::path& path) {
     std::string error;
     auto data = ops.read_file(path, max_world_file_bytes, error);
-    if (!data || !parse_items(*data, error)) return false;
-    if (text) *text = std::move(*data);
-    return true;
+    return data && parse_items(*data, error);
 }
 }  // namespace
 
-std::string finish_save(FileOps& ops, const fs::path& grid_path, const fs::path& items_path) {
-    const fs::path grid = ops.resolve_link(grid_path);
-    const fs::path items = ops.resolve_link(items_path);
-    const fs::path staged_grid = grid.parent_path() / staged_name(grid.filename().string());
-    const fs::path folder = items.parent_path();
-    const std::string file = items.filename().string();
-    const fs::path older = folder / staged_name(file);  // an older game's, with no digest
+namespace {
+// One world's save cut short, as finish_saves undoes or finishes it.
+struct Plan {
+    SaveCutShort* save;
+    fs::path items, folder, staged_grid;
+    std::optional<fs::path> keep;  // the staged inventory to put in place
+    std::vector<fs::path> discard;
+    bool has_staged_grid = false;
+    bool live = true;  // no step of it has failed
+};
+
+Plan plan_of(FileOps& ops, SaveCutShort& save) {
+    Plan plan{&save, {}, {}, {}, {}, {}, false, true};
+    const fs::path grid = ops.resolve_link(save.grid_path);
+    plan.items = ops.resolve_link(save.items_path);
+    plan.staged_grid = grid.parent_path() / staged_name(grid.filename().string());
+    plan.folder = plan.items.parent_path();
+    const std::string file = plan.items.filename().string();
+    const fs::path older = plan.folder / staged_name(file);  // an older game's, with no digest
     std::string error;
     // A folder that cannot be listed (a file in its place, say) shows no staged inventory; the
     // entry then fails on the items file itself, with its own reason.
-    const auto entries = ops.list_dir(folder, error);
+    std::optional<std::vector<std::string>> listed;
+    if (!save.items_entries) listed = ops.list_dir(plan.folder, error);
+    const std::vector<std::string>& entries =
+        save.items_entries ? *save.items_entries : listed.value_or(std::vector<std::string>{});
     std::vector<std::pair<fs::path, std::uint64_t>> staged;
-    for (const std::string& e : entries.value_or(std::vector<std::string>{}))
-        if (auto digest = digest_in_staged_name(e, file)) staged.emplace_back(folder / e, *digest);
-    const bool has_older = ops.exists(older);
-    const bool has_staged_grid = ops.exists(staged_grid);
+    for (const std::string& e : entries)
+        if (auto digest = digest_in_staged_name(e, file))
+            staged.emplace_back(plan.folder / e, *digest);
+    const bool has_older = save.items_entries ? std::find(entries.begin(), entries.end(),
+                                                          older.filename()) != entries.end()
+                                              : ops.exists(older);
+    plan.has_staged_grid = save.staged_grid ? *save.staged_grid : ops.exists(plan.staged_grid);
 
     // Which staged inventory, if any, belongs with the grid in place.
-    std::optional<fs::path> keep;
     if (!staged.empty()) {
         const auto grid_text = ops.read_file(grid, max_world_file_bytes, error);
+        // The digest first: a staged inventory of another grid is never parsed.
         for (const auto& [path, digest] : staged) {
-            std::string text;
-            if (grid_text && reads_as_items(ops, path, &text) &&
-                save_digest(*grid_text, text) == digest) {
-                keep = path;
+            if (!grid_text) break;
+            const auto text = ops.read_file(path, max_world_file_bytes, error);
+            if (text && save_digest(*grid_text, *text) == digest && parse_items(*text, error)) {
+                plan.keep = path;
                 break;
             }
         }
@@ -227,23 +259,65 @@ std::string finish_save(FileOps& ops, const fs::path& grid_path, const fs::path&
     // An older game's staged inventory carries no digest. Alone, it is what that game left
     // between its two renames (its grid replaced), so it is put in place, as that game did,
     // but only when it reads back whole; beside a staged grid, that save was not made.
-    if (!keep && has_older && !has_staged_grid && reads_as_items(ops, older)) keep = older;
-
-    // Every other staged inventory goes first, durably, before the staged grid does.
-    std::vector<fs::path> discard;
+    if (!plan.keep && has_older && !plan.has_staged_grid && reads_as_items(ops, older))
+        plan.keep = older;
     for (const auto& [path, digest] : staged)
-        if (path != keep) discard.push_back(path);
-    if (has_older && keep != older) discard.push_back(older);
-    for (const fs::path& path : discard) ops.remove(path);
-    for (const fs::path& path : discard)
-        if (ops.exists(path)) return failure("cannot remove", path, "it is still there");
-    if (!discard.empty())
-        if (auto why = sync_folder(ops, folder); !why.empty()) return why;
-    if (keep) {
-        if (!ops.rename(*keep, items, error)) return failure("cannot replace", items, error);
-        if (auto why = sync_folder(ops, folder); !why.empty()) return why;
+        if (path != plan.keep) plan.discard.push_back(path);
+    if (has_older && plan.keep != older) plan.discard.push_back(older);
+    return plan;
+}
+
+// Syncs the folder `folder_of` gives of every live plan that `wants`, each folder once; a
+// failure fails every plan in that folder.
+template <class Wants, class FolderOf>
+void sync_folders_of(FileOps& ops, std::vector<Plan>& plans, Wants wants, FolderOf folder_of) {
+    std::map<fs::path, std::vector<Plan*>> by_folder;
+    for (Plan& plan : plans)
+        if (plan.live && wants(plan)) by_folder[folder_of(plan)].push_back(&plan);
+    for (auto& [folder, in_it] : by_folder)
+        if (auto why = sync_folder(ops, folder); !why.empty())
+            for (Plan* plan : in_it) plan->save->error = why, plan->live = false;
+}
+}  // namespace
+
+void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
+    std::vector<Plan> plans;
+    plans.reserve(saves.size());
+    for (SaveCutShort& save : saves) {
+        save.error.clear();
+        plans.push_back(plan_of(ops, save));
     }
-    if (!has_staged_grid) return {};
-    ops.remove(staged_grid);
-    return sync_folder(ops, staged_grid.parent_path());
+    // Every staged inventory that is not put in place goes first, durably, before any staged
+    // grid does.
+    for (Plan& plan : plans)
+        for (const fs::path& path : plan.discard) ops.remove(path);
+    for (Plan& plan : plans)
+        for (const fs::path& path : plan.discard)
+            if (plan.live && ops.exists(path)) {
+                plan.save->error = failure("cannot remove", path, "it is still there");
+                plan.live = false;
+            }
+    sync_folders_of(
+        ops, plans, [](const Plan& p) { return !p.discard.empty(); },
+        [](const Plan& p) { return p.folder; });
+    std::string error;
+    for (Plan& plan : plans)
+        if (plan.live && plan.keep && !ops.rename(*plan.keep, plan.items, error)) {
+            plan.save->error = failure("cannot replace", plan.items, error);
+            plan.live = false;
+        }
+    sync_folders_of(
+        ops, plans, [](const Plan& p) { return p.keep.has_value(); },
+        [](const Plan& p) { return p.folder; });
+    for (Plan& plan : plans)
+        if (plan.live && plan.has_staged_grid) ops.remove(plan.staged_grid);
+    sync_folders_of(
+        ops, plans, [](const Plan& p) { return p.has_staged_grid; },
+        [](const Plan& p) { return p.staged_grid.parent_path(); });
+}
+
+std::string finish_save(FileOps& ops, const fs::path& grid_path, const fs::path& items_path) {
+    std::vector<SaveCutShort> one{{grid_path, items_path, std::nullopt, std::nullopt, {}}};
+    finish_saves(ops, one);
+    return one.front().error;
 }

@@ -36,6 +36,10 @@ std::filesystem::path staged_beside(FileOps& ops, const std::filesystem::path& f
 // stage_file with the staged file named staged_name(name, digest): a world's inventory.
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out, std::uint64_t digest);
+// Makes the folder `dir` when it is missing, with every missing folder above it, and syncs the
+// folder that holds each one it made, so that a file then put in it and synced survives a power
+// cut. The reason on failure, empty on success.
+std::string make_folder(FileOps& ops, const std::filesystem::path& dir);
 
 // Replaces the grid file and the items file of world `name` as one step: both are staged and
 // their folders synced before either is replaced, and the rename of the grid's staged file is
@@ -59,6 +63,22 @@ std::string write_world_files(FileOps& ops, const std::string& name,
 // success. The world's lock must be held.
 std::string finish_save(FileOps& ops, const std::filesystem::path& grid_path,
                         const std::filesystem::path& items_path);
+// A world whose save may have been cut short, for finish_saves.
+struct SaveCutShort {
+    std::filesystem::path grid_path, items_path;
+    // What one listing of the folders showed, when the caller listed them: the entries of the
+    // items file's folder that may be its staged inventories (any other entry is passed over),
+    // and whether the grid's staged file is there. None: the files are looked at here.
+    std::optional<std::vector<std::string>> items_entries;
+    std::optional<bool> staged_grid;
+    std::string error;  // why it could not be finished or undone; empty when it was
+};
+// finish_save for many worlds at once, each as finish_save would, with each folder synced once
+// for all of them at each point where finish_save syncs it: every staged inventory to go is
+// removed (and its folder synced) before any staged inventory is put in place (and its folder
+// synced), and those before any staged grid is removed (and its folder synced). Every world's
+// lock must be held.
+void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves);
 // The staged inventories of the file at `items_path` (beside its target), as a listing of their
 // folder shows them: the paths of those with a digest, and of the older game's one.
 std::vector<std::filesystem::path> staged_inventories(FileOps& ops,

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/world_store.h"
 
-#include <map>
-#include <set>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/report.h"
 #include "core/world_save.h"
@@ -21,10 +24,17 @@ std::string refused_name(const std::string& name, const char* doing) {
            "\": a world name cannot hold / or a NUL byte";
 }
 
-// The lock of the world whose staged files are named `staged`: that name with ".lck" for
-// ".tmp", no longer than the staged name, so every world that can be saved can be locked.
-std::string lock_name_of_staged(const std::string& staged) {
-    return staged.substr(0, staged.size() - 4) + ".lck";
+// The lock of the world whose grid's staged files are named `staged` in the folder `folder_id`
+// tells apart (FileOps::folder_identity): "." + that identity + the staged name with ".lck" for
+// ".tmp", or a hash of the staged name in its place when that would be too long a file name.
+// Keyed by the folder the grid file ends in after its links, and not by the world's name, a
+// world reached through a linked alias has the same lock as the world itself.
+std::string lock_name(const std::string& folder_id, const std::string& staged) {
+    std::string name = "." + folder_id + staged.substr(0, staged.size() - 4) + ".lck";
+    if (name.size() <= NAME_MAX) return name;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(staged));
+    return "." + folder_id + ".save-" + hex + ".lck";
 }
 
 }  // namespace
@@ -46,19 +56,34 @@ std::nullopt_t WorldStore::fail(const std::string& line) {
     return std::nullopt;
 }
 
-bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error) {
-    if (held_.held() && held_file_ == file_name) return true;
-    return lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name(file_name)), error);
+std::string WorldStore::folder_id(const fs::path& dir) {
+    std::string id = ops_.folder_identity(dir);
+    // A folder not made yet (a first world on its way) is known by its path until it is.
+    if (id.empty()) id = FileOps::folder_identity_of_path(dir);
+    return id;
+}
+
+std::string WorldStore::lock_name_of(const std::string& file_name) {
+    const fs::path target = ops_.resolve_link(root_ / "worlds" / file_name);
+    return lock_name(folder_id(target.parent_path()), staged_name(target.filename().string()));
+}
+
+bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::string& error,
+                            std::string* taken) {
+    const std::string name = lock_name_of(file_name);
+    if (taken) *taken = name;
+    if (held_.held() && held_lock_ == name) return true;
+    return lock.take(ops_, lock_folder(), name, error);
 }
 
 std::vector<std::string> WorldStore::get_world_names() {
-    finish_interrupted_saves();
     std::string error;
     auto entries = ops_.list_dir(root_ / "worlds", error);
     if (!entries) {
         report("cannot list " + (root_ / "worlds").string() + ": " + error);
         return {};
     }
+    recover(*entries);
     std::vector<std::string> names;
     for (std::string& e : *entries) {
         if (is_staged_name(e)) continue;
@@ -77,54 +102,94 @@ std::vector<std::string> WorldStore::get_world_names() {
 
 void WorldStore::finish_interrupted_saves() {
     std::string error;
-    const auto grids = ops_.list_dir(root_ / "worlds", error);
-    if (!grids) return;  // the listing reports it
+    if (const auto grids = ops_.list_dir(root_ / "worlds", error)) recover(*grids);
+}
+
+void WorldStore::recover(const std::vector<std::string>& grids) {
+    const fs::path worlds = root_ / "worlds", items_folder = root_ / "world_items";
+    auto stopping = [this] { return stop_recovery && stop_recovery(); };
+    std::string error;
+    // One listing of each folder: every staged file is found in it, by name.
+    const std::vector<std::string> items_entries =
+        ops_.list_dir(items_folder, error).value_or(std::vector<std::string>{});
+    const std::unordered_set<std::string> grid_names(grids.begin(), grids.end());
+    const std::unordered_set<std::string> items_names(items_entries.begin(), items_entries.end());
     // The staged inventories in the items folder, by what their names hold before the digest.
-    std::map<std::string, std::vector<std::string>> staged_items_by_prefix;
-    const auto items_entries = ops_.list_dir(root_ / "world_items", error);
-    for (const std::string& e : items_entries.value_or(std::vector<std::string>{}))
+    std::unordered_map<std::string, std::vector<std::string>> staged_items_by_prefix;
+    for (const std::string& e : items_entries)
         if (is_staged_name(e) && staged_name_without_digest(e) != e)
             staged_items_by_prefix[e.substr(0, e.size() - 20)].push_back(e);
+
+    // The saves to finish or undo, a batch at a time, each world locked while its batch is.
+    std::vector<SaveCutShort> batch;
+    std::vector<WorldLock> locks;
+    auto finish_batch = [&] {
+        finish_saves(ops_, batch);
+        for (const SaveCutShort& save : batch)
+            if (!save.error.empty())
+                report("cannot finish the last save of " + save.grid_path.string() + ": " +
+                       save.error);
+        batch.clear();
+        locks.clear();
+    };
     // The staged files that belong to a world; whatever else is staged belongs to none (a new
     // world cut short before its grid was in place) and goes.
-    std::set<fs::path> of_a_world;
-    for (const std::string& e : *grids) {
+    std::unordered_set<std::string> of_a_world;
+    for (const std::string& e : grids) {
         if (is_staged_name(e) || !e.ends_with(".json")) continue;
-        const fs::path staged_grid = staged_beside(ops_, root_ / "worlds" / e);
-        const fs::path items = root_ / "world_items" / e;
-        const fs::path older_items = staged_beside(ops_, items);
-        of_a_world.insert(staged_grid);
-        of_a_world.insert(older_items);
-        bool staged = ops_.exists(staged_grid) || ops_.exists(older_items);
+        if (stopping()) return finish_batch();
+        const fs::path grid_target = ops_.resolve_link(worlds / e);
+        const fs::path staged_grid =
+            grid_target.parent_path() / staged_name(grid_target.filename().string());
+        const bool has_staged_grid = grid_target.parent_path() == worlds
+                                         ? grid_names.count(staged_grid.filename()) > 0
+                                         : ops_.exists(staged_grid);
+        const fs::path items = items_folder / e;
         const fs::path items_target = ops_.resolve_link(items);
-        if (items_target.parent_path() == root_ / "world_items") {
+        const std::string items_file = items_target.filename().string();
+        const fs::path older_items = items_target.parent_path() / staged_name(items_file);
+        of_a_world.insert(staged_grid.string());
+        of_a_world.insert(older_items.string());
+        SaveCutShort save{worlds / e, items, std::nullopt, has_staged_grid, {}};
+        bool staged = has_staged_grid;
+        if (items_target.parent_path() == items_folder) {
+            std::vector<std::string> mine;
+            if (items_names.count(older_items.filename())) mine.push_back(older_items.filename());
             // Every digest the prefix can take stands for the same world.
-            const std::string any = staged_name(items_target.filename().string(), 0);
+            const std::string any = staged_name(items_file, 0);
             const auto it = staged_items_by_prefix.find(any.substr(0, any.size() - 20));
             if (it != staged_items_by_prefix.end())
                 for (const std::string& name : it->second)
-                    if (digest_in_staged_name(name, items_target.filename().string())) {
-                        of_a_world.insert(root_ / "world_items" / name);
-                        staged = true;
+                    if (digest_in_staged_name(name, items_file)) {
+                        of_a_world.insert((items_folder / name).string());
+                        mine.push_back(name);
                     }
+            staged = staged || !mine.empty();
+            save.items_entries = std::move(mine);
         } else {
             staged = staged || !staged_inventories(ops_, items).empty();
         }
         if (!staged) continue;
         WorldLock lock;
         if (!lock_world(e, lock, error)) continue;  // another copy plays it and saves it whole
-        if (const std::string why = finish_save(e); !why.empty())
-            report("cannot finish the last save of " + (root_ / "worlds" / e).string() + ": " +
-                   why);
+        locks.push_back(std::move(lock));
+        batch.push_back(std::move(save));
+        if (batch.size() == recovery_batch) finish_batch();
     }
-    for (const char* folder : {"world_items", "worlds"}) {
-        const auto entries = ops_.list_dir(root_ / folder, error);
-        if (!entries) continue;
-        for (const std::string& e : *entries) {
-            const fs::path path = root_ / folder / e;
-            if (!is_staged_name(e) || of_a_world.count(path)) continue;
+    finish_batch();
+    const fs::path lock_folder_of_new = worlds;
+    for (const auto& [folder, entries] :
+         {std::pair<fs::path, const std::vector<std::string>&>{items_folder, items_entries},
+          std::pair<fs::path, const std::vector<std::string>&>{worlds, grids}}) {
+        for (const std::string& e : entries) {
+            const fs::path path = folder / e;
+            if (!is_staged_name(e) || of_a_world.count(path.string())) continue;
+            if (stopping()) return;
             WorldLock lock;
-            if (lock.take(ops_, lock_folder(), lock_name_of_staged(staged_name_without_digest(e)),
+            // A new world's staged files are locked as its grid: in the worlds folder, by the
+            // name they are staged under.
+            if (lock.take(ops_, lock_folder(),
+                          lock_name(folder_id(lock_folder_of_new), staged_name_without_digest(e)),
                           error))
                 ops_.remove(path);
         }
@@ -143,14 +208,15 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
 
     const std::string file_name = name + ".json";
     WorldLock lock;
-    if (!lock_world(file_name, lock, error)) return refuse(error);
+    std::string lock_taken;
+    if (!lock_world(file_name, lock, error, &lock_taken)) return refuse(error);
     if (auto why = finish_save(file_name); !why.empty())
         return refuse("cannot finish its last save: " + why);
     // Entered, the world stays held by this store.
     auto hold = [&] {
         if (!lock.held()) return;
         held_ = std::move(lock);
-        held_file_ = file_name;
+        held_lock_ = lock_taken;
     };
 
     const auto gpath = grid_path(name), ipath = items_path(name);

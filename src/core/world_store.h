@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ struct LoadedWorld {
 // (finish_save in world_save.h).
 //
 // A world being played is held with a WorldLock (in the hidden folder ".world_locks"), so a
-// second copy of the game cannot enter it, nor finish or undo its saves.
+// second copy of the game cannot enter it, nor finish or undo its saves. The lock is of the grid
+// file as its links lead to it (the folder it ends in, by device and inode, and its name there),
+// so a world reached under another name through links is held as the world itself.
 class WorldStore : public WorldMaker {
   public:
     WorldStore(std::filesystem::path root, FileOps& ops, RandomSource random);
@@ -41,6 +44,10 @@ class WorldStore : public WorldMaker {
     std::vector<std::string> get_world_names();
     // Finishes or undoes every interrupted save of a world no other copy of the game holds.
     void finish_interrupted_saves();
+    // Asked between two worlds while interrupted saves are finished or undone: true stops
+    // there, the worlds not reached left as they are (entering one still finishes its save), so
+    // that a quit asked for during a long start is honoured at once.
+    std::function<bool()> stop_recovery;
     // The grid and inventory of a world, which this store then holds until another world is
     // entered or the store goes; a missing items file is written anew (with the grid) and gives
     // an empty inventory. None when the world cannot be entered: its files cannot be read, its
@@ -70,13 +77,23 @@ class WorldStore : public WorldMaker {
     // Finishes or undoes an interrupted save of the world whose files are named `file_name`;
     // its lock must be held. The reason on failure.
     std::string finish_save(const std::string& file_name);
-    // Takes the lock of the world whose files are named `file_name`, or finds it held already.
-    bool lock_world(const std::string& file_name, WorldLock& lock, std::string& error);
+    // Takes the lock of the world whose files are named `file_name`, or finds it held already;
+    // the lock's name in `taken` when asked.
+    bool lock_world(const std::string& file_name, WorldLock& lock, std::string& error,
+                    std::string* taken = nullptr);
+    // The name of the lock of the world whose files are named `file_name`: of the grid file as
+    // its links lead to it (the folder it ends in, and its name there).
+    std::string lock_name_of(const std::string& file_name);
+    std::string folder_id(const std::filesystem::path& dir);
     std::filesystem::path lock_folder() const { return root_ / ".world_locks"; }
+    // Finishes or undoes the interrupted saves of the worlds folder whose entries are `grids`,
+    // from one listing of each folder, a batch of worlds at a time.
+    void recover(const std::vector<std::string>& grids);
+    static constexpr std::size_t recovery_batch = 128;
 
     std::filesystem::path root_;
     FileOps& ops_;
     RandomSource random_;
     WorldLock held_;
-    std::string held_file_;  // the file name of the world held_ is the lock of
+    std::string held_lock_;  // the name of the lock held_ holds
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -176,4 +177,13 @@ int PosixFiles::lock(const Path& path, bool& busy, std::string& error) {
 
 void PosixFiles::unlock(int handle) {
     ::close(handle);
+}
+
+std::string PosixFiles::folder_identity(const Path& dir) {
+    struct stat st {};
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    char id[40];
+    std::snprintf(id, sizeof id, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return id;
 }

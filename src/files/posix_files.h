@@ -28,4 +28,6 @@ class PosixFiles : public FileOps {
     Path resolve_link(const Path& path) override;
     int lock(const Path& path, bool& busy, std::string& error) override;
     void unlock(int handle) override;
+    // The folder's device and inode, in hex: "DEV-INODE".
+    std::string folder_identity(const Path& dir) override;
 };

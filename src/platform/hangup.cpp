@@ -26,3 +26,7 @@ bool take_hangup() {
     hangup_pending = 0;
     return true;
 }
+
+bool hangup_waiting() {
+    return hangup_pending != 0;
+}

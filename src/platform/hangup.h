@@ -8,3 +8,5 @@
 void catch_hangup();
 // Whether a SIGHUP came since the last call.
 bool take_hangup();
+// Whether a SIGHUP came and has not been taken yet; it stays to be taken.
+bool hangup_waiting();

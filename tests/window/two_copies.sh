@@ -3,7 +3,10 @@
 # One world, one player: with world 'flat' entered in one copy of the game, a
 # second copy under the same X server cannot enter it (it stays on its start
 # screen and says why in one line); once the first copy is killed with SIGKILL,
-# a new copy enters the world, plays it and saves it at its close.
+# a new copy enters the world and plays it. While it does, world 'alias', whose two
+# files are links to flat's, is refused to another copy as flat itself is; the
+# player's copy then saves its play at its close, through which name the links
+# leave untouched.
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
 qt_play_flat_world
@@ -40,9 +43,43 @@ qt_start_game
 qt_wait_window
 qt_enter_flat_world
 qt_mine_flat_grass 7
+PLAYER_PID=$GAME_PID
+PLAYER_WID=$WID
+QT_PIDS+=("$PLAYER_PID")
+
+# The linked alias, and a copy that tries it: it is the world being played.
+ln -s flat.json "$WORK/worlds/alias.json"
+ln -s flat.json "$WORK/world_items/alias.json"
+(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
+    </dev/null >"$QT_TMP/alias.stdout" 2>"$QT_TMP/alias.stderr" &
+GAME_PID=$!
+qt_wait_window "$PLAYER_WID"
+qt_wait_start_screen
+# The game lists the folder in the order the system gives, as Python's listdir does; the
+# lines are 64 px apart.
+alias_line=$(python3 -c 'import os, sys; print(os.listdir(sys.argv[1]).index("alias.json"))' "$WORK/worlds")
+qt_click_hold "$QT_FIRST_WORLD_X" $((QT_FIRST_WORLD_Y + 64 * alias_line)) 0.3
+qt_pointer_away
+sleep 0.5
+qt_shot alias-after-choosing-alias
+import -window "$WID" "ppm:$SHOT"
+qt_is_start_screen "$SHOT" ||
+    qt_fail "a copy left its start screen on choosing world 'alias', linked to world 'flat' that another copy plays [$(basename "$SHOT")]"
+want='quarrytale: cannot load world "alias": it is being played in another copy of the game'
+[ "$(cat "$QT_TMP/alias.stderr")" = "$want" ] ||
+    qt_fail "the alias copy's stderr is '$(head -c 300 "$QT_TMP/alias.stderr")', expected the one line '$want'"
+kill -TERM "$GAME_PID"
+qt_expect_exit 3 "SIGTERM to the alias copy"
+GAME_PID=$PLAYER_PID
+WID=$PLAYER_WID
+QT_PIDS=()
+
 qt_close
 qt_expect_exit 3 "the close request"
 qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory saved by the copy after the kill"
 qt_check_flat_saved 7 10 "the grid saved by the copy after the kill"
 [ -z "$(find "$WORK/worlds" "$WORK/world_items" -name '*.tmp')" ] || qt_fail "a staged file was left"
+[ -L "$WORK/worlds/alias.json" ] && [ -L "$WORK/world_items/alias.json" ] ||
+    qt_fail "the alias's links were replaced"
 qt_log "passed"
