@@ -5,19 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-namespace {
-// "what path: reason", built by appending (GCC 12 warns falsely on chains of string +).
-std::string failure(std::string_view what, const std::filesystem::path& path,
-                    std::string_view reason) {
-    std::string s(what);
-    s += ' ';
-    s += path.string();
-    s += ": ";
-    s += reason;
-    return s;
-}
-}  // namespace
-
 std::string hashed_stem(const std::string& name) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
@@ -47,17 +34,17 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
     out = {target, target.parent_path() / name_of(target.filename().string())};
     std::string error;
     std::FILE* f = ops.open(out.temp, error);
-    if (!f) return failure("cannot create", out.temp, error);
+    if (!f) return file_failure("cannot create", out.temp, error);
     if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
         !ops.sync(f, error)) {
         std::string ignored;
         ops.close(f, ignored);
         ops.remove(out.temp);
-        return failure("cannot write", out.temp, error);
+        return file_failure("cannot write", out.temp, error);
     }
     if (!ops.close(f, error)) {
         ops.remove(out.temp);
-        return failure("cannot write", out.temp, error);
+        return file_failure("cannot write", out.temp, error);
     }
     return {};
 }
@@ -66,11 +53,22 @@ std::string put_in_place(FileOps& ops, const StagedFile& staged) {
     std::string error;
     if (ops.rename(staged.temp, staged.path, error)) return {};
     ops.remove(staged.temp);
-    return failure("cannot replace", staged.path, error);
+    return file_failure("cannot replace", staged.path, error);
 }
 
 std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
     std::string error;
     if (ops.sync_dir(dir, error)) return {};
-    return failure("cannot sync folder", dir, error);
+    return file_failure("cannot sync folder", dir, error);
+}
+
+// Built by appending (GCC 12 warns falsely on chains of string +).
+std::string file_failure(std::string_view what, const std::filesystem::path& path,
+                         std::string_view reason) {
+    std::string s(what);
+    s += ' ';
+    s += path.string();
+    s += ": ";
+    s += reason;
+    return s;
 }

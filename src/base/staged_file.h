@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/file_ops.h"
+
+// "what path: reason", the shape of every failure a file step tells.
+std::string file_failure(std::string_view what, const std::filesystem::path& path,
+                         std::string_view reason);
 
 // ".save-" and 16 hex digits of a hash of the name: what stands for a name too long for a
 // staged file's name.

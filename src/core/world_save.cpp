@@ -14,16 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// "what path: reason", built by appending (GCC 12 warns falsely on chains of string +).
-std::string failure(std::string_view what, const std::filesystem::path& path,
-                    std::string_view reason) {
-    std::string s(what);
-    s += ' ';
-    s += path.string();
-    s += ": ";
-    s += reason;
-    return s;
-}
 
 // Undoes a save before its grid was replaced. The staged inventory goes first: left alone, it
 // would say the grid had been replaced.
@@ -294,7 +284,7 @@ void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
     for (Plan& plan : plans)
         for (const fs::path& path : plan.discard)
             if (plan.live && ops.exists(path)) {
-                plan.save->error = failure("cannot remove", path, "it is still there");
+                plan.save->error = file_failure("cannot remove", path, "it is still there");
                 plan.live = false;
             }
     sync_folders_of(
@@ -303,7 +293,7 @@ void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
     std::string error;
     for (Plan& plan : plans)
         if (plan.live && plan.keep && !ops.rename(*plan.keep, plan.items, error)) {
-            plan.save->error = failure("cannot replace", plan.items, error);
+            plan.save->error = file_failure("cannot replace", plan.items, error);
             plan.live = false;
         }
     sync_folders_of(
