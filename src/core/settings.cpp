@@ -118,6 +118,7 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
     Reader read(doc_, *path_);
     read.number("autosave_minutes", values_.autosave_minutes, 0, Settings::max_autosave_minutes);
     read.flag("fullscreen", values_.fullscreen);
+    read.flag("maximized", values_.maximized);
     read.size("window_size", values_.window_size, Settings::max_window_side);
     read.number("volume", values_.volume, 0, 100);
     read.flag("muted", values_.muted);
@@ -144,6 +145,7 @@ bool SettingsFile::save(const Settings& changed) {
     keep("autosave_minutes", changed.autosave_minutes != was.autosave_minutes,
          changed.autosave_minutes);
     keep("fullscreen", changed.fullscreen != was.fullscreen, changed.fullscreen);
+    keep("maximized", changed.maximized != was.maximized, changed.maximized);
     if (changed.window_size)
         keep("window_size", changed.window_size != was.window_size,
              size_json(*changed.window_size));

@@ -13,9 +13,10 @@ struct Settings {
     // Minutes of play between autosaves of a world that changed; 0 turns autosave off.
     int autosave_minutes = 5;
     static constexpr int max_autosave_minutes = 24 * 60;
-    // The window: the desktop's fullscreen or not, and its size in points when the player
-    // resized it (none: the game's own 800 × 600).
+    // The window: the desktop's fullscreen or not, maximised or not, and its size in points when
+    // the player resized it (none: the game's own 800 × 600).
     bool fullscreen = false;
+    bool maximized = false;
     struct WindowSize {
         int w = 0;
         int h = 0;
@@ -36,7 +37,7 @@ struct Settings {
 std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, const char* home);
 
 // The player's settings file: a JSON object whose keys are the settings' names
-// ("autosave_minutes", "fullscreen", "window_size", "volume", "muted").
+// ("autosave_minutes", "fullscreen", "maximized", "window_size", "volume", "muted").
 //
 // A missing file or key means the default. A file that cannot be read or is not a JSON object
 // gives the defaults, one line on stderr, and is never written over while the game runs; a key
