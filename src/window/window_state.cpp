@@ -22,16 +22,17 @@ WindowPtr open_window(const char* title, const Settings& settings, Size frame) {
 
 WindowMemory::WindowMemory(Settings& settings, Size frame, const WindowReading& first)
     : settings_(settings), frame_(frame), last_wm_state_(first.wm_fullscreen) {
-    last_size_ = windowed_size(first);
+    last_ = placement(first);
 }
 
 bool WindowMemory::fullscreen(const WindowReading& now) const {
     return now.asked_fullscreen || wm_fullscreen_;
 }
 
-std::optional<Settings::WindowSize> WindowMemory::windowed_size(const WindowReading& now) const {
-    if (fullscreen(now) || now.maximized) return std::nullopt;
-    return now.size;
+std::optional<WindowMemory::Placement> WindowMemory::placement(const WindowReading& now) const {
+    if (fullscreen(now)) return std::nullopt;
+    if (now.maximized) return Placement{true, {}};
+    return Placement{false, now.size};
 }
 
 void WindowMemory::frame(const WindowReading& now) {
@@ -42,11 +43,10 @@ void WindowMemory::frame(const WindowReading& now) {
         wm_fullscreen_ = now.wm_fullscreen && !now.asked_fullscreen;
     }
     settings_.fullscreen = fullscreen(now);
-    if (!settings_.fullscreen) settings_.maximized = now.maximized;
-    const auto size = windowed_size(now);
-    if (size != last_size_) {
-        last_size_ = size;
-        settle_ = size ? settle_frames : 0;
+    const auto place = placement(now);
+    if (place != last_) {
+        last_ = place;
+        settle_ = place ? settle_frames : 0;
         return;
     }
     if (settle_ > 0 && --settle_ == 0) at_exit();
@@ -54,9 +54,11 @@ void WindowMemory::frame(const WindowReading& now) {
 
 void WindowMemory::at_exit() {
     settle_ = 0;
-    if (!last_size_) return;
+    if (!last_) return;
+    settings_.maximized = last_->maximized;
+    if (last_->maximized) return;
     const Settings::WindowSize own{frame_.w, frame_.h};
-    if (last_size_ != settings_.window_size.value_or(own)) settings_.window_size = last_size_;
+    if (last_->size != settings_.window_size.value_or(own)) settings_.window_size = last_->size;
 }
 
 WindowState::WindowState(SDL_Window* window, Settings& settings, Size frame)
@@ -83,4 +85,7 @@ void WindowState::toggle_fullscreen() {
     if (!now.asked_fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowFullscreen(window_, 0);
     memory_.left_fullscreen();
+    // Back to the maximised window it was before (SDL, having seen the window manager drop
+    // the maximised state for the fullscreen, would leave it unmaximised).
+    if (memory_.maximized()) SDL_MaximizeWindow(window_);
 }

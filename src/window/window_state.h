@@ -44,13 +44,13 @@ struct WindowReading {
 // _NET_WM_STATE took on while the game had not asked for it, until the property drops it or the
 // game leaves it. A window that merely covers its display is not fullscreen, nor is a state the
 // property held before the game's first frame (SDL writes it there itself, and without a window
-// manager nothing ever takes it away). Maximised is kept as maximised, never as its size; both
-// are taken when they change, except while fullscreen (leaving it returns to what was before).
+// manager nothing ever takes it away). Fullscreen or not is taken when it changes.
 //
-// A size is taken only while the window is neither fullscreen nor maximised, once the resizing
-// has settled (no change of size for `settle_frames` frames, half a second) and at exit, so a
-// drag of the window's edge writes the file once, and a kill loses at most the last half-second
-// of resizing.
+// Where the window lies when it is not fullscreen, maximised or of a size, is taken once it has
+// settled (no change for `settle_frames` frames, half a second) and at exit, so a drag of the
+// window's edge writes the file once, the passing states of a toggle are never written, and a
+// kill loses at most the last half-second. Maximised is kept as maximised, never as its size;
+// the size kept is the last one the window had of its own, to return to.
 class WindowMemory {
   public:
     static constexpr int settle_frames = 30;
@@ -59,22 +59,30 @@ class WindowMemory {
     WindowMemory(Settings& settings, Size frame, const WindowReading& first);
     // Is the window fullscreen, read as `now`?
     bool fullscreen(const WindowReading& now) const;
+    // Was the window maximised when last it lay settled outside the fullscreen?
+    bool maximized() const { return settings_.maximized; }
     // Once a frame: notes `now`, into the settings when due.
     void frame(const WindowReading& now);
     // The game has left the fullscreen (its own or the window manager's).
     void left_fullscreen() { wm_fullscreen_ = false; }
-    // At exit: takes a size that has not settled yet.
+    // At exit: takes a placement that has not settled yet.
     void at_exit();
 
   private:
-    std::optional<Settings::WindowSize> windowed_size(const WindowReading& now) const;
+    struct Placement {
+        bool maximized = false;
+        Settings::WindowSize size;  // while not maximised
+        bool operator==(const Placement&) const = default;
+    };
+    // None while fullscreen.
+    std::optional<Placement> placement(const WindowReading& now) const;
 
     Settings& settings_;
     Size frame_;
     bool wm_fullscreen_ = false;  // a fullscreen the window manager made, as the game took it
     bool last_wm_state_ = false;  // the property's fullscreen in the last reading
-    std::optional<Settings::WindowSize> last_size_;
-    int settle_ = 0;  // frames until a changed size is written; 0: nothing waiting
+    std::optional<Placement> last_;
+    int settle_ = 0;  // frames until a changed placement is taken; 0: nothing waiting
 };
 
 // Keeps the window's state in the game's settings (which the frame loop writes to the settings
