@@ -4,7 +4,8 @@
 # "maximized": true, never as the maximised size; the next start opens maximised, within the
 # screen; F11 then toggles every time, each press checked by the window's _NET_WM_STATE, its size
 # and the settings file, and leaving the fullscreen returns to the maximised window; taken back,
-# the window is 800x600 again and "maximized" false.
+# the window is 800x600 again and "maximized" false. A window resized to the screen's size stays
+# a window in the file, and F11 enters the fullscreen from it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 qt_init "$@"
@@ -88,7 +89,25 @@ done
 wmctrl -i -r "$WID" -b remove,maximized_vert,maximized_horz
 qt_wait_size 800 600 "after the maximise was taken back"
 qt_wait_setting maximized false "after the maximise was taken back"
-qt_close
-qt_expect_exit 3 "the close after the maximise was taken back"
+sleep 1
 [ -z "$(qt_settings_value window_size)" ] || qt_fail "a window never resized by hand wrote \"window_size\": $(qt_settings_value window_size)"
+
+# Resized to exactly the screen's size, as a tiling window manager gives its only window: still
+# a window, of that size; F11 then enters the fullscreen and leaves it again.
+xdotool windowmove "$WID" 0 0
+xdotool windowsize "$WID" 1024 768
+qt_wait_size 1024 768 "after a resize to the screen's size"
+qt_wait_setting window_size "[1024,768]" "after a resize to the screen's size"
+[ "$(qt_settings_value fullscreen)" = false ] || qt_fail "a window as large as the screen was written as \"fullscreen\": $(qt_settings_value fullscreen)"
+qt_wait_wm_state FULLSCREEN no "a window resized to the screen's size"
+xdotool key F11
+qt_wait_wm_state FULLSCREEN yes "F11 in the window as large as the screen"
+qt_wait_setting fullscreen true "F11 in the window as large as the screen"
+xdotool key F11
+qt_wait_wm_state FULLSCREEN no "F11 again in the window as large as the screen"
+qt_wait_setting fullscreen false "F11 again in the window as large as the screen"
+qt_close
+qt_expect_exit 3 "the close of the window as large as the screen"
+[ "$(qt_settings_value window_size)" = "[1024,768]" ] || qt_fail "after closing, \"window_size\" is $(qt_settings_value window_size), expected [1024,768]"
+[ "$(qt_settings_value maximized)" = false ] || qt_fail "after closing, \"maximized\" is $(qt_settings_value maximized)"
 qt_log "passed"
