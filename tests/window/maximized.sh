@@ -34,7 +34,7 @@ qt_expect_maximized() {
     qt_wait_wm_state MAXIMIZED_VERT yes "$1"
     qt_wait_wm_state MAXIMIZED_HORZ yes "$1"
     qt_wait_wm_state FULLSCREEN no "$1"
-    local frame
+    local frame left top right bottom
     for _ in $(seq 50); do
         qt_window_size
         [ "$WIN_W" -gt 800 ] && [ "$WIN_H" -gt 600 ] && break
