@@ -97,7 +97,7 @@ class WindowState {
     void toggle_fullscreen();
     // Once a frame: notes changes of the window, into the settings when due.
     void frame() { memory_.frame(read()); }
-    // At exit: takes a size that has not settled yet.
+    // At exit: takes a maximised state or size that has not settled yet.
     void at_exit() { memory_.at_exit(); }
 
   private:
