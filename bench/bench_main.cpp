@@ -32,6 +32,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 
@@ -47,7 +48,7 @@ RandomSource seeded(std::uint64_t seed) {
 ItemCounts all_items() {
     ItemCounts items;
     ItemCounts::Count count = 7;
-    for (const auto& [name, type] : item_type_settings.entries) {
+    for (std::string_view name : item_names) {
         items.set(name, count);
         count = count * 3 + 1;
     }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 
 class MemoryFiles : public FileOps {
   public:

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "audio/sound_player.h"
+#include "base/report.h"
+#include "base/settings.h"
 #include "core/image_loader.h"
-#include "core/report.h"
-#include "core/settings.h"
-#include "core/text.h"
 #include "core/world_store.h"
 #include "files/posix_files.h"
 #include "frame_clock/frame_clock.h"
@@ -119,11 +118,14 @@ int main(int argc, char* argv[]) {
         // Whole paths in what the store reports (stderr, the save box), from where it runs.
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
         Game game(*images, font, small_font, store, random);
-        game.settings = settings.values();
+        // The settings as the player has them now: M mutes in the game, the window changes its
+        // own.
+        Settings chosen = settings.values();
+        game.muted = chosen.muted;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
-        WindowState window_state(window.get(), game.settings, Game::screen_size);
+        WindowState window_state(window.get(), chosen, Game::screen_size);
         FrameClock clock;
         // The settings as last asked to be written: a write that failed (a full disk) is tried
         // again at the next change and at exit, not in every frame.
@@ -134,16 +136,17 @@ int main(int argc, char* argv[]) {
             window_state.frame();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
-            sound.play(game.sounds, game.settings);
-            if (game.settings != asked) {
-                settings.save(game.settings);
-                asked = game.settings;
+            chosen.muted = game.muted;
+            sound.play(game.sounds, chosen);
+            if (chosen != asked) {
+                settings.save(chosen);
+                asked = chosen;
             }
             // The frame clock holds the pace between the window's presents.
             canvas.present([&clock] { clock.wait(); });
         }
         window_state.at_exit();
-        if (game.settings != settings.values()) settings.save(game.settings);
+        if (chosen != settings.values()) settings.save(chosen);
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sdl_support.h"
+#include "shell/game.h"
 #include "stderr_of.h"
 
 using namespace qt_test;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "stderr_of.h"
 #include "support.h"
 
@@ -112,6 +114,20 @@ void expect_saved_now(const Session& s, const char* what) {
 constexpr const char* raw_wood_items = "{\n    \"raw_wood\": 2\n}";
 constexpr const char* dirt_items = "{\n    \"dirt\": 3\n}";
 }  // namespace
+
+TEST(Autosave, ThePeriodIsTheNearestWholeNumberOfFramesAndAtLeastOne) {
+    const struct {
+        double minutes;
+        int frames;
+    } cases[] = {
+        {0, 0},    {5, 18000},  {1, 3600},   {0.05, 180},  {2.5, 9000},    {1440, 5184000},
+        {1e-9, 1}, {0.0001, 1}, {0.0004, 1}, {0.00042, 2}, {0.01 / 60, 1}, {1.0 / 7200, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(Game::autosave_period_of(c.minutes), c.frames);
+    }
+}
 
 TEST(Autosave, AfterItsPeriodOfPlayOnlyWhenSomethingChanged) {
     constexpr int period = 120;

@@ -12,7 +12,7 @@
 
 #include "start_up/start_up.h"
 #include "stderr_of.h"
-#include "support.h"
+#include "support_files.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -32,6 +33,9 @@ TEST(Crafting, RecipesAreTheGamesThreeInOrder) {
     EXPECT_EQ(m.crafts[2].result, "stone_picaxe");
     EXPECT_EQ(m.crafts[2].needs, (ItemCounts{{"wood", 2}, {"stone", 3}}));
     EXPECT_EQ(names_of(m.crafts[1].needs), (std::vector<std::string>{"wood", "raw_wood"}));
+    EXPECT_EQ(m.crafts[0].makes, 3);
+    EXPECT_EQ(m.crafts[1].makes, 1);
+    EXPECT_EQ(m.crafts[2].makes, 1);
 }
 
 TEST(Crafting, AClickOnAResultMakesItOnceWhenTheNeedsAreHeld) {

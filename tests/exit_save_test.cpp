@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

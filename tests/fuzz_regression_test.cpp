@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "../fuzz/world_check.h"
-#include "support.h"
+#include "support_files.h"
 
 using qt_test::repeat;
 namespace fs = std::filesystem;

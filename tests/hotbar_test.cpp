@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

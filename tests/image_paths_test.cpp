@@ -3,30 +3,37 @@
 // the game was started from.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/image_loader.h"
+#include "core/item_settings.h"
+#include "core/tile_catalogue.h"
 #include "sdl_support.h"
 
 using namespace qt_test;
 
 TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
     struct Case {
-        const char* what;
-        const char* file;
+        std::string file;
         bool broken;  // there but not a picture, rather than missing
     };
-    const Case cases[] = {
-        {"the icon missing", "icon.png", false},
-        {"a tile missing", "tiles/stone.png", false},
-        {"a tool broken", "items/tools/stone_picaxe.png", true},
-    };
+    // The icon, then every tile's and every tool's picture, both missing and broken.
+    std::vector<Case> cases = {{"icon.png", false}, {"icon.png", true}};
+    for (std::size_t id = 1; id < tile_names.size(); ++id)
+        for (const bool broken : {false, true})
+            cases.push_back({"tiles/" + std::string(tile_names[id]) + ".png", broken});
+    for (std::string_view tool : tool_names)
+        for (const bool broken : {false, true})
+            cases.push_back({"items/tools/" + std::string(tool) + ".png", broken});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.file + (c.broken ? " broken" : " missing"));
         TempDir d;
         std::filesystem::copy("assets/images", d.path() / "images",
                               std::filesystem::copy_options::recursive);
         const auto file = d.path() / "images" / c.file;
         if (c.broken)
-            d.write(std::string("images/") + c.file, "not a picture");
+            d.write("images/" + c.file, "not a picture");
         else
             std::filesystem::remove(file);
         // Looked for from a relative folder, as the game does.
@@ -39,4 +46,22 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
         const std::string whole = std::filesystem::weakly_canonical(file).string();
         EXPECT_EQ(error.rfind(whole + ": ", 0), 0u) << error << " does not begin with " << whole;
     }
+}
+
+// Every tile but air and every tool of the content table has its picture in assets/images, and
+// the game loads each as the picture of its tile and of its item.
+TEST(ImagePaths, EveryTileAndToolOfTheTableHasItsPicture) {
+    for (std::size_t id = 1; id < tile_names.size(); ++id) {
+        const std::string name(tile_names[id]);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::filesystem::is_regular_file("assets/images/tiles/" + name + ".png"));
+        EXPECT_NE(assets().images.tile_images.find(name), nullptr);
+    }
+    for (std::string_view tool : tool_names)
+        EXPECT_TRUE(std::filesystem::is_regular_file("assets/images/items/tools/" +
+                                                     std::string(tool) + ".png"))
+            << tool;
+    EXPECT_EQ(assets().images.item_images.size(), item_names.size());
+    for (std::string_view item : item_names)
+        EXPECT_NE(assets().images.item_images.find(item), nullptr) << item;
 }

@@ -3,8 +3,9 @@
 // placed block, the placeholder of an unknown item (the rules: mining_test.cpp).
 #include <gtest/gtest.h>
 
-#include "core/tile_settings.h"
+#include "core/tile_catalogue.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 
@@ -16,7 +17,7 @@ TEST(MiningDrawing, EachHoleShowsTheSkyInTheFrameItWasMade) {
         const std::string_view tile = tile_names[id];
         const int x = 7 + static_cast<int>(id);
         s.frame({press_cell(x, 9)});
-        s.frames(*tile_mine_times.find(tile));  // after the frame of the press
+        s.frames(tile_mining(tile)->frames);  // after the frame of the press
         ASSERT_EQ(s.game->tilemap.map.name(x, 9), "air") << tile;
         const Point p = cell_point(x, 9);
         EXPECT_EQ(pixel(*s.canvas, p.x, p.y), sky) << tile;

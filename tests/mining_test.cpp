@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -88,7 +89,7 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
         const ItemCounts before = s.game->hotbar.items;
         for (const char* tile : {"stone", "iron"}) {
             s.frame({press_cell(column_of(tile), 9)});
-            s.frames(*tile_mine_times.find(tile));
+            s.frames(tile_mining(tile)->frames);
             // Too little power still removes the tile.
             EXPECT_EQ(cell(s, column_of(tile), 9), "air") << what << " " << tile;
         }

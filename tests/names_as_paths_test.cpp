@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

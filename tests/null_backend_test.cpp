@@ -7,6 +7,7 @@
 
 #include "gfx/text_render.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 

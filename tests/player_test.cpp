@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/tile_catalogue.h"
 #include "support.h"
 
 using namespace qt_test;

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 
 namespace qt_test {
 

@@ -16,6 +16,8 @@
 #include <unordered_set>
 
 #include "core/world_save.h"
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

@@ -3,6 +3,7 @@
 // and a worlds folder that cannot be listed at start-up.
 #include <gtest/gtest.h>
 
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

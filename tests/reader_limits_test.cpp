@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/tile_catalogue.h"
+#include "core/world_text.h"
 #include "stderr_of.h"
 #include "support.h"
 

@@ -8,6 +8,7 @@
 
 #include "core/hotbar.h"
 #include "core/start_menu.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

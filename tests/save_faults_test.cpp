@@ -10,6 +10,8 @@
 #include <map>
 #include <set>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

@@ -17,6 +17,8 @@
 
 #include "core/save_digest.h"
 #include "core/world_save.h"
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "stderr_of.h"
 #include "support.h"
 

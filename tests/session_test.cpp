@@ -3,6 +3,8 @@
 // written, or not, when the window closes on each screen.
 #include <gtest/gtest.h>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

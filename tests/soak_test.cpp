@@ -12,7 +12,9 @@
 #include <random>
 #include <sstream>
 
+#include "core/world_text.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QT_UNDER_ASAN 1

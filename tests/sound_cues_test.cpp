@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -32,33 +34,40 @@ Event key(Key k, std::string text = {}) {
 }  // namespace
 
 TEST(SoundCues, MiningStrikesByMaterialUntilTheTileBreaksAndItsDropIsTaken) {
-    struct Case {
-        const char* tile;
-        Sound stroke;
-        bool drops;
-    };
-    const Case cases[] = {
-        {"grass", Sound::mine_tick_soft, true}, {"dirt", Sound::mine_tick_soft, true},
-        {"leaf", Sound::mine_tick_soft, false}, {"red_flower", Sound::mine_tick_soft, true},
-        {"wood", Sound::mine_tick_wood, true},  {"raw_wood", Sound::mine_tick_wood, true},
-        {"stone", Sound::mine_tick_hard, true}, {"iron", Sound::mine_tick_hard, true},
+    // The strokes of the tiles the sound files were made for; every other tile of the catalogue
+    // that can be mined is heard as its row says.
+    const std::map<std::string_view, Sound> made_for = {
+        {"grass", Sound::mine_tick_soft}, {"dirt", Sound::mine_tick_soft},
+        {"leaf", Sound::mine_tick_soft},  {"red_flower", Sound::mine_tick_soft},
+        {"wood", Sound::mine_tick_wood},  {"raw_wood", Sound::mine_tick_wood},
+        {"stone", Sound::mine_tick_hard}, {"iron", Sound::mine_tick_hard},
     };
     Session s;
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
     s.frame({press_slot(0)});
-    for (const Case& c : cases) {
-        const int x = 7 + static_cast<int>(*catalogue_tile(c.tile));
-        const int time = *tile_mine_times.find(c.tile);
+    std::size_t heard = 0;
+    for (TileId id = 1; id < tile::catalogue_size; ++id) {
+        const std::string_view tile = tile_names[id];
+        const auto mining = tile_mining(tile);
+        if (!mining) continue;
+        if (const auto it = made_for.find(tile); it != made_for.end()) {
+            EXPECT_EQ(mining->stroke, it->second) << tile;
+            ++heard;
+        }
+        const int x = 7 + static_cast<int>(id);
+        const int time = mining->frames;
+        const bool drops = !mining->drop.empty() && mining->power <= s.game->hotbar.mine_power;
         Timeline expected, got;
-        for (int f = 0; f < time; f += mine_stroke_frames) expected[f] = {c.stroke};
-        expected[time] = c.drops ? Cues{Sound::tile_break, Sound::pickup} : Cues{Sound::tile_break};
+        for (int f = 0; f < time; f += mine_stroke_frames) expected[f] = {mining->stroke};
+        expected[time] = drops ? Cues{Sound::tile_break, Sound::pickup} : Cues{Sound::tile_break};
         for (int f = 0; f <= time + 20; ++f) {
             s.frame(f == 0 ? std::vector<Event>{press_cell(x, 9)} : std::vector<Event>{});
             if (!s.game->sounds.empty()) got[f] = s.game->sounds;
         }
-        EXPECT_EQ(got, expected) << c.tile << ": got" << describe(got) << "\nexpected"
+        EXPECT_EQ(got, expected) << tile << ": got" << describe(got) << "\nexpected"
                                  << describe(expected);
     }
+    EXPECT_EQ(heard, made_for.size());
 }
 
 TEST(SoundCues, AReleaseStopsTheStrokesAndNothingBreaks) {
@@ -162,17 +171,17 @@ TEST(SoundCues, MMutesOnTheWorldAndCraftingScreensAndTypesOnTheStartScreen) {
     s.frame({Event::mouse_down(110, 70)});
     s.frame({key(Key::m, "m")});
     EXPECT_EQ(s.game->start_menu.world_make_name, "m");
-    EXPECT_FALSE(s.game->settings.muted);
+    EXPECT_FALSE(s.game->muted);
 
     enter_standing(s);
     s.frames(2);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->muted);
     s.frame({key(Key::e)});
     s.frame({key(Key::m, "m")});
-    EXPECT_FALSE(s.game->settings.muted);
+    EXPECT_FALSE(s.game->muted);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->muted);
     // Muting is the player's choice of what to hear: the cues are still given.
     s.frame({key(Key::e)});
     s.frame({press_cell(7, 10)});

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "audio/sound_player.h"
+#include "base/settings.h"
 #include "stderr_of.h"
-#include "support.h"
+#include "support_files.h"
 
 using namespace qt_test;
 

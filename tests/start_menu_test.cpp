@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;

@@ -9,6 +9,7 @@
 
 #include "core/start_menu.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Shared by the tests and the benchmarks, with no SDL: a scratch folder and its snapshots,
-// controlled chance, a file layer that fails on demand, and a whole game that runs frame by frame.
+// Shared by the tests and the benchmarks, with no SDL: controlled chance, grids, and a whole game
+// that runs frame by frame, with what support_files.h has (scratch folders, a file layer that
+// fails on demand).
 // The pictures, the fonts and the canvas come from one of two back ends, which a test program
 // links one of: support_null.cpp (the logic tests: plain pictures, null fonts, a recording
 // canvas) or support_sdl.cpp (sdl_support.h: the real pictures and fonts, SDL's offscreen canvas).
@@ -21,12 +22,12 @@
 #include "core/image_loader.h"
 #include "core/item_counts.h"
 #include "core/world_store.h"
-#include "core/world_text.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
-#include "files/posix_files.h"
 #include "input/input.h"
-#include "shell/game.h"
+#include "support_files.h"
+
+class Game;
 
 namespace qt_test {
 
@@ -66,30 +67,6 @@ std::optional<DrawCall> top_call_at(const RecordingCanvas& c, int x, int y);
 // Whether two pictures have the same size and the same pixels.
 bool same_pixels(const Image& a, const Image& b);
 
-// A fresh folder, removed with everything in it when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string read(const std::string& rel) const;
-    void write(const std::string& rel, const std::string& data) const;
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The folder of the worlds' lock files, which hold no world and are left out of snapshots.
-inline constexpr const char* lock_folder_name = ".world_locks";
-// Everything under a folder but the lock folder, each entry by its path relative to it.
-// `contents`: each file with its bytes and each folder with "<folder>"; `files`: the files
-// alone, with their bytes; `names`: every file and folder with nothing read (an empty text each).
-enum class Tree { contents, files, names };
-std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
-                                            Tree what = Tree::contents);
-
 // Gives the numbers in order, then `after` for ever.
 RandomSource sequence(std::vector<double> numbers, double after = 0.5);
 RandomSource constant(double value);
@@ -115,6 +92,7 @@ class Session {
     explicit Session(const Setup& setup = {}, const std::filesystem::path& folder = {});
     explicit Session(FileOps& files, const Setup& setup = {},
                      const std::filesystem::path& folder = {});
+    ~Session();
 
     // One frame of the game. A recording canvas is cleared first, so that it holds the calls of
     // the last frame alone.
@@ -136,68 +114,6 @@ class Session {
     WorldStore store;
     std::unique_ptr<Game> game;
     std::unique_ptr<Canvas> canvas;  // may be replaced between frames
-};
-
-// The real file layer with one step made to fail: every call of it, or only the n-th, and only
-// for paths whose text holds a given part. A failing step does no harm of its own: a failing
-// close still closes the file, so nothing leaks. Writes, flushes, syncs and closes go by the path
-// their file was opened at, a rename by the path it renames to.
-class FaultyFiles : public PosixFiles {
-  public:
-    // The order of name()'s table.
-    enum class Step {
-        none,
-        read,
-        list_dir,
-        create_dir,
-        open,
-        write,
-        flush,
-        sync,
-        close,
-        rename,
-        sync_dir
-    };
-    // The steps of writing a world file, in the order a save takes them.
-    static constexpr Step write_steps[] = {Step::create_dir, Step::open,    Step::write,
-                                           Step::flush,      Step::sync,    Step::close,
-                                           Step::rename,     Step::sync_dir};
-    static const char* name(Step step);
-    // The reason a made failure gives, "injected <step> failure".
-    static std::string reason(Step step);
-
-    // From now on `step` fails for paths holding `match` (every path when empty): on the
-    // `nth` such call from now (1 is the first), or on every one with nth 0.
-    void fail(Step step, int nth = 0, const std::string& match = "");
-    // No step fails from now on.
-    void heal() { fail(Step::none); }
-    // Since it was last told to fail: how many calls of the step on matching paths it has seen,
-    // and how many of them it made fail.
-    int calls() const { return seen_; }
-    int failures() const { return failures_; }
-
-    std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
-                                         std::string& error) override;
-    std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
-    bool create_dir(const Path& dir, std::string& error) override;
-    std::FILE* open(const Path& path, std::string& error) override;
-    bool write(std::FILE* f, const std::string& data, std::string& error) override;
-    bool flush(std::FILE* f, std::string& error) override;
-    bool sync(std::FILE* f, std::string& error) override;
-    bool close(std::FILE* f, std::string& error) override;
-    bool rename(const Path& from, const Path& to, std::string& error) override;
-    bool sync_dir(const Path& dir, std::string& error) override;
-
-  private:
-    bool fails(Step step, const Path& path, std::string& error);
-    Path path_of(std::FILE* f) const;
-
-    Step step_ = Step::none;
-    int nth_ = 0;
-    std::string match_;
-    int seen_ = 0;  // calls of the step on matching paths since it was set
-    int failures_ = 0;
-    std::map<std::FILE*, Path> open_;  // the files open for writing, and where
 };
 
 // Enters world "w" (flat unless a grid is given) with the items text, sets the player at rest
@@ -222,12 +138,6 @@ constexpr Rgb panel{190, 140, 80};
 // A tiny stored grid of two rows: air and dirt over stone and iron.
 inline constexpr const char* tiny_grid_text = R"([["air", "dirt"], ["stone", "iron"]])";
 
-// How many line ends a text holds, and its lines without them (the last one even when it has
-// none).
-int line_count(const std::string& text);
-std::vector<std::string> lines_of(const std::string& text);
-// `s` written `n` times.
-std::string repeat(std::string_view s, int n);
 // The names of the items in their order.
 std::vector<std::string> names_of(const ItemCounts& items);
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "support.h"
 
 namespace qt_test {
@@ -191,6 +193,8 @@ Session::Session(FileOps& file_layer, const Setup& setup, const std::filesystem:
     const Assets& a = assets();
     game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
 }
+
+Session::~Session() = default;
 
 void Session::frame(const std::vector<Event>& events, const HeldInput& held) {
     if (auto* r = dynamic_cast<RecordingCanvas*>(canvas.get())) r->clear();

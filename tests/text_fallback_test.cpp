@@ -9,6 +9,7 @@
 #include "gfx/font_finder.h"
 #include "gfx/text_render.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/report.h"
+
 TEST(Text, PrintableCharactersAreLettersMarksNumbersPunctuationSymbolsAndTheSpace) {
     struct Case {
         const char* what;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tile_catalogue.h"
 #include "core/tile_grid.h"
 #include "core/world_text.h"
 
@@ -34,6 +35,17 @@ TEST(TileNames, TheGridAndTheReaderNumberAlike) {
 }
 
 TEST(TileNames, CatalogueNumbersAreTheirPlaceInTheList) {
+    // World files hold these numbers: the catalogue only ever grows at its end.
+    const std::vector<std::string_view> saved_order = {
+        "air", "grass", "dirt", "wood", "raw_wood", "leaf", "red_flower", "stone", "iron"};
+    ASSERT_GE(tile_names.size(), saved_order.size());
+    EXPECT_EQ(std::vector<std::string_view>(
+                  tile_names.begin(),
+                  tile_names.begin() + static_cast<std::ptrdiff_t>(saved_order.size())),
+              saved_order);
+    EXPECT_EQ(tile::catalogue_size, tile_names.size());
+    EXPECT_EQ(catalogue_tile("moss"), std::nullopt);
+
     TileNames names;
     for (std::size_t i = 0; i < tile_names.size(); ++i) {
         SCOPED_TRACE(tile_names[i]);

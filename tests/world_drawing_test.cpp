@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 

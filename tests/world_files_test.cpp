@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "core/world_text.h"
+#include "shell/game.h"
 #include "stderr_of.h"
 #include "support.h"
 

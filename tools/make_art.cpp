@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/content.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -639,6 +641,49 @@ Image draw_icon_at(const Image& design, int size) {
 constexpr std::array<int, 5> kThemeIconSizes = {32, 48, 64, 128, 256};
 
 // ---------------------------------------------------------------------------
+// What is drawn: a picture for every tile but air and for every tool of core/content.h, in the
+// table's order. A row of the table without its drawing here does not compile.
+
+struct Drawing {
+    std::string_view name;
+    Image (*draw)();
+};
+
+constexpr auto tile_drawings = std::to_array<Drawing>({
+    {"grass", make_grass},
+    {"dirt", make_dirt},
+    {"wood", make_planks},
+    {"raw_wood", make_log},
+    {"leaf", make_leaf},
+    {"red_flower", make_red_flower},
+    {"stone", make_stone},
+    {"iron", make_iron},
+});
+
+constexpr auto tool_drawings = std::to_array<Drawing>({
+    {"wooden_picaxe", make_wooden_pickaxe},
+    {"stone_picaxe", make_stone_pickaxe},
+});
+
+static_assert(
+    tile_drawings.size() == content::tiles.size() - 1 &&
+        [] {
+            for (std::size_t i = 0; i < tile_drawings.size(); ++i)
+                if (tile_drawings[i].name != content::tiles[i + 1].name) return false;
+            return true;
+        }(),
+    "every tile but air, in the catalogue's order, has its drawing");
+
+static_assert(
+    tool_drawings.size() == content::tools.size() &&
+        [] {
+            for (std::size_t i = 0; i < tool_drawings.size(); ++i)
+                if (tool_drawings[i].name != content::tools[i].name) return false;
+            return true;
+        }(),
+    "every tool, in the table's order, has its drawing");
+
+// ---------------------------------------------------------------------------
 // PNG writing, by SDL2_image (libpng underneath): the same pixels always give
 // the same bytes.
 
@@ -697,19 +742,11 @@ int main(int argc, char** argv) {
         return write_all(root, icons) ? 0 : 1;
     }
 
-    const std::vector<std::pair<std::string, Image>> pictures = {
-        {"icon.png", make_icon()},
-        {"tiles/grass.png", make_grass()},
-        {"tiles/dirt.png", make_dirt()},
-        {"tiles/wood.png", make_planks()},
-        {"tiles/raw_wood.png", make_log()},
-        {"tiles/leaf.png", make_leaf()},
-        {"tiles/red_flower.png", make_red_flower()},
-        {"tiles/stone.png", make_stone()},
-        {"tiles/iron.png", make_iron()},
-        {"player/idle.png", make_player()},
-        {"items/tools/wooden_picaxe.png", make_wooden_pickaxe()},
-        {"items/tools/stone_picaxe.png", make_stone_pickaxe()},
-    };
+    std::vector<std::pair<std::string, Image>> pictures = {{"icon.png", make_icon()}};
+    for (const Drawing& d : tile_drawings)
+        pictures.emplace_back("tiles/" + std::string(d.name) + ".png", d.draw());
+    pictures.emplace_back("player/idle.png", make_player());
+    for (const Drawing& d : tool_drawings)
+        pictures.emplace_back("items/tools/" + std::string(d.name) + ".png", d.draw());
     return write_all(root, pictures) ? 0 : 1;
 }

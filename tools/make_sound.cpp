@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sound_events.h"
+#include "base/sound_cues.h"
 
 namespace {
 

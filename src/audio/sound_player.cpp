@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/report.h"
+#include "base/report.h"
 
 namespace {
 // Each channel at 1/8: eight effects at their peaks in the same sample still sum below full

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "core/sound_events.h"
+#include "base/settings.h"
+#include "base/sound_cues.h"
 
 // Every effect's file as read from disk, each checked to be a WAV file of 16-bit samples, one
 // channel, 48 kHz, that SDL decodes.

@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/crafting.h"
 
+#include "core/content.h"
+
+namespace {
+std::vector<Recipe> content_recipes() {
+    std::vector<Recipe> out;
+    for (const content::RecipeRow& row : content::recipes) {
+        Recipe r{std::string(row.output), {}, row.count};
+        for (const content::Ingredient& in : row.inputs)
+            if (!in.item.empty()) r.needs.add(in.item, in.count);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+}  // namespace
+
 CraftMenu::CraftMenu(const NamedImages& item_images)
-    : crafts{{"wood", {{"raw_wood", 1}}},
-             {"wooden_picaxe", {{"wood", 2}, {"raw_wood", 2}}},
-             {"stone_picaxe", {{"wood", 2}, {"stone", 3}}}},
-      item_images_(&item_images) {}
+    : crafts(content_recipes()), item_images_(&item_images) {}
 
 std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const ItemCounts& inventory) {
     if (event.type == Event::Type::key_down && event.key == Key::e) {
@@ -28,8 +40,7 @@ std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const Item
             else
                 out.set(item, left);
         }
-        const int* amount = result_amounts.find(r.result);
-        out.add(r.result, amount ? *amount : 1);
+        out.add(r.result, r.makes);
         return out;
     }
     return std::nullopt;

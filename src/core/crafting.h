@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/item_counts.h"
-#include "core/name_table.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "input/input.h"
@@ -14,11 +13,12 @@
 struct Recipe {
     std::string result;
     ItemCounts needs;  // in the order the ingredients are drawn
+    int makes = 1;     // how many items one craft of it makes
 };
 
-// The crafting screen: three recipes, toggled by E. Clicking a recipe's result picture makes it
-// once when the inventory holds its needs. Crafting works on a copy: the inventory passed in is
-// never changed.
+// The crafting screen: the recipes of core/content.h in their order, toggled by E. Clicking a
+// recipe's result picture makes it once when the inventory holds its needs. Crafting works on a
+// copy: the inventory passed in is never changed.
 class CraftMenu {
   public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
@@ -41,7 +41,3 @@ class CraftMenu {
     const NamedImages* item_images_;
     Image placeholder_ = make_placeholder(64, 64);
 };
-
-// How many items one craft of a result makes.
-inline constexpr NameTable<int, 3> result_amounts{
-    {{{"wood", 3}, {"wooden_picaxe", 1}, {"stone_picaxe", 1}}}};

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/image_loader.h"
 
-#include <array>
+#include <string>
 #include <string_view>
 
-#include "core/tile_settings.h"
+#include "core/item_settings.h"
+#include "core/tile_catalogue.h"
 
 std::optional<GameImages> load_game_images(const std::filesystem::path& root,
                                            const ImageReader& read_file, std::string& error) {
@@ -40,10 +41,11 @@ std::optional<GameImages> load_game_images(const std::filesystem::path& root,
         if (!img) return std::nullopt;
         images.item_images.add(name, img->scaled(64, 64));
     }
-    for (const char* tool : {"wooden_picaxe", "stone_picaxe"}) {
-        auto img = read(std::string("items/tools/") + tool + ".png");
+    for (std::string_view tool : tool_names) {
+        const std::string name(tool);
+        auto img = read("items/tools/" + name + ".png");
         if (!img) return std::nullopt;
-        images.item_images.add(tool, img->scaled(64, 64));
+        images.item_images.add(name, img->scaled(64, 64));
     }
     return images;
 }

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/item_settings.h"
 
+#include "core/content.h"
+
+constinit const std::span<const std::string_view> item_names = content::item_names;
+constinit const std::span<const std::string_view> tool_names = content::tool_names;
+
 std::string_view item_type_name(ItemType t) {
     return t == ItemType::block ? "block" : "tool";
 }
 
 std::optional<ItemType> item_type_of(std::string_view name) {
-    if (const ItemType* t = item_type_settings.find(name)) return *t;
+    for (const content::ToolRow& t : content::tools)
+        if (t.name == name) return ItemType::tool;
+    if (const auto id = content::find_tile(name); id && *id != tile::air) return ItemType::block;
     return std::nullopt;
 }
 
 int item_power_of(std::string_view name) {
-    const int* p = item_power_settings.find(name);
-    return p ? *p : 0;
+    for (const content::ToolRow& t : content::tools)
+        if (t.name == name) return t.power;
+    return 0;
 }

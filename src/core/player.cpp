@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/tile_catalogue.h"
+
 Player::Player(int x, int y, int width, int height, const NamedImages& imgs)
     : source_images_(&imgs) {
     reset(x, y, width, height);

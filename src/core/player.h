@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/tile_grid.h"
-#include "core/tile_settings.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "draw/rect.h"
 #include "input/input.h"
+
+class SolidTiles;
 
 // The player's body: a rectangle that walks with the arrow keys, falls under gravity, jumps from
 // the ground and is stopped by solid tiles. The world's left edge is a wall; nothing else bounds

@@ -1,38 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <string_view>
-
-#include "core/name_table.h"
-#include "core/tile_settings.h"
-
-// What the game's rules and shell want heard. A frame collects its cues (Game::sounds); the
-// program hands them to the sound layer, which plays each in that frame, and a test reads them.
-enum class Sound {
-    mine_tick_soft,  // a stroke on grass, dirt, leaf or a flower
-    mine_tick_hard,  // a stroke on stone or iron
-    mine_tick_wood,  // a stroke on wood: hollow
-    tile_break,      // the mined tile broke
-    pickup,          // its drop was taken into the bar
-    place,           // a block was placed
-    jump,            // the player left the ground
-    land,            // the player came down after a fall of at least land_min_fall pixels
-    craft,           // a craft was made
-    menu_choice,     // a choice on the start screen: "make world", or a world entered
-};
-
-inline constexpr std::size_t sound_count = 10;
-
-// Each cue's file in assets/sounds is its name with ".wav".
-inline constexpr std::array<std::string_view, sound_count> sound_names = {
-    "mine_tick_soft", "mine_tick_hard", "mine_tick_wood", "tile_break", "pickup",
-    "place",          "jump",           "land",           "craft",      "menu_choice"};
-
-constexpr std::string_view sound_name(Sound s) {
-    return sound_names[static_cast<std::size_t>(s)];
-}
+#include "base/sound_cues.h"  // Sound, sound_names, sound_count, sound_name
 
 // A held button strikes the tile it mines once when pressed and every mine_stroke_frames world
 // frames after, until the tile breaks (no stroke in the frame it breaks: the break is heard).
@@ -40,24 +9,3 @@ inline constexpr int mine_stroke_frames = 10;
 
 // Falls shorter than this (walking down one step is 32 pixels) land without a sound.
 inline constexpr int land_min_fall = 48;
-
-// The stroke each mineable tile gives.
-inline constexpr NameTable<Sound, 8> tile_mine_sounds{{{{"grass", Sound::mine_tick_soft},
-                                                        {"dirt", Sound::mine_tick_soft},
-                                                        {"leaf", Sound::mine_tick_soft},
-                                                        {"red_flower", Sound::mine_tick_soft},
-                                                        {"wood", Sound::mine_tick_wood},
-                                                        {"raw_wood", Sound::mine_tick_wood},
-                                                        {"stone", Sound::mine_tick_hard},
-                                                        {"iron", Sound::mine_tick_hard}}}};
-
-// Every tile that can be mined has its stroke.
-static_assert([] {
-    for (const auto& time : tile_mine_times.entries) {
-        bool found = false;
-        for (const auto& sound : tile_mine_sounds.entries)
-            found = found || sound.first == time.first;
-        if (!found) return false;
-    }
-    return true;
-}());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/report.h"
 #include "core/text.h"
 
 StartMenu::StartMenu(std::vector<std::string> worlds_, WorldMaker& store)

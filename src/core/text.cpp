@@ -33,13 +33,6 @@ std::size_t utf8_at(std::string_view text, std::size_t i, char32_t& cp) {
     return n;
 }
 
-std::string mask_controls(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return out;
-}
-
 bool is_printable_text(std::string_view text) {
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     auto left = static_cast<utf8proc_ssize_t>(text.size());

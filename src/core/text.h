@@ -12,9 +12,6 @@
 // there are not valid UTF-8 (overlong, a surrogate, past U+10FFFF or cut short), as the JSON
 // library judges them.
 std::size_t utf8_at(std::string_view text, std::size_t i, char32_t& cp);
-// `text` with each control byte (below 0x20, and 0x7F) shown as '?': how stderr, the save's
-// message box and the start screen's notice show names and reasons.
-std::string mask_controls(std::string_view text);
 
 // Whether every character of UTF-8 `text` may be typed into a name: letters, marks, numbers,
 // punctuation, symbols and the ordinary space are; controls, formats, other separators,

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tile_id.h"
 #include "core/tile_names.h"
-#include "core/tile_settings.h"
 
 // A grid of named tiles: rows from the top (row 0), each of `cols()` names from the left.
 // Cells hold small numbers, as the grid's TileNames gives them, so copying a block of cells is a

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "core/tile_catalogue.h"
+
 std::optional<TileId> TileNames::number(std::string_view name) {
     if (auto id = catalogue_tile(name)) return id;
     if (auto it = index_.find(name); it != index_.end()) return it->second;
@@ -12,6 +14,10 @@ std::optional<TileId> TileNames::number(std::string_view name) {
     unknown_.emplace_back(name);
     index_.emplace(unknown_.back(), id);
     return id;
+}
+
+bool TileNames::has(TileId id) const {
+    return id < tile::catalogue_size + unknown_.size();
 }
 
 std::string_view TileNames::name_of(TileId id) const {

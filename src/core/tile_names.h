@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/tile_settings.h"
+#include "core/tile_id.h"
 
 // How one grid numbers its tile names. The catalogue's tiles have their fixed numbers; a name no
 // catalogue holds (one read from a world file) gets the next free number the first time it is
@@ -23,7 +23,7 @@ class TileNames {
     // The name of a number this numbering has given (or a catalogue number).
     std::string_view name_of(TileId id) const;
     // Whether `id` stands for a name here.
-    bool has(TileId id) const { return id < tile::catalogue_size + unknown_.size(); }
+    bool has(TileId id) const;
     // How many names no catalogue holds have numbers.
     std::size_t unknown_count() const { return unknown_.size(); }
 

@@ -19,6 +19,7 @@ void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid) {
 }
 
 void TileMap::scale_images() {
+    tile_images_.resize(tile::catalogue_size);
     for (TileId id = 1; id < tile::catalogue_size; ++id) {
         const Image* src = source_images_->find(tile_names[id]);
         tile_images_[id] =

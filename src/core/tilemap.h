@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <string_view>
+#include <vector>
 
+#include "core/tile_catalogue.h"
 #include "core/tile_grid.h"
-#include "core/tile_settings.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 
@@ -41,6 +41,6 @@ class TileMap {
     void scale_images();
 
     const NamedImages* source_images_;
-    std::array<Image, tile::catalogue_size> tile_images_;
+    std::vector<Image> tile_images_;  // by catalogue number
     Image placeholder_;
 };

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 
 // A hold on one world that only one copy of the game can have at a time: an exclusive lock on
 // a lock file of the world's own in a folder beside the worlds. On the disk it is a flock, which

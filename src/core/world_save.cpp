@@ -32,13 +32,6 @@ void undo_staging(FileOps& ops, const fs::path& staged_items, const fs::path& st
 }  // namespace
 
 namespace {
-// ".save-" and a hash of the name: what stands for a name too long for a staged file's name.
-std::string hashed_stem(const std::string& name) {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(name));
-    return ".save-" + std::string(hash);
-}
-
 // What a staged inventory's name holds before its digest: "." + name + ".", or the hashed stem
 // and "." when the whole name would pass the longest file name a folder takes.
 std::string digest_prefix(const std::string& name) {
@@ -64,14 +57,6 @@ bool is_plain_staged_name(std::string_view entry) {
     return all_hex(entry.substr(head.size(), 16));
 }
 }  // namespace
-
-std::string staged_name(const std::string& name) {
-    // Where the name would pass the longest file name a folder takes, a hash of the name stands
-    // for it, so that any file that can exist can also be replaced.
-    std::string tmp_name = "." + name + ".tmp";
-    if (tmp_name.size() > NAME_MAX) tmp_name = hashed_stem(name) + ".tmp";
-    return tmp_name;
-}
 
 std::string staged_name(const std::string& name, std::uint64_t digest) {
     return digest_prefix(name) + digest_hex(digest) + ".tmp";
@@ -109,41 +94,9 @@ fs::path staged_beside(FileOps& ops, const fs::path& file) {
 }
 
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                       StagedFile& out, std::optional<std::uint64_t> digest) {
-    // The temporary file is named after the file it replaces and stands in the same folder, so
-    // the rename that puts it in place replaces the file in one step.
-    const std::filesystem::path target = ops.resolve_link(path);
-    const std::string file = target.filename().string();
-    out = {target,
-           target.parent_path() / (digest ? staged_name(file, *digest) : staged_name(file))};
-    std::string error;
-    std::FILE* f = ops.open(out.temp, error);
-    if (!f) return failure("cannot create", out.temp, error);
-    if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
-        !ops.sync(f, error)) {
-        std::string ignored;
-        ops.close(f, ignored);
-        ops.remove(out.temp);
-        return failure("cannot write", out.temp, error);
-    }
-    if (!ops.close(f, error)) {
-        ops.remove(out.temp);
-        return failure("cannot write", out.temp, error);
-    }
-    return {};
-}
-
-std::string put_in_place(FileOps& ops, const StagedFile& staged) {
-    std::string error;
-    if (ops.rename(staged.temp, staged.path, error)) return {};
-    ops.remove(staged.temp);
-    return failure("cannot replace", staged.path, error);
-}
-
-std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
-    std::string error;
-    if (ops.sync_dir(dir, error)) return {};
-    return failure("cannot sync folder", dir, error);
+                       StagedFile& out, std::uint64_t digest) {
+    return stage_file(ops, path, data, out,
+                      [digest](const std::string& name) { return staged_name(name, digest); });
 }
 
 std::string write_world_files(FileOps& ops, const std::string& name, const fs::path& gpath,

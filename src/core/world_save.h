@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The save: a file written with care (staged in full beside the one it replaces, synced, renamed
-// over it, its folder synced), both files of a world replaced as one step, and a save cut short
-// finished or undone. The staging steps serve any file kept with that care (the settings file
-// too); everything goes through a FileOps, so a test can make any step fail.
+// The save: both files of a world, each written with care (base/staged_file.h), replaced as one
+// step, and a save cut short finished or undone. Everything goes through a FileOps, so a test
+// can make any step fail.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,14 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
+#include "base/staged_file.h"
 #include "core/item_counts.h"
 #include "core/tile_grid.h"
 
-// The name of the file a save of the file named `name` is staged in: "." + name + ".tmp", or a
-// hash of the name for one too long for that. A world's own files end in ".json" and a staged
-// file never does, so the two can never be taken for each other.
-std::string staged_name(const std::string& name);
 // The name a world's inventory is staged in by a save whose grid and inventory texts have
 // `digest` (save_digest): "." + name + "." + 16 hex digits + ".tmp", or ".save-" + the hash of
 // the name + "." + the digits + ".tmp" for a name too long for that. Never ending in ".json".
@@ -37,24 +33,9 @@ bool is_staged_name(std::string_view entry);
 // link.
 std::filesystem::path staged_beside(FileOps& ops, const std::filesystem::path& file);
 
-// A file written in full beside the one it is to replace, not yet in its place.
-struct StagedFile {
-    std::filesystem::path path;  // the file to replace (a link's target, not the link)
-    std::filesystem::path temp;  // the temporary file in the same folder
-};
-
-// Writes `data` to a temporary file beside `path` (beside its target when `path` is a symbolic
-// link, so the link stays a link), with the permission bits of the file it replaces, flushed,
-// synced and closed. On failure nothing is left behind and the reason is returned; empty on
-// success. With a digest, the temporary file is named staged_name(name, digest), else
-// staged_name(name).
+// stage_file with the staged file named staged_name(name, digest): a world's inventory.
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
-                       StagedFile& out, std::optional<std::uint64_t> digest = std::nullopt);
-// Renames a staged file over the file it replaces, and syncs nothing. On failure the temporary
-// file is removed, the old file is left as it was, and the reason is returned.
-std::string put_in_place(FileOps& ops, const StagedFile& staged);
-// Syncs a folder, so that renames in it survive a power cut; the reason on failure.
-std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
+                       StagedFile& out, std::uint64_t digest);
 
 // Replaces the grid file and the items file of world `name` as one step: both are staged and
 // their folders synced before either is replaced, and the rename of the grid's staged file is

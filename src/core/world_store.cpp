@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "core/report.h"
+#include "base/report.h"
 #include "core/world_save.h"
 #include "core/world_text.h"
 

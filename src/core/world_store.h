@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 #include "core/generate.h"
 #include "core/item_counts.h"
 #include "core/tile_grid.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/text.h"
+#include "core/tile_catalogue.h"
 
 using Json = nlohmann::ordered_json;
 

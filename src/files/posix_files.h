@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/file_ops.h"
+#include "base/file_ops.h"
 
 // The file layer on the disk, through POSIX: reads only of regular files (opened without
 // blocking), writes through stdio, fsync for files and folders, rename, and flock for the

@@ -201,10 +201,9 @@ void Game::mining_countdown() {
     if (tilemap.map.id(mine_pos.x, mine_pos.y) != tile::air) ++changes_;
     tilemap.place_block(mine_pos.x, mine_pos.y, "air");
     sounds.push_back(Sound::tile_break);
-    const int* power = tile_mine_powers.find(name);
-    const std::string_view* drop = tile_drop_settings.find(name);
-    if (power && *power <= hotbar.mine_power && drop) {
-        hotbar.items.add(*drop, 1);
+    const auto mining = tile_mining(name);
+    if (mining && mining->power <= hotbar.mine_power && !mining->drop.empty()) {
+        hotbar.items.add(mining->drop, 1);
         sounds.push_back(Sound::pickup);
     }
 }
@@ -243,18 +242,18 @@ void Game::world_click(int px, int py) {
     }
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
     const std::string_view name = tilemap.see_tiles.name_of(seen);
-    const int* time = tile_mine_times.find(name);
-    if (!time) return;
-    mine_timer = *time;
-    mine_time_ = *time;
-    mine_sound_ = *tile_mine_sounds.find(name);
+    const auto mining = tile_mining(name);
+    if (!mining) return;
+    mine_timer = mining->frames;
+    mine_time_ = mining->frames;
+    mine_sound_ = mining->stroke;
     mineing = true;
     mine_pos = {cx, cy};
     sounds.push_back(mine_sound_);
 }
 
 void Game::toggle_mute(const Event& e) {
-    if (e.type == Event::Type::key_down && e.key == Key::m) settings.muted = !settings.muted;
+    if (e.type == Event::Type::key_down && e.key == Key::m) muted = !muted;
 }
 
 bool Game::exit_save() {

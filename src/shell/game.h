@@ -12,7 +12,6 @@
 #include "core/image_loader.h"
 #include "core/notice_band.h"
 #include "core/player.h"
-#include "core/settings.h"
 #include "core/sound_events.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
@@ -83,11 +82,17 @@ class Game {
     bool running = true;
     // The cues of the last frame, in the order they happened (see core/sound_events.h).
     std::vector<Sound> sounds;
-    // The player's settings; M on the world and crafting screens mutes and unmutes.
-    Settings settings;
+    // Whether the sound is muted, as the player's settings have it; M on the world and crafting
+    // screens mutes and unmutes.
+    bool muted = false;
     // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
-    // autosave off, on a loss of the focus too.
-    static constexpr int autosave_period_of(int minutes) { return minutes * 60 * 60; }
+    // autosave off, on a loss of the focus too. Any other number of minutes (at most a day) is the
+    // nearest whole number of frames, at least one.
+    static constexpr int autosave_period_of(double minutes) {
+        if (!(minutes > 0)) return 0;
+        const int frames = static_cast<int>(minutes * 60 * 60 + 0.5);
+        return frames < 1 ? 1 : frames;
+    }
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;

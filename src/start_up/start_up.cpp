@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/report.h"
-#include "core/text.h"
+#include "base/report.h"
 
 namespace {
 bool is_set(const char* value) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "draw/canvas.h"
 #include "window/wm_state.h"
 

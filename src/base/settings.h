@@ -2,17 +2,19 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include "core/file_ops.h"
+class FileOps;
 
-// What the player has chosen, with the values the game has when nothing is chosen.
+// What the player has chosen, with the values the game has when nothing is chosen. Each member
+// is filled by one key of the settings file, its row of setting_keys below.
 struct Settings {
-    // Minutes of play between autosaves of a world that changed; 0 turns autosave off.
-    int autosave_minutes = 5;
-    static constexpr int max_autosave_minutes = 24 * 60;
+    // Minutes of play between autosaves of a world that changed, fractions allowed (0.05 is three
+    // seconds); 0 turns autosave off.
+    double autosave_minutes = 5;
     // The window: the desktop's fullscreen or not, maximised or not, and its size in points when
     // the player resized it (none: the game's own 800 × 600).
     bool fullscreen = false;
@@ -23,7 +25,6 @@ struct Settings {
         bool operator==(const WindowSize&) const = default;
     };
     std::optional<WindowSize> window_size;
-    static constexpr int max_window_side = 1 << 15;
     // The sound: its volume from 0 to 100, and whether it is muted.
     int volume = 80;
     bool muted = false;
@@ -31,13 +32,47 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// One key of the settings file: its JSON name, the member of Settings it fills (whose value in
+// Settings{} is its default), and the range of its values. The member's type is the key's kind:
+// int a whole number, double any number, bool true or false, a WindowSize [width, height] of
+// whole numbers.
+struct SettingKey {
+    enum class Kind { whole, number, flag, size };
+    using Member = std::variant<int Settings::*, double Settings::*, bool Settings::*,
+                                std::optional<Settings::WindowSize> Settings::*>;
+    const char* name;
+    Member member;
+    // A number from `lo` to `hi`; each side of a size from `lo` to `hi`; a flag has none.
+    double lo = 0;
+    double hi = 0;
+
+    // Kind's values are in the order of Member's types.
+    constexpr Kind kind() const { return static_cast<Kind>(member.index()); }
+};
+
+// Every key, in the order a new file writes them. A new setting is a member above and a row here.
+inline constexpr SettingKey setting_keys[] = {
+    {"autosave_minutes", &Settings::autosave_minutes, 0, 24 * 60},
+    {"fullscreen", &Settings::fullscreen},
+    {"maximized", &Settings::maximized},
+    {"window_size", &Settings::window_size, 1, 1 << 15},
+    {"volume", &Settings::volume, 0, 100},
+    {"muted", &Settings::muted},
+};
+
+// What a key takes, as the line about a refused value says it: "a whole number from 0 to 100",
+// "a number from 0 to 1440", "true or false", "[width, height], whole numbers from 1 to 32768".
+std::string setting_takes(const SettingKey& key);
+// The key's value in `s` as that line says it: "80", "0.05", "true", "[1024, 700]", and "the
+// game's own size" for a window of no size.
+std::string setting_text(const SettingKey& key, const Settings& s);
+
 // Where the settings file is: "$XDG_CONFIG_HOME/quarrytale/settings.json" when XDG_CONFIG_HOME
 // is an absolute path, else "$HOME/.config/quarrytale/settings.json" when HOME is; none when
 // neither is (the game then keeps its defaults and writes no file). Either may be null.
 std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, const char* home);
 
-// The player's settings file: a JSON object whose keys are the settings' names
-// ("autosave_minutes", "fullscreen", "maximized", "window_size", "volume", "muted").
+// The player's settings file: a JSON object whose keys are the names of setting_keys.
 //
 // A missing file or key means the default. A file that cannot be read or is not a JSON object
 // gives the defaults, one line on stderr, and is never written over while the game runs; a key
@@ -47,6 +82,9 @@ class SettingsFile {
   public:
     // Reads the file at `path`; none: there is no file, and nothing is ever written.
     SettingsFile(std::optional<std::filesystem::path> path, FileOps& ops);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
 
     const Settings& values() const { return values_; }
     const std::optional<std::filesystem::path>& path() const { return path_; }
@@ -62,7 +100,9 @@ class SettingsFile {
     std::optional<std::filesystem::path> path_;
     FileOps& ops_;
     Settings values_;
-    nlohmann::ordered_json doc_ = nlohmann::ordered_json::object();
+    // The file's JSON object as read or last written, unknown keys and all.
+    struct Document;
+    std::unique_ptr<Document> doc_;
     bool unreadable_ = false;  // the file on disk is kept as it is
     bool told_unwritable_ = false;
 };
