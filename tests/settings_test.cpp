@@ -67,11 +67,12 @@ TEST(SettingsFile, MissingFileOrKeysGiveTheDefaultsSilently) {
 
 TEST(SettingsFile, ReadsEveryKey) {
     TempDir dir;
-    const Read r = read_text(dir, R"({"autosave_minutes": 0, "fullscreen": true,
+    const Read r = read_text(dir, R"({"autosave_minutes": 0, "fullscreen": true, "maximized": true,
         "window_size": [1024, 700], "volume": 35, "muted": true, "from_a_later_game": [1]})");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.values.autosave_minutes, 0);
     EXPECT_TRUE(r.values.fullscreen);
+    EXPECT_TRUE(r.values.maximized);
     ASSERT_TRUE(r.values.window_size);
     EXPECT_EQ(*r.values.window_size, (Settings::WindowSize{1024, 700}));
     EXPECT_EQ(r.values.volume, 35);
@@ -92,6 +93,7 @@ TEST(SettingsFile, AValueOutOfItsRangeOrKindGivesItsDefaultAndOneLine) {
         {R"({"autosave_minutes": true})", "autosave_minutes"},
         {R"({"autosave_minutes": null})", "autosave_minutes"},
         {R"({"fullscreen": 1})", "fullscreen"},
+        {R"({"maximized": "true"})", "maximized"},
         {R"({"window_size": [800]})", "window_size"},
         {R"({"window_size": [800, 0]})", "window_size"},
         {R"({"window_size": [800, 600, 1]})", "window_size"},

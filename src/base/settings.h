@@ -15,9 +15,10 @@ struct Settings {
     // Minutes of play between autosaves of a world that changed, fractions allowed (0.05 is three
     // seconds); 0 turns autosave off.
     double autosave_minutes = 5;
-    // The window: the desktop's fullscreen or not, and its size in points when the player
-    // resized it (none: the game's own 800 × 600).
+    // The window: the desktop's fullscreen or not, maximised or not, and its size in points when
+    // the player resized it (none: the game's own 800 × 600).
     bool fullscreen = false;
+    bool maximized = false;
     struct WindowSize {
         int w = 0;
         int h = 0;
@@ -53,6 +54,7 @@ struct SettingKey {
 inline constexpr SettingKey setting_keys[] = {
     {"autosave_minutes", &Settings::autosave_minutes, 0, 24 * 60},
     {"fullscreen", &Settings::fullscreen},
+    {"maximized", &Settings::maximized},
     {"window_size", &Settings::window_size, 1, 1 << 15},
     {"volume", &Settings::volume, 0, 100},
     {"muted", &Settings::muted},

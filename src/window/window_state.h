@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include "base/settings.h"
 #include "draw/canvas.h"
+#include "window/wm_state.h"
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -17,42 +19,91 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 inline constexpr Size smallest_window{400, 300};
 
 // Opens the game's window as the player left it: fullscreen (the desktop's, no mode change) or
-// not, of the remembered size clamped to the display's usable area and to at least
-// smallest_window, else of the frame's size; resizable, and at the drawable's full pixel
+// not, maximised or not, of the remembered size clamped to the display's usable area and to at
+// least smallest_window, else of the frame's size; resizable, and at the drawable's full pixel
 // density on high-density displays.
 WindowPtr open_window(const char* title, const Settings& settings, Size frame);
 
-// Keeps the player's fullscreen choice and window size in the game's settings (which the frame
-// loop writes to the settings file when they change), and toggles the desktop's fullscreen on
-// request.
+// The window as it is in one frame.
+struct WindowReading {
+    // The desktop's fullscreen the game asked SDL for (F11, or the settings at start).
+    bool asked_fullscreen = false;
+    // The window manager's own word: _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN (X11 only;
+    // elsewhere always false).
+    bool wm_fullscreen = false;
+    // Maximised, by the window manager or by the game at start.
+    bool maximized = false;
+    // Its size in points.
+    Settings::WindowSize size;
+};
+
+// What the game's settings keep of the window, from what it is frame after frame. It calls
+// nothing itself: WindowState reads the window and hands each reading in.
 //
-// Fullscreen or not is taken when it changes. A size is taken once the resizing has settled
-// (no change of size for `settle_frames` frames, half a second) and at exit, so a drag of the
-// window's edge writes the file once, and a kill loses at most the last half-second of
-// resizing. A window the window manager made fullscreen (it covers its whole display) counts as
-// fullscreen. Only a windowed size is remembered, never the display's.
-class WindowState {
+// Fullscreen is what the game asked for, or a fullscreen the window manager made: one its
+// _NET_WM_STATE took on while the game had not asked for it, until the property drops it or the
+// game leaves it. A window that merely covers its display is not fullscreen, nor is a state the
+// property held before the game's first frame (SDL writes it there itself, and without a window
+// manager nothing ever takes it away). Fullscreen or not is taken when it changes.
+//
+// Where the window lies when it is not fullscreen, maximised or of a size, is taken once it has
+// settled (no change for `settle_frames` frames, half a second) and at exit, so a drag of the
+// window's edge writes the file once, the passing states of a toggle are never written, and a
+// kill loses at most the last half-second. Maximised is kept as maximised, never as its size;
+// the size kept is the last one the window had of its own, to return to.
+class WindowMemory {
   public:
     static constexpr int settle_frames = 30;
 
-    WindowState(SDL_Window* window, Settings& settings, Size frame);
-    // Enters or leaves the desktop's fullscreen (F11, Alt+Return).
-    void toggle_fullscreen();
-    // Once a frame: notes changes of the window, into the settings when due.
-    void frame();
-    // At exit: takes a size that has not settled yet.
+    // `first`: the window as it opened.
+    WindowMemory(Settings& settings, Size frame, const WindowReading& first);
+    // Is the window fullscreen, read as `now`?
+    bool fullscreen(const WindowReading& now) const;
+    // Was the window maximised when last it lay settled outside the fullscreen?
+    bool maximized() const { return settings_.maximized; }
+    // Once a frame: notes `now`, into the settings when due.
+    void frame(const WindowReading& now);
+    // The game has left the fullscreen (its own or the window manager's).
+    void left_fullscreen() { wm_fullscreen_ = false; }
+    // At exit: takes a placement that has not settled yet.
     void at_exit();
 
   private:
-    bool sdl_fullscreen() const;
-    // SDL's fullscreen, or the window manager's.
-    bool fullscreen() const;
-    // The window's size in points while it is an ordinary window; none while it is fullscreen.
-    std::optional<Settings::WindowSize> windowed_size() const;
+    struct Placement {
+        bool maximized = false;
+        Settings::WindowSize size;  // while not maximised
+        bool operator==(const Placement&) const = default;
+    };
+    // None while fullscreen.
+    std::optional<Placement> placement(const WindowReading& now) const;
 
-    SDL_Window* window_;
     Settings& settings_;
     Size frame_;
-    std::optional<Settings::WindowSize> last_size_;
-    int settle_ = 0;  // frames until a changed size is written; 0: nothing waiting
+    bool wm_fullscreen_ = false;  // a fullscreen the window manager made, as the game took it
+    bool last_wm_state_ = false;  // the property's fullscreen in the last reading
+    std::optional<Placement> last_;
+    int settle_ = 0;  // frames until a changed placement is taken; 0: nothing waiting
+};
+
+// Keeps the window's state in the game's settings (which the frame loop writes to the settings
+// file when they change), as WindowMemory says, and toggles the desktop's fullscreen on
+// request. Under X11 it reads the window manager's _NET_WM_STATE itself, as SDL keeps only its
+// own fullscreen; under Wayland SDL's state is all there is.
+class WindowState {
+  public:
+    WindowState(SDL_Window* window, Settings& settings, Size frame);
+    // Enters or leaves the desktop's fullscreen (F11, Alt+Return): always the other of what
+    // the settings say now.
+    void toggle_fullscreen();
+    // Once a frame: notes changes of the window, into the settings when due.
+    void frame() { memory_.frame(read()); }
+    // At exit: takes a maximised state or size that has not settled yet.
+    void at_exit() { memory_.at_exit(); }
+
+  private:
+    WindowReading read() const;
+
+    SDL_Window* window_;
+    WmState wm_;
+    WindowMemory memory_;
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window under a real window manager (openbox, driven through _NET_WM_STATE with wmctrl):
-# maximised, resized and made fullscreen, the frame fills it as large as it fits; the size it
-# was left at is written once the resizing settles and the next start opens at it; sizes too
-# large or too small are clamped; a broken settings file gives 800x600 and is never written.
+# maximised, resized and made fullscreen, the frame fills it as large as it fits; maximised is
+# written as "maximized", never as its size; the size it was left at is written once the resizing
+# settles and the next start opens at it; sizes too large or too small are clamped; a broken
+# settings file gives 800x600 and is never written.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 qt_init "$@"
@@ -29,11 +30,13 @@ done
 [ "$WIN_W" -gt 800 ] || qt_fail "wmctrl's maximise left the window at ${WIN_W}x${WIN_H}"
 MAX_W=$WIN_W MAX_H=$WIN_H
 qt_wait_for 5 "the start screen scaled into the maximised ${MAX_W}x${MAX_H} window" qt_frame_is_start_screen
-qt_wait_setting window_size "[$MAX_W,$MAX_H]" "after maximising"
+qt_wait_setting maximized true "after maximising"
+[ -z "$(qt_settings_value window_size)" ] || qt_fail "the maximised size was written as \"window_size\": $(qt_settings_value window_size)"
 
 # The window manager's fullscreen: exactly x2, the 800x600 frame as 2x2 squares.
 wmctrl -i -r "$WID" -b remove,maximized_vert,maximized_horz
 qt_wait_size 800 600 "after the maximise was taken back"
+qt_wait_setting maximized false "after the maximise was taken back"
 wmctrl -i -r "$WID" -b add,fullscreen
 qt_wait_size 1600 1200 "after wmctrl's fullscreen"
 bad=""
