@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <unordered_set>
 
+#include "base/settings.h"
 #include "core/world_save.h"
 #include "core/world_text.h"
 #include "shell/game.h"
@@ -156,9 +158,12 @@ struct Tally {
     std::vector<std::string> examples;
 };
 
+// What a start on a disk must find: empty when every rule holds, else what broke.
+using StartCheck = std::function<std::string(PowerCutFiles& files, int floor)>;
+
 // Starts the game on every disk a crash during `recorded` could leave under `model`, and on
 // every disk a crash during one of those starts could leave, until no new disk appears.
-Tally explore(const PowerCutFiles& recorded, CutModel model, const Story& story) {
+Tally explore(const PowerCutFiles& recorded, CutModel model, const StartCheck& start) {
     Tally t;
     std::unordered_set<std::uint64_t> seen;
     std::deque<std::pair<DiskImage, int>> todo;
@@ -173,7 +178,7 @@ Tally explore(const PowerCutFiles& recorded, CutModel model, const Story& story)
         todo.pop_front();
         ++t.tried;
         PowerCutFiles files(disk, floor);
-        const std::string why = start_and_enter(files, floor, story);
+        const std::string why = start(files, floor);
         if (!why.empty()) {
             ++t.failed;
             if (t.examples.size() < 3) t.examples.push_back(why + describe(disk));
@@ -186,9 +191,9 @@ Tally explore(const PowerCutFiles& recorded, CutModel model, const Story& story)
 
 // Every model on one recorded list of steps; prints the count of states tried.
 void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& recorded,
-                               const Story& story) {
+                               const StartCheck& start) {
     for (CutModel model : cut_models) {
-        const Tally t = explore(recorded, model, story);
+        const Tally t = explore(recorded, model, start);
         std::cout << "power cut: " << list << ", " << name_of(model) << ": " << t.tried
                   << " states tried, " << t.failed << " failed (" << recorded.steps()
                   << " steps recorded)" << std::endl;
@@ -196,6 +201,13 @@ void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& rec
         for (const auto& e : t.examples)
             ADD_FAILURE() << list << ", " << name_of(model) << ": " << e;
     }
+}
+
+void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& recorded,
+                               const Story& story) {
+    expect_every_cut_recovers(list, recorded, [&](PowerCutFiles& files, int floor) {
+        return start_and_enter(files, floor, story);
+    });
 }
 
 // Versions 1 to 3 as autosaves write them: a block mined, then a craft (the same grid, another
@@ -364,6 +376,40 @@ TEST(PowerCut, AWorldEnteredWithoutItsItemsFile) {
     ASSERT_TRUE(store.save_world("w", v1.grid, v1.items)) << quiet.text();
     files.saved(1);
     expect_every_cut_recovers("a world entered without its items file", files, story);
+}
+
+// The first settings written, into a config folder that is not there yet (nor its parent): once
+// the write returned, every start reads the chosen settings back, without a line; before, the
+// defaults or the chosen ones, without a line. Nothing staged is left after a start.
+TEST(PowerCut, TheFirstSettingsWrittenIntoAConfigFolderMadeThen) {
+    const fs::path path = root / "config/quarrytale/settings.json";
+    DiskImage disk;
+    disk.dirs.insert(root.generic_string());
+    PowerCutFiles files(disk, 0);
+    Settings chosen;
+    chosen.muted = true;
+    chosen.volume = 35;
+    {
+        QuietStderr quiet;
+        SettingsFile file(path, files);
+        ASSERT_TRUE(file.save(chosen)) << quiet.text();
+        files.saved(1);
+    }
+    expect_every_cut_recovers(
+        "the first settings, their folders made then", files,
+        [&](PowerCutFiles& start, int floor) -> std::string {
+            QuietStderr quiet;
+            const Settings read = SettingsFile(path, start).values();
+            if (!quiet.text().empty()) return "the start said: " + quiet.text();
+            if (read != chosen && (floor >= 1 || read != Settings{}))
+                return "the settings read are neither the chosen ones nor, before the write "
+                       "returned, the defaults";
+            std::string error;
+            for (const auto& e :
+                 start.list_dir(path.parent_path(), error).value_or(std::vector<std::string>{}))
+                if (e != "settings.json") return "left in the settings folder: " + e;
+            return {};
+        });
 }
 
 // ---- The two double crashes, by name --------------------------------------------------------

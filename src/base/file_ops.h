@@ -44,6 +44,11 @@ class FileOps {
     // has it. A lock on the disk is a flock, which the kernel lets go of when the process ends.
     virtual int lock(const Path& path, bool& busy, std::string& error) = 0;
     virtual void unlock(int handle) = 0;
+    // This process's id, and whether a process of id `pid` runs (on the disk: getpid and a
+    // signal 0); here 0, and none runs. They tell a staged file of a writer that still runs
+    // from one a killed writer left.
+    virtual long process_id() { return 0; }
+    virtual bool process_running(long /*pid*/) { return false; }
     // What tells the folder at `dir` apart from every other folder, whichever path leads to it
     // (links followed), as text fit for a file name; empty when there is no folder there. On
     // the disk it is the folder's device and inode; here, a hash of the path as it is written.

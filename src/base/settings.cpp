@@ -2,10 +2,14 @@
 #include "base/settings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/file_ops.h"
 #include "base/report.h"
@@ -14,8 +18,108 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-// Far more than any settings file needs; a larger file is not read.
+// Far more than any settings file needs; a larger file is not read, and none is written.
 constexpr std::size_t max_settings_bytes = 64 * 1024;
+// Arrays and objects in arrays and objects, as deep as a file may nest them: a deeper one is
+// not read, so that nothing done with the document (a copy, a comparison, writing it) recurses
+// without bound.
+constexpr int max_settings_depth = 64;
+
+// Whether the arrays and objects of the JSON text nest deeper than `limit` (brackets in strings
+// are not counted).
+bool nested_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool is_setting_key(std::string_view name) {
+    for (const SettingKey& key : setting_keys)
+        if (name == key.name) return true;
+    return false;
+}
+
+// The text of the settings file that holds `doc`.
+std::string file_text(const Json& doc) {
+    return doc.dump(4) + "\n";
+}
+
+// The bytes one key takes in file_text's object: `    "key": value`, the value's lines indented
+// as they are there. A file of n keys is 3 bytes, plus each key's, plus 2 for each key (the
+// ",\n" or "\n" after it).
+std::size_t entry_size(const std::string& name, const Json& value) {
+    Json one = Json::object();
+    one[name] = value;
+    return one.dump(4).size() - 4;  // without "{\n" and "\n}"
+}
+
+// Leaves out of `doc` the keys the game does not know that would take the file past
+// max_settings_bytes, the later ones first left out; the game's own keys all stay. The names
+// of those left out.
+std::vector<std::string> drop_what_does_not_fit(Json& doc) {
+    std::size_t total = 3;
+    for (const auto& [name, value] : doc.items())
+        if (is_setting_key(name)) total += entry_size(name, value) + 2;
+    std::vector<std::string> dropped;
+    for (const auto& [name, value] : doc.items()) {
+        if (is_setting_key(name)) continue;
+        const std::size_t size = entry_size(name, value) + 2;
+        if (total + size <= max_settings_bytes)
+            total += size;
+        else
+            dropped.push_back(name);
+    }
+    for (const std::string& name : dropped) doc.erase(name);
+    return dropped;
+}
+
+// "\"a\", \"b\"", the first few of the names, and how many more there are.
+std::string names_text(const std::vector<std::string>& names) {
+    constexpr std::size_t shown = 8;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i) {
+        if (i > 0) out += ", ";
+        out += Json(names[i]).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    if (names.size() > shown) out += " and " + std::to_string(names.size() - shown) + " more";
+    return out;
+}
+
+// The staged files of settings files named `name`: ".NAME.PID-RANDOM.tmp", and the older
+// game's ".NAME.tmp". The writer's process id; 0 for the older name; none for any other file.
+std::optional<long> staged_writer(std::string_view entry, const std::string& name) {
+    const std::string head = "." + name + ".";
+    if (entry == head + "tmp") return 0;
+    if (!entry.starts_with(head) || !entry.ends_with(".tmp")) return std::nullopt;
+    const std::string_view middle = entry.substr(head.size(), entry.size() - head.size() - 4);
+    const auto dash = middle.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 18 || dash + 1 == middle.size())
+        return std::nullopt;
+    long pid = 0;
+    for (const char c : middle.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : middle.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return pid;
+}
 
 std::optional<long long> whole_number(const Json& value) {
     if (value.is_number_unsigned()) {
@@ -142,12 +246,24 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 
 SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& ops)
     : path_(std::move(path)), ops_(ops), doc_(std::make_unique<Document>()) {
-    if (!path_ || !ops_.exists(*path_)) return;
+    if (!path_) return;
+    const std::string file_name = ops_.resolve_link(*path_).filename().string();
+    char random[9];
+    std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
+    staged_name_ =
+        "." + file_name + "." + std::to_string(ops_.process_id()) + "-" + random + ".tmp";
+    remove_leftovers();
+    if (!ops_.exists(*path_)) return;
     std::string error;
     const auto text = ops_.read_file(*path_, max_settings_bytes, error);
     if (text) {
-        doc_->json = Json::parse(*text, nullptr, false);
-        if (doc_->json.is_discarded())
+        // The parser takes a NUL byte for the end of the text, so one is refused before it:
+        // everything after the object must be blanks, as the parser checks.
+        if (text->find('\0') != std::string::npos)
+            error = "it holds a NUL byte";
+        else if (nested_deeper_than(*text, max_settings_depth))
+            error = "nested more than " + std::to_string(max_settings_depth) + " deep";
+        else if (doc_->json = Json::parse(*text, nullptr, false); doc_->json.is_discarded())
             error = "not valid JSON";
         else if (!doc_->json.is_object())
             error = "not a JSON object";
@@ -167,6 +283,19 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
         line += "; using ";
         line += setting_text(key, values_);
         report(line);
+    }
+}
+
+void SettingsFile::remove_leftovers() {
+    // Those of a writer that still runs (another copy of the game) are its own, in use.
+    const std::filesystem::path target = ops_.resolve_link(*path_);
+    std::string error;
+    const auto entries = ops_.list_dir(target.parent_path(), error);
+    if (!entries) return;
+    for (const std::string& entry : *entries) {
+        const auto pid = staged_writer(entry, target.filename().string());
+        if (pid && (*pid == 0 || !ops_.process_running(*pid)))
+            ops_.remove(target.parent_path() / entry);
     }
 }
 
@@ -196,13 +325,22 @@ bool SettingsFile::save(const Settings& changed) {
         return true;
     }
 
+    // The file is written only as large as it is read.
+    std::string text = file_text(doc);
+    std::vector<std::string> dropped;
+    if (text.size() > max_settings_bytes) {
+        dropped = drop_what_does_not_fit(doc);
+        text = file_text(doc);
+    }
+
     const std::filesystem::path folder = path_->parent_path();
-    std::string error;
     std::string failed;
     StagedFile staged;
-    if (!ops_.exists(folder) && !ops_.create_dir(folder, error))
-        failed = "cannot make folder " + folder.string() + ": " + error;
-    else if (failed = stage_file(ops_, *path_, doc.dump(4) + "\n", staged); failed.empty()) {
+    if (failed = make_folder(ops_, folder); !failed.empty())
+        failed = "cannot make folder " + folder.string() + ": " + failed;
+    else if (failed = stage_file(ops_, *path_, text, staged,
+                                 [this](const std::string&) { return staged_name_; });
+             failed.empty()) {
         failed = put_in_place(ops_, staged);
         if (failed.empty()) failed = sync_folder(ops_, staged.path.parent_path());
     }
@@ -210,6 +348,10 @@ bool SettingsFile::save(const Settings& changed) {
         report("cannot save settings: " + failed);
         return false;
     }
+    if (!dropped.empty())
+        report("settings " + path_->string() + ": left out " + names_text(dropped) +
+               ", keys the game does not know, so that the file stays within " +
+               std::to_string(max_settings_bytes) + " bytes");
     doc_->json = std::move(doc);
     values_ = changed;
     return true;

@@ -75,9 +75,17 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 // The player's settings file: a JSON object whose keys are the names of setting_keys.
 //
 // A missing file or key means the default. A file that cannot be read or is not a JSON object
-// gives the defaults, one line on stderr, and is never written over while the game runs; a key
-// whose value is not of its kind or range gives that key's default and one line. Keys the game
-// does not know are kept as they are when the file is written again.
+// (one larger than 64 KiB, nested more than 64 deep, holding a NUL byte or anything but blanks
+// after the object) gives the defaults, one line on stderr, and is never written over while the
+// game runs; a key whose value is not of its kind or range gives that key's default and one
+// line. Keys the game does not know are kept as they are when the file is written again, as
+// long as the whole file stays within the 64 KiB the game reads: those that would pass it are
+// left out, with one line naming them; the game's own keys are always written.
+//
+// Each SettingsFile stages its writes under a name of its own (".settings.json.PID-RANDOM.tmp"),
+// so two copies of the game never write over each other's staged file; at start the staged
+// files a killed writer left (its process gone, or the older game's ".settings.json.tmp") are
+// removed.
 class SettingsFile {
   public:
     // Reads the file at `path`; none: there is no file, and nothing is ever written.
@@ -97,12 +105,16 @@ class SettingsFile {
     bool save(const Settings& changed);
 
   private:
+    // Removes the staged files of this file that killed writers left.
+    void remove_leftovers();
+
     std::optional<std::filesystem::path> path_;
     FileOps& ops_;
     Settings values_;
     // The file's JSON object as read or last written, unknown keys and all.
     struct Document;
     std::unique_ptr<Document> doc_;
+    std::string staged_name_;  // this writer's own staged file's name
     bool unreadable_ = false;  // the file on disk is kept as it is
     bool told_unwritable_ = false;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 std::string hashed_stem(const std::string& name) {
     char hash[17];
@@ -60,6 +61,20 @@ std::string sync_folder(FileOps& ops, const std::filesystem::path& dir) {
     std::string error;
     if (ops.sync_dir(dir, error)) return {};
     return file_failure("cannot sync folder", dir, error);
+}
+
+std::string make_folder(FileOps& ops, const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = dir; !p.empty() && p != p.parent_path() && !ops.exists(p);
+         p = p.parent_path())
+        missing.push_back(p);
+    std::string error;
+    if (!ops.create_dir(dir, error)) return error;
+    // Each new folder's own entry is a step of the folder that holds it, lost in a power cut
+    // until that folder is synced: the innermost first.
+    for (const std::filesystem::path& made : missing)
+        if (auto why = sync_folder(ops, made.parent_path()); !why.empty()) return why;
+    return {};
 }
 
 // Built by appending (GCC 12 warns falsely on chains of string +).

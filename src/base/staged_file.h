@@ -44,3 +44,7 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
 std::string put_in_place(FileOps& ops, const StagedFile& staged);
 // Syncs a folder, so that renames in it survive a power cut; the reason on failure.
 std::string sync_folder(FileOps& ops, const std::filesystem::path& dir);
+// Makes the folder `dir` when it is missing, with every missing folder above it, and syncs the
+// folder that holds each one it made, so that a file then put in it and synced survives a power
+// cut. The reason on failure, empty on success.
+std::string make_folder(FileOps& ops, const std::filesystem::path& dir);

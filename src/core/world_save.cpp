@@ -91,20 +91,6 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
                       [digest](const std::string& name) { return staged_name(name, digest); });
 }
 
-std::string make_folder(FileOps& ops, const std::filesystem::path& dir) {
-    std::vector<fs::path> missing;
-    for (fs::path p = dir; !p.empty() && p != p.parent_path() && !ops.exists(p);
-         p = p.parent_path())
-        missing.push_back(p);
-    std::string error;
-    if (!ops.create_dir(dir, error)) return error;
-    // Each new folder's own entry is a step of the folder that holds it, lost in a power cut
-    // until that folder is synced: the innermost first.
-    for (const fs::path& made : missing)
-        if (auto why = sync_folder(ops, made.parent_path()); !why.empty()) return why;
-    return {};
-}
-
 std::string write_world_files(FileOps& ops, const std::string& name, const fs::path& gpath,
                               const fs::path& ipath, const TileGrid& grid,
                               const ItemCounts& items) {

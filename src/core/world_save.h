@@ -36,10 +36,6 @@ std::filesystem::path staged_beside(FileOps& ops, const std::filesystem::path& f
 // stage_file with the staged file named staged_name(name, digest): a world's inventory.
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out, std::uint64_t digest);
-// Makes the folder `dir` when it is missing, with every missing folder above it, and syncs the
-// folder that holds each one it made, so that a file then put in it and synced survives a power
-// cut. The reason on failure, empty on success.
-std::string make_folder(FileOps& ops, const std::filesystem::path& dir);
 
 // Replaces the grid file and the items file of world `name` as one step: both are staged and
 // their folders synced before either is replaced, and the rename of the grid's staged file is

@@ -2,6 +2,7 @@
 #include "files/posix_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,16 @@ std::optional<std::string> PosixFiles::read_file(const Path& path, std::size_t m
         return std::nullopt;
     }
     return data;
+}
+
+long PosixFiles::process_id() {
+    return static_cast<long>(getpid());
+}
+
+bool PosixFiles::process_running(long pid) {
+    // A process of another user runs too (EPERM); only "no such process" means none.
+    if (pid <= 0 || pid != static_cast<pid_t>(pid)) return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 bool PosixFiles::exists(const Path& path) {

@@ -12,6 +12,8 @@ class PosixFiles : public FileOps {
                                          std::string& error) override;
     bool exists(const Path& path) override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
+    long process_id() override;
+    bool process_running(long pid) override;
     bool create_dir(const Path& dir, std::string& error) override;
 
     std::FILE* open(const Path& path, std::string& error) override;
