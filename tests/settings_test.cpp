@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -295,14 +298,32 @@ TEST(SettingsFile, AutosaveMinutesTakeFractionsAndWholeNumbersStayWhole) {
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
-    const char* const texts[] = {"", "{", "[]", "5", "\"text\"", "{\"volume\": 3,}", "\xff\xfe{}"};
-    for (const char* text : texts) {
+    using namespace std::string_literals;
+    // The last ones: bytes after the object (the parser alone would take a NUL for the end).
+    const std::string texts[] = {"",
+                                 "{",
+                                 "[]",
+                                 "5",
+                                 "\"text\"",
+                                 "{\"volume\": 3,}",
+                                 "\xff\xfe{}",
+                                 std::string(4096, '\0'),
+                                 "{\"volume\": 3}\0"s,
+                                 "{\"volume\": 3}\n\0\0\0\0"s,
+                                 "{\"volume\": 3}" + std::string(100, '\0'),
+                                 "{\"volume\": 3}\0{\"muted\": true}"s,
+                                 "{\"volume\": 3, \"x\": \"a\0b\"}"s,
+                                 "{\"volume\": 3} 0",
+                                 "{\"volume\": 3}{}",
+                                 "{\"volume\": 3}\n]"};
+    for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         TempDir dir;
         const Read r = read_text(dir, text);
         EXPECT_EQ(r.values, Settings{});
         EXPECT_EQ(qt_test::line_count(r.err), 1);
         EXPECT_NE(r.err.find("left as it is"), std::string::npos);
+        EXPECT_NE(r.err.find((dir.path() / file_name).string()), std::string::npos);
 
         PosixFiles files;
         SettingsFile file(dir.path() / file_name, files);
@@ -327,6 +348,243 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     const Read r = read_text(big, "{\"volume\": 3" + std::string(100000, ' ') + "}");
     EXPECT_EQ(r.values.volume, 80);
     EXPECT_NE(r.err.find("larger than"), std::string::npos);
+    // Blanks after the object are no fault.
+    TempDir blank;
+    const Read b = read_text(blank, "{\"volume\": 3}\n \t\r\n");
+    EXPECT_EQ(b.err, "");
+    EXPECT_EQ(b.values.volume, 3);
+}
+
+namespace {
+// `depth` arrays, or arrays and objects by turns, one in the other, under the key "x": depth + 1
+// with the file's own object.
+std::string nested(int depth, bool objects_too) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        const bool object = objects_too && i % 2;
+        open += object ? "{\"k\": " : "[";
+        close += object ? "}" : "]";
+    }
+    return "{\"volume\": 35, \"x\": " + open + "0" + std::string(close.rbegin(), close.rend()) +
+           "}";
+}
+}  // namespace
+
+// Nesting is bounded when the file is read, so nothing done with the document later (a copy, a
+// comparison, the write) recurses without bound; a deeper file is one that cannot be read.
+TEST(SettingsFile, AFileNestedDeeperThanSixtyFourIsRefusedWithoutACrash) {
+    const struct {
+        const char* what;
+        std::string text;
+    } refused[] = {
+        {"30000 deep, 60 KB", nested(30000, false)},
+        {"65 deep", nested(64, true)},
+        {"65 deep, brackets in strings before it",
+         "{\"s\": \"]]]}}\\\"]]\", " + nested(64, false).substr(1)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_LE(c.text.size(), 64u * 1024);
+        const Read r = read_text(dir, c.text);
+        EXPECT_EQ(r.values, Settings{});
+        EXPECT_EQ(r.err, "quarrytale: cannot read settings " + (dir.path() / file_name).string() +
+                             ": nested more than 64 deep; using the defaults, and the file is "
+                             "left as it is\n");
+        PosixFiles files;
+        SettingsFile file(dir.path() / file_name, files);
+        Settings s = file.values();
+        s.muted = true;
+        stderr_of([&] { EXPECT_FALSE(file.save(s)); });
+        EXPECT_EQ(dir.read(file_name), c.text);
+    }
+    // The deepest a file may be, 64 with its own object, is read and written back whole, and
+    // brackets in strings are text, not nesting.
+    TempDir dir;
+    const std::string deepest = "{\"s\": \"[[[[[[[[[[\\\"[[[[[[\", " + nested(63, true).substr(1);
+    const Read r = read_text(dir, deepest);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.values.volume, 35);
+    dir.write(file_name, deepest);
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    Settings s = file.values();
+    s.muted = true;
+    ASSERT_TRUE(file.save(s));
+    const Read back = read_text(dir, dir.read(file_name));
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(back.values, s);
+    EXPECT_NE(dir.read(file_name).find("\"k\""), std::string::npos);
+}
+
+// The file is written back no larger than it is read: keys the game does not know are kept
+// while they fit, those that do not are left out with one line, and the game's own are always
+// written, so the next start reads every one of them back.
+TEST(SettingsFile, AWriteNeverOutgrowsTheReadLimit) {
+    std::string zeros = "0";
+    for (int i = 1; i < 20000; ++i) zeros += ",0";
+    std::string many_keys = "{\"volume\": 10";
+    std::vector<std::string> unknown;
+    while (many_keys.size() < 64 * 1024 - 40) {
+        unknown.push_back("k" + std::to_string(unknown.size()));
+        many_keys += ", \"" + unknown.back() + "\": [1, 2]";
+    }
+    many_keys += ", \"autosave_minutes\": 1}";
+    ASSERT_LE(many_keys.size(), 64u * 1024);
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;  // the unknown keys the written file holds
+    } cases[] = {
+        {"40 KB of an unknown array",
+         "{\"volume\":10,\"autosave_minutes\":1,\"x\":[" + zeros + "]}",
+         {}},
+        {"an unknown array that fits, before one that does not",
+         "{\"volume\":10,\"small\":[1,2,3],\"x\":[" + zeros + "],\"autosave_minutes\":1}",
+         {"small"}},
+        {"64 KiB of unknown keys", many_keys, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(read_text(dir, c.text).err, "");
+        PosixFiles files;
+        SettingsFile file(dir.path() / file_name, files);
+        Settings s = file.values();
+        ASSERT_EQ(s.volume, 10);
+        ASSERT_EQ(s.autosave_minutes, 1);
+        s.muted = true;
+        s.window_size = Settings::WindowSize{32768, 32768};
+        bool saved = false;
+        const std::string err = stderr_of([&] { saved = file.save(s); });
+        ASSERT_TRUE(saved) << err;
+        const std::string written = dir.read(file_name);
+        EXPECT_LE(written.size(), 64u * 1024);
+        EXPECT_EQ(qt_test::line_count(err), 1) << err;
+        EXPECT_NE(err.find((dir.path() / file_name).string()), std::string::npos);
+        EXPECT_NE(err.find("within 65536 bytes"), std::string::npos) << err;
+        // Read back: every key of the game's, and the unknown ones kept, in their order.
+        const Read back = read_text(dir, written);
+        EXPECT_EQ(back.err, "");
+        EXPECT_EQ(back.values, s);
+        const auto json = nlohmann::ordered_json::parse(written);
+        std::vector<std::string> kept;
+        for (const auto& [name, _] : json.items())
+            if (!std::any_of(std::begin(setting_keys), std::end(setting_keys),
+                             [&](const SettingKey& k) { return name == k.name; }))
+                kept.push_back(name);
+        if (c.text == many_keys) {
+            // As many of the first as fit, in order, and the line names the first left out.
+            ASSERT_FALSE(kept.empty());
+            ASSERT_LT(kept.size(), unknown.size());
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), unknown.begin()));
+            EXPECT_NE(err.find("\"" + unknown[kept.size()] + "\""), std::string::npos) << err;
+            EXPECT_NE(err.find(std::to_string(unknown.size() - kept.size() - 8) + " more"),
+                      std::string::npos)
+                << err;
+            // Another unknown key would not have fitted.
+            EXPECT_GT(written.size() + 20, 64u * 1024 - 2);
+        } else {
+            EXPECT_EQ(kept, c.kept);
+            EXPECT_NE(err.find("left out \"x\", keys"), std::string::npos) << err;
+        }
+        // Written again, the same: nothing more is left out, nothing said.
+        SettingsFile again(dir.path() / file_name, files);
+        s.volume = 11;
+        const std::string err2 = stderr_of([&] { EXPECT_TRUE(again.save(s)); });
+        EXPECT_EQ(err2, "");
+        EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
+    }
+}
+
+namespace {
+// The disk's files, with `before_rename` called once, just before the first rename.
+class PausedRename : public PosixFiles {
+  public:
+    std::function<void()> before_rename;
+    bool rename(const Path& from, const Path& to, std::string& error) override {
+        if (auto f = std::exchange(before_rename, nullptr)) f();
+        return PosixFiles::rename(from, to, error);
+    }
+};
+}  // namespace
+
+// Two copies of the game, each with its settings file object on the same file: one writes
+// between the other's staging and its rename. Both writes succeed, and the later rename's is
+// the file.
+TEST(SettingsFile, TwoWritersOnOneFileNeverLoseAWrite) {
+    TempDir dir;
+    dir.write(file_name, R"({"volume": 35})");
+    PausedRename first_files;
+    PosixFiles second_files;
+    SettingsFile first(dir.path() / file_name, first_files);
+    SettingsFile second(dir.path() / file_name, second_files);
+    Settings a = first.values(), b = second.values();
+    a.muted = true;
+    b.volume = 10;
+    bool second_saved = false;
+    first_files.before_rename = [&] { second_saved = second.save(b); };
+    std::string err = stderr_of([&] { EXPECT_TRUE(first.save(a)); });
+    EXPECT_TRUE(second_saved);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, second_files).values(), a);
+    // The other way round.
+    PausedRename second_paused;
+    SettingsFile third(dir.path() / file_name, second_paused);
+    Settings c = third.values();
+    c.volume = 20;
+    bool first_saved = false;
+    second_paused.before_rename = [&] { first_saved = first.save(b); };
+    err = stderr_of([&] { EXPECT_TRUE(third.save(c)); });
+    EXPECT_TRUE(first_saved);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, second_files).values(), c);
+    EXPECT_EQ(qt_test::snapshot(dir.path() / "conf/quarrytale", qt_test::Tree::names).size(), 1u);
+}
+
+// At start the staged files killed writers left are removed: the older game's fixed name, and
+// those of a process that no longer runs. Nothing else is touched: not another copy's staged
+// file while it runs, not a file of another name.
+TEST(SettingsFile, StagedFilesOfKilledWritersAreRemovedAtStart) {
+    TempDir dir;
+    PosixFiles files;
+    const std::string own = std::to_string(files.process_id());
+    // 99999999 is past the largest process id Linux gives.
+    const char* const removed[] = {".settings.json.tmp", ".settings.json.99999999-0123abcd.tmp",
+                                   ".settings.json.99999999-0.tmp"};
+    const std::string kept[] = {"settings.json",
+                                ".settings.json." + own + "-0123abcd.tmp",
+                                ".settings.json.99999999-XYZ.tmp",
+                                ".settings.json.99999999.tmp",
+                                ".settings.json.-0123abcd.tmp",
+                                ".settings.json.99999999-0123abcd.tmp.bak",
+                                ".other.json.99999999-0123abcd.tmp",
+                                ".other.json.tmp",
+                                "settings.json.tmp",
+                                ".settings.jsonx.tmp"};
+    dir.write(file_name, R"({"volume": 35})");
+    for (const char* name : removed) dir.write(std::string("conf/quarrytale/") + name, "{");
+    for (const std::string& name : kept)
+        if (name != "settings.json") dir.write("conf/quarrytale/" + name, "{");
+    // Also when there is no settings file yet (a first write was killed).
+    for (const bool with_file : {true, false}) {
+        SCOPED_TRACE(with_file);
+        if (!with_file) {
+            std::filesystem::remove(dir.path() / file_name);
+            for (const char* name : removed) dir.write(std::string("conf/quarrytale/") + name, "{");
+        }
+        const std::string err = stderr_of([&] {
+            EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume,
+                      with_file ? 35 : 80);
+        });
+        EXPECT_EQ(err, "");
+        std::set<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() / "conf/quarrytale"))
+            left.insert(e.path().filename().string());
+        std::set<std::string> expected(std::begin(kept), std::end(kept));
+        if (!with_file) expected.erase("settings.json");
+        EXPECT_EQ(left, expected);
+    }
 }
 
 TEST(SettingsFile, SavingWritesTheChangedAndTheStoredKeysAndKeepsUnknownOnes) {
