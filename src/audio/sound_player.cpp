@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/sound_player.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "base/quiet_stderr.h"
 #include "base/report.h"
 
 namespace {
@@ -17,29 +15,6 @@ constexpr int headroom = 8;
 constexpr float ceiling = 0.891f;  // -1 dBFS
 // The limiter lets go within about 50 ms (its gain recovers by 1/2400 of the way a sample).
 constexpr float release = 1.0f / 2400.0f;
-
-// While it lives, what the audio libraries write to stderr themselves (ALSA's library writes a
-// dozen lines when the machine has no sound card) goes nowhere: the game says it in one line.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null_fd < 0) return;
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ >= 0) dup2(null_fd, STDERR_FILENO);
-        ::close(null_fd);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 std::string full_path(const std::filesystem::path& p) {
     std::error_code ec;

@@ -2,37 +2,11 @@
 #include "gfx/sdl_image.h"
 
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 
-namespace {
-// While it lives, what libpng writes to stderr itself ("libpng error: ..." for broken pixel
-// data, warnings for odd colour profiles) goes nowhere: SDL_image's error says why, and the
-// game tells it in its one line.
-class QuietStderr {
-  public:
-    QuietStderr() {
-        const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null_fd < 0) return;
-        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (saved_ >= 0) dup2(null_fd, STDERR_FILENO);
-        ::close(null_fd);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_ = -1;
-};
-}  // namespace
+#include "base/quiet_stderr.h"
 
 SurfacePtr make_argb_surface(int w, int h) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
