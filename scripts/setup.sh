@@ -8,6 +8,8 @@ packages=(
   # Every build is configured for Ninja with ccache in front of the compilers (CMakePresets.json).
   build-essential cmake pkg-config ninja-build ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # Xlib: under X11 the game reads the window manager's state of its window itself.
+  libx11-dev
   libfontconfig-dev fonts-liberation2
   # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji
   # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.
@@ -21,7 +23,7 @@ packages=(
 package_tools=(dpkg-dev lintian desktop-file-utils appstream man-db)
 case "${1:-}" in
 --test)
-  packages+=(clang-format xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick libx11-dev clang-14 libclang-rt-14-dev python3)
+  packages+=(clang-format xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick clang-14 libclang-rt-14-dev python3)
   # The window under a real window manager (openbox, driven through wmctrl), and as a Wayland
   # client of Weston with the title bar SDL draws through libdecor.
   packages+=(openbox wmctrl weston libdecor-0-plugin-1-cairo)
