@@ -9,30 +9,44 @@
 # leave untouched.
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
+
+# another_copy TAG: starts one more copy of the game, its output apart in TAG.stdout and
+# TAG.stderr.
+another_copy() {
+    (cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+        XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
+        </dev/null >"$QT_TMP/$1.stdout" 2>"$QT_TMP/$1.stderr" &
+    GAME_PID=$!
+}
+
+# expect_refused TAG WORLD Y WHY: the copy of TAG, holding the line of WORLD at height Y, stays
+# on its start screen and says in one line that the world is played in another copy; then it
+# is ended. WHY says what the copy chose, for the failure's message.
+expect_refused() {
+    local tag=$1 world=$2 y=$3 why=$4 want
+    qt_click_hold "$QT_FIRST_WORLD_X" "$y" 0.3
+    qt_pointer_away
+    sleep 0.5
+    qt_shot "$tag-after-choosing-$world"
+    import -window "$WID" "ppm:$SHOT"
+    qt_is_start_screen "$SHOT" ||
+        qt_fail "the $tag copy left its start screen on choosing world '$world', $why [$(basename "$SHOT")]"
+    want="quarrytale: cannot load world \"$world\": it is being played in another copy of the game"
+    [ "$(cat "$QT_TMP/$tag.stderr")" = "$want" ] ||
+        qt_fail "the $tag copy's stderr is '$(head -c 300 "$QT_TMP/$tag.stderr")', expected the one line '$want'"
+    kill -TERM "$GAME_PID"
+    qt_expect_exit 3 "SIGTERM to the $tag copy"
+}
 qt_play_flat_world
 FIRST_PID=$GAME_PID
 FIRST_WID=$WID
 QT_PIDS+=("$FIRST_PID")
 
 # The second copy, its output apart from the first's.
-(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
-    XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
-    </dev/null >"$QT_TMP/second.stdout" 2>"$QT_TMP/second.stderr" &
-GAME_PID=$!
+another_copy second
 qt_wait_window "$FIRST_WID"
 qt_wait_start_screen
-qt_click_hold "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" 0.3
-qt_pointer_away
-sleep 0.5
-qt_shot second-after-choosing-flat
-import -window "$WID" "ppm:$SHOT"
-qt_is_start_screen "$SHOT" ||
-    qt_fail "the second copy left its start screen on choosing world 'flat', which the first copy plays [$(basename "$SHOT")]"
-want='quarrytale: cannot load world "flat": it is being played in another copy of the game'
-[ "$(cat "$QT_TMP/second.stderr")" = "$want" ] ||
-    qt_fail "the second copy's stderr is '$(head -c 300 "$QT_TMP/second.stderr")', expected the one line '$want'"
-kill -TERM "$GAME_PID"
-qt_expect_exit 3 "SIGTERM to the second copy"
+expect_refused second flat "$QT_FIRST_WORLD_Y" "which the first copy plays"
 
 # The first copy is killed: the kernel lets go of its hold on the world.
 kill -KILL "$FIRST_PID"
@@ -50,27 +64,13 @@ QT_PIDS+=("$PLAYER_PID")
 # The linked alias, and a copy that tries it: it is the world being played.
 ln -s flat.json "$WORK/worlds/alias.json"
 ln -s flat.json "$WORK/world_items/alias.json"
-(cd "$WORK" && exec env --default-signal=INT,TERM,HUP DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
-    XDG_CONFIG_HOME="${QT_CONFIG_HOME:-$QT_TMP/config}" "$GAME") \
-    </dev/null >"$QT_TMP/alias.stdout" 2>"$QT_TMP/alias.stderr" &
-GAME_PID=$!
+another_copy alias
 qt_wait_window "$PLAYER_WID"
 qt_wait_start_screen
 # The game lists the folder in the order the system gives, as Python's listdir does; the
 # lines are 64 px apart.
 alias_line=$(python3 -c 'import os, sys; print(os.listdir(sys.argv[1]).index("alias.json"))' "$WORK/worlds")
-qt_click_hold "$QT_FIRST_WORLD_X" $((QT_FIRST_WORLD_Y + 64 * alias_line)) 0.3
-qt_pointer_away
-sleep 0.5
-qt_shot alias-after-choosing-alias
-import -window "$WID" "ppm:$SHOT"
-qt_is_start_screen "$SHOT" ||
-    qt_fail "a copy left its start screen on choosing world 'alias', linked to world 'flat' that another copy plays [$(basename "$SHOT")]"
-want='quarrytale: cannot load world "alias": it is being played in another copy of the game'
-[ "$(cat "$QT_TMP/alias.stderr")" = "$want" ] ||
-    qt_fail "the alias copy's stderr is '$(head -c 300 "$QT_TMP/alias.stderr")', expected the one line '$want'"
-kill -TERM "$GAME_PID"
-qt_expect_exit 3 "SIGTERM to the alias copy"
+expect_refused alias alias $((QT_FIRST_WORLD_Y + 64 * alias_line)) "linked to world 'flat' that another copy plays"
 GAME_PID=$PLAYER_PID
 WID=$PLAYER_WID
 QT_PIDS=()
