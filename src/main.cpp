@@ -21,6 +21,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "platform/command_line.h"
+#include "platform/game_pads.h"
 #include "platform/hangup.h"
 #include "platform/sdl_input.h"
 #include "shell/exit_save.h"
@@ -138,6 +139,8 @@ int main(int argc, char* argv[]) {
         game.muted = chosen.muted;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
+        // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
+        const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         WindowState window_state(window.get(), chosen, Game::screen_size);
         FrameClock clock;

@@ -18,6 +18,7 @@ struct GameImages {
     NamedImages tile_images;    // tile name -> picture as loaded (the map scales them)
     NamedImages player_images;  // player state -> picture as loaded (the player scales them)
     NamedImages item_images;    // item name -> picture scaled to 64 × 64
+    Image pad_cursor_image;     // the gamepad's cursor, its centre the point it aims at
 };
 
 // Reads one picture file; none, with the reason (not the path) in `error`.

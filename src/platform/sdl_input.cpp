@@ -54,13 +54,18 @@ std::vector<Event> SdlInput::poll() {
     std::size_t open_key = SIZE_MAX;
     // A hangup ends the game as a close does, at the same place in the queue.
     if (take_hangup()) events.push_back(Event::quit());
+    pads_.begin_frame();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 events.push_back(Event::quit());
                 open_key = SIZE_MAX;
                 break;
+            case SDL_MOUSEMOTION:
+                pads_.hand_back_pointer();
+                break;
             case SDL_MOUSEBUTTONDOWN: {
+                pads_.hand_back_pointer();
                 // A press in the bars around the frame presses nothing.
                 const Mapped at = to_frame(e.button.x, e.button.y);
                 if (at.inside) events.push_back(Event::mouse_down(at.x, at.y, e.button.button));
@@ -149,9 +154,12 @@ std::vector<Event> SdlInput::poll() {
                 redraw_requested_ = true;
                 break;
             default:
+                // A gamepad's events; a key's text that follows them is still the key's.
+                pads_.take(e, events);
                 break;
         }
     }
+    pads_.end_frame();
     return events;
 }
 
@@ -168,5 +176,6 @@ HeldInput SdlInput::held() const {
     h.mouse_x = at.x;
     h.mouse_y = at.y;
     h.mouse_left = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    pads_.add_held(h);
     return h;
 }

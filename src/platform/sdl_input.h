@@ -8,6 +8,7 @@
 
 #include "draw/canvas.h"
 #include "input/input.h"
+#include "platform/game_pads.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the
@@ -17,13 +18,17 @@
 // frame_point): the window shows the frame scaled, centred between black bars. A button pressed
 // in the bars presses nothing. F11 and Alt+Return are the window's own (they ask for the
 // fullscreen toggle); the game never sees them, nor any text they bring.
+//
+// Gamepads (see GamePads) are read here too, when SDL's game controller subsystem is on: plugged
+// in and out at any time, their buttons become the game's pad events and what they hold is added
+// to HeldInput; any motion or press of the mouse hides their cursor.
 class SdlInput {
   public:
     // Without a window, pointer positions are taken as they come (frame and window alike).
     SdlInput() = default;
     // For `window`, drawn through `renderer`, showing frames of `frame` pixels.
     SdlInput(SDL_Window* window, SDL_Renderer* renderer, Size frame)
-        : window_(window), renderer_(renderer), frame_(frame) {}
+        : window_(window), renderer_(renderer), frame_(frame), pads_(frame) {}
     // Every event pending since the last call, in arrival order.
     std::vector<Event> poll();
     // What is held now.
@@ -36,6 +41,8 @@ class SdlInput {
     // Whether F11 or Alt+Return was pressed since the last call (an even number of presses
     // counts as none).
     bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // The gamepads plugged in.
+    const GamePads& pads() const { return pads_; }
 
   private:
     struct Mapped {
@@ -52,4 +59,5 @@ class SdlInput {
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;
+    GamePads pads_;
 };

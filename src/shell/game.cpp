@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/report.h"
 #include "core/text.h"
 
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
@@ -14,6 +15,7 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       start_menu(store.get_world_names(), store),
       font_(font),
       small_font_(small_font),
+      pad_cursor_(images.pad_cursor_image),
       store_(store),
       fall_top_y_(player.rect.y) {}
 
@@ -25,7 +27,7 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
     }
     take_autosave_result(false);
     if (craft_menu.is_open)
-        craft_screen_frame(events, screen);
+        craft_screen_frame(events, held, screen);
     else
         world_screen_frame(events, held, screen);
     autosave_frame(events);
@@ -84,23 +86,62 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
             sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
+        if (!start_menu.in_start_menu || start_menu.makeing_world) continue;
+        if (e.is_pad_press(PadButton::dpad_up)) start_highlight.move(-1, start_menu, screen_size);
+        if (e.is_pad_press(PadButton::dpad_down)) start_highlight.move(1, start_menu, screen_size);
+        if (e.is_pad_press(PadButton::a)) start_screen_pad_choice();
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
     const auto chosen = start_menu.update(screen, screen_size, font_, held);
+    start_highlight.draw(screen, start_menu, screen_size);
     start_menu.draw_notice(screen, screen_size, small_font_);
     if (!held.mouse_left) failed_choice_.reset();
-    if (chosen && chosen != failed_choice_) {
-        // A new choice replaces the notice of the last one; the reason it failed is shown from
-        // the next frame on.
-        start_menu.notice.clear();
-        if (enter_world(*chosen)) {
-            sounds.push_back(Sound::menu_choice);
-        } else {
-            failed_choice_ = chosen;
-            // Paths are told from the store's folder, the one the game runs in.
-            const auto folder = store_.grid_path(*chosen).parent_path().parent_path() / "";
-            start_menu.tell_failure(*chosen, store_.last_error, folder.string());
-        }
+    // A world entered by this frame's events is the one played: a line held over is not entered
+    // after it.
+    if (chosen && chosen != failed_choice_ && start_menu.in_start_menu && !choose_world(*chosen))
+        failed_choice_ = chosen;
+}
+
+bool Game::choose_world(const std::string& name) {
+    // A new choice replaces the notice of the last one; the reason it failed is shown from the
+    // next frame on.
+    start_menu.notice.clear();
+    if (enter_world(name)) {
+        sounds.push_back(Sound::menu_choice);
+        return true;
+    }
+    // Paths are told from the store's folder, the one the game runs in.
+    const auto folder = store_.grid_path(name).parent_path().parent_path() / "";
+    start_menu.tell_failure(name, store_.last_error, folder.string());
+    return false;
+}
+
+void Game::start_screen_pad_choice() {
+    // The first press shows the highlight; it chooses from then on.
+    if (!start_highlight.shown) {
+        start_highlight.move(0, start_menu, screen_size);
+        return;
+    }
+    if (const auto world = start_highlight.world(start_menu)) {
+        choose_world(*world);
+        return;
+    }
+    // No name can be typed with a gamepad alone: the first free "world-N" is made.
+    start_menu.notice.clear();
+    const auto name = free_world_name(start_menu);
+    if (!name) {
+        start_menu.notice = "no free name \"world-N\": type a name on the keyboard";
+        return;
+    }
+    if (!store_.make_world(*name)) {
+        start_menu.notice = mask_controls(store_.last_error);
+        return;
+    }
+    if (enter_world(*name)) {
+        sounds.push_back(Sound::menu_choice);
+    } else {
+        const auto folder = store_.grid_path(*name).parent_path().parent_path() / "";
+        start_menu.tell_failure(*name, store_.last_error, folder.string());
     }
 }
 
@@ -131,10 +172,15 @@ bool Game::start_game(const std::string& name) {
     return true;
 }
 
-void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
+void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                              Canvas& screen) {
     screen.fill(sky);
     for (const Event& e : events) {
-        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) {
+        // The gamepad's A makes the recipe under its cursor, as a click there does; Y closes.
+        const bool pad_craft = e.is_pad_press(PadButton::a) && craft_menu.is_open;
+        if (e.is_pad_press(PadButton::y)) craft_menu.is_open = !craft_menu.is_open;
+        if (auto crafted = craft_menu.handle_event(pad_craft ? Event::mouse_down(e.x, e.y) : e,
+                                                   hotbar.items)) {
             hotbar.items = std::move(*crafted);
             sounds.push_back(Sound::craft);
             ++changes_;
@@ -143,6 +189,18 @@ void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) 
         if (e.type == Event::Type::quit) running = false;
     }
     craft_menu.draw(screen, screen_size, font_);
+    draw_pad_cursor(screen, held);
+}
+
+void Game::draw_pad_cursor(Canvas& screen, const HeldInput& held) const {
+    if (!held.pad_cursor) return;
+    // The picture's centre on the point the cursor aims at.
+    screen.image(pad_cursor_, held.cursor_x - pad_cursor_.width() / 2,
+                 held.cursor_y - pad_cursor_.height() / 2);
+}
+
+void Game::pad_click(const Event& e, Click what) {
+    if (!hotbar.handle_event(Event::mouse_down(e.x, e.y))) world_click(e.x, e.y, what);
 }
 
 void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
@@ -158,6 +216,23 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
         } else if (e.type == Event::Type::mouse_down) {
             if (!hotbar.handle_event(e)) world_click(e.x, e.y);
         } else if (e.type == Event::Type::mouse_up) {
+            mineing = false;
+        } else if (e.type == Event::Type::pad_down) {
+            switch (e.pad) {
+                case PadButton::right_trigger:
+                    pad_click(e, Click::mine);
+                    break;
+                case PadButton::left_trigger:
+                case PadButton::x:
+                    pad_click(e, Click::place);
+                    break;
+                case PadButton::y:
+                    craft_menu.is_open = !craft_menu.is_open;
+                    break;
+                default:
+                    break;
+            }
+        } else if (e.type == Event::Type::pad_up && e.pad == PadButton::right_trigger) {
             mineing = false;
         }
     }
@@ -186,6 +261,7 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     player.draw(screen, cam_x, cam_y);
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
+    draw_pad_cursor(screen, held);
 }
 
 void Game::mining_countdown() {
@@ -208,7 +284,7 @@ void Game::mining_countdown() {
     }
 }
 
-void Game::world_click(int px, int py) {
+void Game::world_click(int px, int py, Click what) {
     // The cell drawn under the pointer, from the camera and window of the previous frame.
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
@@ -220,6 +296,7 @@ void Game::world_click(int px, int py) {
     const TileId seen = tilemap.see_tiles.id(cx, cy);
 
     if (seen == tile::air) {
+        if (what == Click::mine) return;
         if (hotbar.selected_item_type != ItemType::block) return;
         const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),
                           tilemap.tile_size, tilemap.tile_size};
@@ -240,6 +317,7 @@ void Game::world_click(int px, int py) {
         if (hotbar.items.get(item) <= 0) hotbar.selected_item.reset();
         return;
     }
+    if (what == Click::place) return;
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
     const std::string_view name = tilemap.see_tiles.name_of(seen);
     const auto mining = tile_mining(name);
