@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Gamepads as the game reads them: SDL's virtual joysticks, described as game controllers and
+// opened through SDL's game controller subsystem under the dummy video driver, read by the same
+// SdlInput the game reads its input with, and played through a whole game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/crafting.h"
+#include "platform/game_pads.h"
+#include "platform/sdl_input.h"
+#include "sdl_support.h"
+#include "shell/game.h"
+
+using namespace qt_test;
+
+namespace {
+
+// A virtual gamepad with every button and axis of SDL's game controllers, plugged in while it
+// lives (and pulled out when it goes, unless `unplug` came first).
+class VirtualPad {
+  public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        d.name = "Quarrytale test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        if (index < 0) {
+            error_ = std::string("SDL_JoystickAttachVirtualEx: ") + SDL_GetError();
+            return;
+        }
+        if (!SDL_IsGameController(index)) {
+            error_ = "SDL does not take its virtual joystick for a game controller";
+            return;
+        }
+        joystick_ = SDL_JoystickOpen(index);
+        if (!joystick_) error_ = std::string("SDL_JoystickOpen: ") + SDL_GetError();
+        // Triggers at rest.
+        axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+        axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Why the pad could not be plugged in, empty when it is.
+    const std::string& error() const { return error_; }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+        // Each change its own update, so a press and a release before one poll are both told.
+        SDL_JoystickUpdate();
+    }
+    // A joystick's axis of -32768 to 32767; a trigger's runs the whole range from rest to full.
+    void axis(SDL_GameControllerAxis a, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, value);
+        SDL_JoystickUpdate();
+    }
+    void trigger(SDL_GameControllerAxis a, bool pressed) {
+        axis(a, pressed ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
+    }
+    void unplug() {
+        if (!joystick_) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+
+  private:
+    SDL_Joystick* joystick_ = nullptr;
+    std::string error_;
+};
+
+// The game's input as main has it: the dummy driver's window and renderer, SDL's game
+// controller subsystem on, and SdlInput reading both.
+struct GamePadInput : ::testing::Test {
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // SDL drops a gamepad's input while the game has windows and none has the keyboard's
+        // focus (another program's turn); the dummy driver's window never gets it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window.reset(SDL_CreateWindow("t", 0, 0, 800, 600, 0));
+        ASSERT_TRUE(window) << SDL_GetError();
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        subsystem = std::make_unique<GamePadSubsystem>();
+        if (!subsystem->ok())
+            GTEST_SKIP() << "SDL's game controller subsystem cannot start here: " << SDL_GetError();
+        input = std::make_unique<SdlInput>(window.get(), renderer.get(), Size{800, 600});
+        input->poll();
+    }
+    void TearDown() override {
+        pads.clear();
+        input.reset();
+        subsystem.reset();
+        renderer.reset();
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    }
+    // Plugs in one more pad and reads its arrival; false (the test skipped) where SDL cannot.
+    VirtualPad* plug() {
+        pads.push_back(std::make_unique<VirtualPad>());
+        if (!pads.back()->error().empty()) return nullptr;
+        const std::size_t before = input->pads().count();
+        input->poll();
+        if (input->pads().count() != before + 1) return nullptr;
+        return pads.back().get();
+    }
+    std::string why_not() const {
+        return pads.empty()                   ? "no pad"
+               : pads.back()->error().empty() ? "SdlInput was not told of the virtual pad"
+                                              : pads.back()->error();
+    }
+    std::vector<Event> pad_events() {
+        std::vector<Event> out;
+        for (const Event& e : input->poll())
+            if (e.type == Event::Type::pad_down || e.type == Event::Type::pad_up) out.push_back(e);
+        return out;
+    }
+    void move_mouse() {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        SDL_PushEvent(&e);
+    }
+
+    struct WindowGone {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    std::unique_ptr<SDL_Window, WindowGone> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<GamePadSubsystem> subsystem;
+    std::unique_ptr<SdlInput> input;
+    std::vector<std::unique_ptr<VirtualPad>> pads;
+};
+
+#define PLUG_OR_SKIP(pad)     \
+    VirtualPad* pad = plug(); \
+    if (!pad) GTEST_SKIP() << "SDL's virtual gamepad cannot be used here: " << why_not()
+
+}  // namespace
+
+// The left stick past its dead zone and the d-pad walk, A jumps; a stick resting or drifting
+// inside the dead zone does nothing, and shows no cursor.
+TEST_F(GamePadInput, SticksAndDpadWalkAndAJumpsOutsideTheDeadZone) {
+    PLUG_OR_SKIP(pad);
+    struct Case {
+        const char* what;
+        Sint16 stick_x;
+        SDL_GameControllerButton button;  // held with it, or INVALID
+        bool left, right, up;
+    };
+    const Case cases[] = {
+        {"at rest", 0, SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"drifting left", -(pad_dead_zone - 1), SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"drifting right", pad_dead_zone, SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"stick left", -20000, SDL_CONTROLLER_BUTTON_INVALID, true, false, false},
+        {"stick right", 32767, SDL_CONTROLLER_BUTTON_INVALID, false, true, false},
+        {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, false, false},
+        {"d-pad right", 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false, true, false},
+        {"A", 0, SDL_CONTROLLER_BUTTON_A, false, false, true},
+        {"stick right and A", 20000, SDL_CONTROLLER_BUTTON_A, false, true, true},
+        {"d-pad up, B, Y: no walking", 0, SDL_CONTROLLER_BUTTON_DPAD_UP, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pad->axis(SDL_CONTROLLER_AXIS_LEFTX, c.stick_x);
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad->button(c.button, true);
+        input->poll();
+        const HeldInput h = input->held();
+        EXPECT_EQ(h.left, c.left);
+        EXPECT_EQ(h.right, c.right);
+        EXPECT_EQ(h.up, c.up);
+        // A stick inside its dead zone has not made the gamepad the one in use.
+        if (&c < &cases[3]) {
+            EXPECT_FALSE(h.pad_cursor);
+        }
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad->button(c.button, false);
+        input->poll();
+    }
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    input->poll();
+    const HeldInput rest = input->held();
+    EXPECT_FALSE(rest.left || rest.right || rest.up);
+}
+
+// A press and release of A that both come between two frames jump in the frame after them, once.
+TEST_F(GamePadInput, ATapBetweenTwoFramesIsHeldForOneFrame) {
+    PLUG_OR_SKIP(pad);
+    pad->button(SDL_CONTROLLER_BUTTON_A, true);
+    pad->button(SDL_CONTROLLER_BUTTON_A, false);
+    const auto events = pad_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].is_pad_press(PadButton::a));
+    EXPECT_EQ(events[1].type, Event::Type::pad_up);
+    EXPECT_TRUE(input->held().up);
+    input->poll();
+    EXPECT_FALSE(input->held().up);
+}
+
+// The right stick moves the cursor faster the further it is tilted, not at all inside the dead
+// zone, and never out of the frame; the mouse moving hides it until the gamepad is used again.
+TEST_F(GamePadInput, TheRightStickMovesTheCursorWithinTheFrame) {
+    PLUG_OR_SKIP(pad);
+    EXPECT_FALSE(input->held().pad_cursor) << "no cursor before the gamepad is used";
+    const auto moved_by = [&](Sint16 x, Sint16 y, int frames) {
+        input->poll();
+        const HeldInput before = input->held();
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, x);
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, y);
+        for (int i = 0; i < frames; ++i) input->poll();
+        const HeldInput after = input->held();
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+        return std::pair{after.cursor_x - before.cursor_x, after.cursor_y - before.cursor_y};
+    };
+    moved_by(5600, -5600, 10);
+    EXPECT_FALSE(input->held().pad_cursor) << "a stick inside its dead zone uses nothing";
+    // B does nothing but show the cursor, at the frame's centre.
+    pad->button(SDL_CONTROLLER_BUTTON_B, true);
+    input->poll();
+    ASSERT_TRUE(input->held().pad_cursor);
+    EXPECT_EQ(input->held().cursor_x, 400);
+    EXPECT_EQ(input->held().cursor_y, 300);
+    // The dead zone is round: 5600 each way is a tilt of 7920.
+    EXPECT_EQ(moved_by(5600, -5600, 10), std::pair(0, 0));
+    const auto slow = moved_by(12000, 0, 10);
+    const auto fast = moved_by(32767, 0, 10);
+    EXPECT_GT(slow.first, 0);
+    EXPECT_GT(fast.first, 2 * slow.first) << slow.first << " then " << fast.first;
+    EXPECT_EQ(fast.second, 0);
+    EXPECT_EQ(moved_by(0, -32767, 10).second, -120) << "full tilt: 12 pixels a frame";
+
+    // Held to every corner for long enough, it stops at the frame's edge pixels.
+    moved_by(32767, 32767, 200);
+    EXPECT_EQ(input->held().cursor_x, 799);
+    EXPECT_EQ(input->held().cursor_y, 599);
+    moved_by(-32768, -32768, 200);
+    EXPECT_EQ(input->held().cursor_x, 0);
+    EXPECT_EQ(input->held().cursor_y, 0);
+
+    move_mouse();
+    input->poll();
+    EXPECT_FALSE(input->held().pad_cursor) << "the mouse takes the pointer back";
+    moved_by(32767, 0, 1);
+    const HeldInput back = input->held();
+    EXPECT_TRUE(back.pad_cursor);
+    EXPECT_EQ(back.cursor_x, 12) << "where it was left";
+}
+
+// Each button the game reads is one press and one release, at the cursor; the triggers count
+// past half-way.
+TEST_F(GamePadInput, ButtonsAndTriggersArePressesAtTheCursor) {
+    PLUG_OR_SKIP(pad);
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    input->poll();
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    const HeldInput h = input->held();
+    ASSERT_TRUE(h.pad_cursor);
+    struct Case {
+        SDL_GameControllerButton sdl;
+        PadButton game;
+    };
+    const Case buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+        {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::dpad_up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::dpad_down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::dpad_left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::dpad_right},
+    };
+    for (const Case& c : buttons) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.sdl));
+        pad->button(c.sdl, true);
+        auto events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(events[0].is_pad_press(c.game));
+        EXPECT_EQ(events[0].x, h.cursor_x);
+        EXPECT_EQ(events[0].y, h.cursor_y);
+        pad->button(c.sdl, false);
+        events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].type, Event::Type::pad_up);
+        EXPECT_EQ(events[0].pad, c.game);
+    }
+    // The guide and the sticks' clicks are not the game's.
+    pad->button(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    pad->button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
+    EXPECT_TRUE(pad_events().empty());
+
+    for (const auto& [axis, b] :
+         {std::pair{SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadButton::left_trigger},
+          std::pair{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadButton::right_trigger}}) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForAxis(axis));
+        pad->axis(axis, -16000);  // a quarter in: not pressed
+        EXPECT_TRUE(pad_events().empty());
+        pad->trigger(axis, true);
+        auto events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(events[0].is_pad_press(b));
+        pad->axis(axis, 0);  // back to half-way: still held
+        EXPECT_TRUE(pad_events().empty());
+        pad->trigger(axis, false);
+        events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].type, Event::Type::pad_up);
+        EXPECT_EQ(events[0].pad, b);
+    }
+}
+
+// Pads come and go while the game reads them: one pulled out lets go of all it held, one plugged
+// in later works at once, and two at once both drive the player.
+TEST_F(GamePadInput, PadsPluggedInAndOutMidSessionAndTwoAtOnce) {
+    PLUG_OR_SKIP(first);
+    first->axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    first->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
+    input->poll();
+    EXPECT_TRUE(input->held().left);
+
+    PLUG_OR_SKIP(second);
+    EXPECT_EQ(input->pads().count(), 2u);
+    second->button(SDL_CONTROLLER_BUTTON_A, true);
+    input->poll();
+    EXPECT_TRUE(input->held().left) << "the first still walks";
+    EXPECT_TRUE(input->held().up) << "the second jumps";
+
+    first->unplug();
+    const auto events = pad_events();
+    EXPECT_EQ(input->pads().count(), 1u);
+    ASSERT_EQ(events.size(), 1u) << "the trigger it held is let go";
+    EXPECT_EQ(events[0].type, Event::Type::pad_up);
+    EXPECT_EQ(events[0].pad, PadButton::right_trigger);
+    EXPECT_FALSE(input->held().left);
+    EXPECT_TRUE(input->held().up);
+
+    second->unplug();
+    const auto gone = pad_events();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].pad, PadButton::a);
+    EXPECT_EQ(input->pads().count(), 0u);
+    EXPECT_FALSE(input->held().up);
+
+    PLUG_OR_SKIP(again);
+    again->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    input->poll();
+    EXPECT_TRUE(input->held().right);
+}
