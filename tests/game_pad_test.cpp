@@ -5,10 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "core/crafting.h"
+#include "core/world_text.h"
 #include "platform/game_pads.h"
 #include "platform/sdl_input.h"
 #include "sdl_support.h"
@@ -359,4 +361,135 @@ TEST_F(GamePadInput, PadsPluggedInAndOutMidSessionAndTwoAtOnce) {
     again->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     input->poll();
     EXPECT_TRUE(input->held().right);
+}
+
+namespace {
+// A whole game read through SdlInput, as main plays it, with a world "alpha" stored.
+struct GamePadGame : GamePadInput {
+    void SetUp() override {
+        GamePadInput::SetUp();
+        if (IsSkipped()) return;
+        session = std::make_unique<Session>([](const TempDir& d) {
+            d.write("worlds/alpha.json", grid_to_json(flat_world()));
+            d.write("world_items/alpha.json", R"({"dirt": 3, "raw_wood": 1})");
+        });
+    }
+    void TearDown() override {
+        session.reset();
+        GamePadInput::TearDown();
+    }
+    void play(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            const auto events = input->poll();
+            session->frame(events, input->held());
+        }
+    }
+    void tap(VirtualPad& pad, SDL_GameControllerButton b) {
+        pad.button(b, true);
+        play();
+        pad.button(b, false);
+        play();
+    }
+    // Moves the cursor to within a step of (x, y), a frame of full tilt at a time.
+    void aim(VirtualPad& pad, int x, int y) {
+        for (const auto& [axis, target] :
+             {std::pair{SDL_CONTROLLER_AXIS_RIGHTX, x}, std::pair{SDL_CONTROLLER_AXIS_RIGHTY, y}}) {
+            const HeldInput h = input->held();
+            const int d = target - (axis == SDL_CONTROLLER_AXIS_RIGHTX ? h.cursor_x : h.cursor_y);
+            const int frames = (std::abs(d) + 6) / 12;
+            pad.axis(axis, d < 0 ? -32768 : 32767);
+            play(frames);
+            pad.axis(axis, 0);
+            play();
+        }
+    }
+    // The map cell under the cursor, under the camera of the last frame.
+    Game::Cell cell_under_cursor() const {
+        const HeldInput h = input->held();
+        return {static_cast<int>(floor_div(h.cursor_x + session->game->cam_x, 32)),
+                static_cast<int>(floor_div(h.cursor_y + session->game->cam_y, 32))};
+    }
+    std::unique_ptr<Session> session;
+};
+}  // namespace
+
+// With a gamepad alone: the highlight chooses the stored world, the stick walks, A jumps, the
+// right trigger mines the tile under the cursor, the left trigger over the bar selects a slot
+// and over the world places its block, and Y opens crafting, where A makes the recipe under the
+// cursor.
+TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
+    PLUG_OR_SKIP(pad);
+    Game& g = *session->game;
+    play();
+    EXPECT_FALSE(g.start_highlight.shown);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the highlight on "make world"
+    EXPECT_TRUE(g.start_highlight.shown);
+    EXPECT_EQ(g.start_highlight.at, 0u);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // stops at the last world
+    EXPECT_EQ(g.start_highlight.world(g.start_menu), "alpha");
+    tap(*pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(g.in_world_name, "alpha");
+
+    // Standing, the player is on the ground every other frame (pulled a pixel in, then out).
+    const auto land = [&] {
+        for (int i = 0; i < 300 && !g.player.on_ground; ++i) play();
+    };
+    land();  // onto the grass
+    ASSERT_TRUE(g.player.on_ground);
+    const int x0 = g.player.rect.x;
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    play(10);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    play();
+    EXPECT_GT(g.player.rect.x, x0) << "walked right";
+    const int y0 = g.player.rect.y;
+    pad->button(SDL_CONTROLLER_BUTTON_A, true);
+    play(5);
+    pad->button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_LT(g.player.rect.y, y0) << "jumped";
+    land();
+    ASSERT_TRUE(g.player.on_ground);
+
+    // The grass beside the player's feet, mined with the right trigger held.
+    const HeldInput start = input->held();
+    aim(*pad, start.cursor_x + 70, start.cursor_y + 110);
+    const Game::Cell cell = cell_under_cursor();
+    ASSERT_EQ(g.tilemap.map.name(cell.x, cell.y), "grass");
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
+    for (int i = 0; i < 300 && g.tilemap.map.name(cell.x, cell.y) != "air"; ++i) play();
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
+    play();
+    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "air");
+    EXPECT_EQ(g.hotbar.items.get("dirt"), 4) << "the grass dropped its dirt";
+
+    // The left trigger on the dirt's slot selects it, and on the hole places it.
+    const HeldInput before_bar = input->held();
+    aim(*pad, 52, 542);
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, true);
+    play();
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
+    play();
+    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    aim(*pad, before_bar.cursor_x, before_bar.cursor_y);
+    ASSERT_EQ(cell_under_cursor().x, cell.x);
+    ASSERT_EQ(cell_under_cursor().y, cell.y);
+    tap(*pad, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "dirt");
+    EXPECT_EQ(g.hotbar.items.get("dirt"), 3);
+
+    // Y opens crafting; A on the first recipe's picture makes wood of the raw wood; Y closes.
+    tap(*pad, SDL_CONTROLLER_BUTTON_Y);
+    ASSERT_TRUE(g.craft_menu.is_open);
+    const Rect wood = CraftMenu::result_square(0);
+    aim(*pad, wood.x + wood.w / 2, wood.y + wood.h / 2);
+    tap(*pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(g.hotbar.items.get("wood"), 3);
+    EXPECT_EQ(g.hotbar.items.get("raw_wood"), 0);
+    tap(*pad, SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_FALSE(g.craft_menu.is_open);
+    // Start is the pause menu's, which does nothing yet.
+    tap(*pad, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(g.running);
+    EXPECT_FALSE(g.craft_menu.is_open);
 }
