@@ -292,6 +292,9 @@ TEST_F(GamePadInput, ButtonsAndTriggersArePressesAtTheCursor) {
         auto events = pad_events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_TRUE(events[0].is_pad_press(c.game));
+        // Start stands for the menu, as Escape does; no other button stands for an action.
+        EXPECT_EQ(events[0].actions,
+                  c.game == PadButton::start ? ActionSet{Action::menu} : ActionSet{});
         EXPECT_EQ(events[0].x, h.cursor_x);
         EXPECT_EQ(events[0].y, h.cursor_y);
         pad->button(c.sdl, false);
@@ -477,6 +480,14 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     tap(*pad, SDL_CONTROLLER_BUTTON_X);
     EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "dirt");
     EXPECT_EQ(g.hotbar.items.get("dirt"), 3);
+
+    // RB and LB step through the slots, wrapping: dirt, raw wood, dirt.
+    tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
+    tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    tap(*pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
 
     // Y opens crafting; A on the first recipe's picture makes wood of the raw wood; Y closes.
     tap(*pad, SDL_CONTROLLER_BUTTON_Y);

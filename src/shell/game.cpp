@@ -229,6 +229,12 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
                 case PadButton::y:
                     craft_menu.is_open = !craft_menu.is_open;
                     break;
+                case PadButton::left_shoulder:
+                    hotbar.select_step(-1);
+                    break;
+                case PadButton::right_shoulder:
+                    hotbar.select_step(1);
+                    break;
                 default:
                     break;
             }

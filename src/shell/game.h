@@ -30,9 +30,9 @@
 // A gamepad plays as the keyboard and mouse do (its walking and jumping come in what is held):
 // on the world screen the right trigger mines the tile under its cursor and the left trigger or
 // X places the selected block there (over the bar either selects the slot there, as a click
-// does), LB and RB select the previous and next slot, and Y opens and closes crafting, where A
-// makes the recipe under the cursor; the cursor is drawn while the gamepad was used last. On the
-// start screen the d-pad moves a highlight over the button and the worlds, and A chooses: a
+// does), LB and RB select the previous and next slot (wrapping), and Y opens and closes crafting,
+// where A makes the recipe under the cursor; the cursor is drawn while the gamepad was used last.
+// On the start screen the d-pad moves a highlight over the button and the worlds, and A chooses: a
 // world is entered, and "make world" makes and enters "world-N", the first N that is free.
 //
 // Autosave: every `autosave_period` frames of play (frames in a world, on the world and the
