@@ -142,6 +142,9 @@ int main(int argc, char* argv[]) {
         // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
         const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
+        // The player's keys, read once SDL knows the keyboard (the names of the defaults).
+        input.set_bindings(KeyBindings::from_settings(
+            settings.values().keys, settings.path() ? settings.path()->string() : ""));
         WindowState window_state(window.get(), chosen, Game::screen_size);
         FrameClock clock;
         // The settings as last asked to be written: a write that failed (a full disk) is tried

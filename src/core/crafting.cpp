@@ -20,7 +20,7 @@ CraftMenu::CraftMenu(const NamedImages& item_images)
     : crafts(content_recipes()), item_images_(&item_images) {}
 
 std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const ItemCounts& inventory) {
-    if (event.type == Event::Type::key_down && event.key == Key::e) {
+    if (event.type == Event::Type::key_down && event.actions.has(Action::crafting)) {
         is_open = !is_open;
         return std::nullopt;
     }

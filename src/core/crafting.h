@@ -26,8 +26,9 @@ class CraftMenu {
     // Re-initialises in place: closed.
     void reset() { is_open = false; }
 
-    // E toggles the screen (and makes nothing); a press on a result picture while open returns
-    // the inventory after the craft, when the craft could be made.
+    // The crafting action (E by default) toggles the screen (and makes nothing); a press on a
+    // result picture while open returns the inventory after the craft, when the craft could be
+    // made.
     std::optional<ItemCounts> handle_event(const Event& event, const ItemCounts& inventory);
     void draw(Canvas& screen, Size screen_size, const Font& font) const;
 

@@ -9,6 +9,7 @@
 #include "draw/canvas.h"
 #include "input/input.h"
 #include "platform/game_pads.h"
+#include "platform/key_bindings.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the
@@ -17,7 +18,9 @@
 // Pointer positions, of events and of what is held, are given in the frame's pixels (see
 // frame_point): the window shows the frame scaled, centred between black bars. A button pressed
 // in the bars presses nothing. F11 and Alt+Return are the window's own (they ask for the
-// fullscreen toggle); the game never sees them, nor any text they bring.
+// fullscreen toggle); the game never sees them, nor any text they bring. A key press carries the
+// actions its key has in the bindings (the defaults until others are set), and what is held
+// tells walking and jumping by the keys of those actions.
 //
 // Gamepads (see GamePads) are read here too, when SDL's game controller subsystem is on: plugged
 // in and out at any time, their buttons become the game's pad events and what they hold is added
@@ -41,6 +44,9 @@ class SdlInput {
     // Whether F11 or Alt+Return was pressed since the last call (an even number of presses
     // counts as none).
     bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // The keys of the actions, from the next poll on.
+    void set_bindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+    const KeyBindings& bindings() const { return bindings_; }
     // The gamepads plugged in.
     const GamePads& pads() const { return pads_; }
 
@@ -55,6 +61,7 @@ class SdlInput {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Size frame_;
+    KeyBindings bindings_;
     bool fullscreen_toggle_ = false;
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;

@@ -92,10 +92,21 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (e.is_pad_press(PadButton::a)) start_screen_pad_choice();
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
-    const auto chosen = start_menu.update(screen, screen_size, font_, held);
+    // A click let go before the frame began (a tap) chooses the line it was pressed on, as a
+    // button held there does.
+    HeldInput pointer = held;
+    if (!held.mouse_left)
+        for (const Event& e : events)
+            if (e.type == Event::Type::mouse_down && e.button == 1) {
+                pointer.mouse_left = true;
+                pointer.mouse_x = e.x;
+                pointer.mouse_y = e.y;
+                break;
+            }
+    const auto chosen = start_menu.update(screen, screen_size, font_, pointer);
     start_highlight.draw(screen, start_menu, screen_size);
     start_menu.draw_notice(screen, screen_size, small_font_);
-    if (!held.mouse_left) failed_choice_.reset();
+    if (!pointer.mouse_left) failed_choice_.reset();
     // A world entered by this frame's events is the one played: a line held over is not entered
     // after it.
     if (chosen && chosen != failed_choice_ && start_menu.in_start_menu && !choose_world(*chosen))
@@ -169,12 +180,14 @@ bool Game::start_game(const std::string& name) {
     craft_menu.reset();
     start_menu.in_start_menu = false;
     fall_top_y_ = player.rect.y;
+    jump_asked_ = 0;
     return true;
 }
 
 void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
     screen.fill(sky);
+    jump_asked_ = 0;
     for (const Event& e : events) {
         // The gamepad's A makes the recipe under its cursor, as a click there does; Y closes.
         const bool pad_craft = e.is_pad_press(PadButton::a) && craft_menu.is_open;
@@ -207,6 +220,11 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
                               Canvas& screen) {
     mining_countdown();
     screen.fill(sky);
+    // A key pressed in this frame walks or jumps in it even when it was let go before the frame
+    // began (a quick tap): as if held for this one frame. A jump pressed asks for a jump in this
+    // frame and the next: at rest the body settles onto the ground every other frame, and a
+    // press must not be lost for falling between two.
+    HeldInput moving = held;
     for (const Event& e : events) {
         // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
         craft_menu.handle_event(e, hotbar.items);
@@ -217,27 +235,13 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
             if (!hotbar.handle_event(e)) world_click(e.x, e.y);
         } else if (e.type == Event::Type::mouse_up) {
             mineing = false;
+        } else if (e.type == Event::Type::wheel) {
+            // Towards the player is the next slot, away the previous, a slot a notch.
+            hotbar.select_step(-e.wheel);
+        } else if (e.type == Event::Type::key_down) {
+            world_keys(e.actions, moving);
         } else if (e.type == Event::Type::pad_down) {
-            switch (e.pad) {
-                case PadButton::right_trigger:
-                    pad_click(e, Click::mine);
-                    break;
-                case PadButton::left_trigger:
-                case PadButton::x:
-                    pad_click(e, Click::place);
-                    break;
-                case PadButton::y:
-                    craft_menu.is_open = !craft_menu.is_open;
-                    break;
-                case PadButton::left_shoulder:
-                    hotbar.select_step(-1);
-                    break;
-                case PadButton::right_shoulder:
-                    hotbar.select_step(1);
-                    break;
-                default:
-                    break;
-            }
+            world_pad(e, moving);
         } else if (e.type == Event::Type::pad_up && e.pad == PadButton::right_trigger) {
             mineing = false;
         }
@@ -247,8 +251,11 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     hotbar.update_mine_power();
 
     player.update_active_image();
-    if (held.up && player.on_ground) sounds.push_back(Sound::jump);
-    player.controls(held);
+    if (jump_asked_ > 0) moving.up = true;
+    const bool jumps = moving.up && player.on_ground;
+    if (jumps) sounds.push_back(Sound::jump);
+    jump_asked_ = jumps ? 0 : std::max(0, jump_asked_ - 1);
+    player.controls(moving);
     const bool was_on_ground = player.on_ground;
     player.collision(tilemap.see_tiles, tilemap.tile_size, tilemap.solid_tiles);
     if (!player.on_ground) {
@@ -336,8 +343,51 @@ void Game::world_click(int px, int py, Click what) {
     sounds.push_back(mine_sound_);
 }
 
+void Game::world_keys(ActionSet actions, HeldInput& moving) {
+    for (int i = 0; i < 9; ++i)
+        if (actions.has(slot_action(i))) hotbar.select_slot(i);
+    if (actions.has(Action::next_slot)) hotbar.select_step(1);
+    if (actions.has(Action::previous_slot)) hotbar.select_step(-1);
+    if (actions.has(Action::walk_left)) moving.left = true;
+    if (actions.has(Action::walk_right)) moving.right = true;
+    if (actions.has(Action::jump)) jump_asked_ = 2;
+}
+
+void Game::world_pad(const Event& e, HeldInput& moving) {
+    switch (e.pad) {
+        // A tap of A or of the d-pad between two frames jumps or walks as a key's does.
+        case PadButton::a:
+            world_keys({Action::jump}, moving);
+            break;
+        case PadButton::dpad_left:
+            world_keys({Action::walk_left}, moving);
+            break;
+        case PadButton::dpad_right:
+            world_keys({Action::walk_right}, moving);
+            break;
+        case PadButton::left_shoulder:
+            world_keys({Action::previous_slot}, moving);
+            break;
+        case PadButton::right_shoulder:
+            world_keys({Action::next_slot}, moving);
+            break;
+        case PadButton::right_trigger:
+            pad_click(e, Click::mine);
+            break;
+        case PadButton::left_trigger:
+        case PadButton::x:
+            pad_click(e, Click::place);
+            break;
+        case PadButton::y:
+            craft_menu.is_open = !craft_menu.is_open;
+            break;
+        default:
+            break;
+    }
+}
+
 void Game::toggle_mute(const Event& e) {
-    if (e.type == Event::Type::key_down && e.key == Key::m) muted = !muted;
+    if (e.type == Event::Type::key_down && e.actions.has(Action::mute)) muted = !muted;
 }
 
 bool Game::exit_save() {

@@ -92,8 +92,8 @@ class Game {
     bool running = true;
     // The cues of the last frame, in the order they happened (see core/sound_events.h).
     std::vector<Sound> sounds;
-    // Whether the sound is muted, as the player's settings have it; M on the world and crafting
-    // screens mutes and unmutes.
+    // Whether the sound is muted, as the player's settings have it; the mute action (M by
+    // default) on the world and crafting screens mutes and unmutes.
     bool muted = false;
     // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
     // autosave off, on a loss of the focus too. Any other number of minutes (at most a day) is the
@@ -128,6 +128,11 @@ class Game {
                             Canvas& screen);
     void mining_countdown();
     void world_click(int px, int py, Click what = Click::mine_or_place);
+    // What a key press does on the world screen: a slot chosen, walking in this frame (into
+    // `moving`), a jump asked for.
+    void world_keys(ActionSet actions, HeldInput& moving);
+    // What a gamepad's press does on the world screen.
+    void world_pad(const Event& e, HeldInput& moving);
     void toggle_mute(const Event& e);
     // Counts a frame of play and starts an autosave when one is due and something changed.
     void autosave_frame(const std::vector<Event>& events);
@@ -144,6 +149,7 @@ class Game {
     int mine_time_ = 0;  // the frames the tile being mined takes
     Sound mine_sound_ = Sound::mine_tick_soft;
     int fall_top_y_ = 0;  // the highest the player has been since it last stood
+    int jump_asked_ = 0;  // world frames a jump key's press still asks for a jump in
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
