@@ -260,3 +260,33 @@ TEST(PadWorldScreen, TheCursorIsDrawnOnlyWhileTheGamepadIsInUse) {
         EXPECT_EQ(s.recording().calls().back(), calls[0]) << "over everything";
     }
 }
+
+// A's press, and a press of the d-pad's sides, count on the world screen even when let go before
+// the frame began: A jumps once, in whichever of the standing body's two frames it comes, and a
+// side takes one step.
+TEST(PadWorldScreen, ATapOfAOrTheDpadIsNotLost) {
+    for (int phase = 0; phase < 2; ++phase) {
+        SCOPED_TRACE(phase);
+        Session s;
+        enter_standing(s);
+        Game& g = *s.game;
+        s.frames(10 + phase);
+        const int y0 = g.player.rect.y;
+        s.frame({pad(PadButton::a)});
+        s.frame();
+        EXPECT_LT(g.player.rect.y, y0) << "jumped";
+        int jumps = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.frame();
+            for (Sound c : g.sounds) jumps += c == Sound::jump;
+        }
+        EXPECT_EQ(jumps, 0) << "once";
+        const int x0 = g.player.rect.x;
+        s.frame({pad(PadButton::dpad_right)});
+        s.frame();
+        EXPECT_GT(g.player.rect.x, x0);
+        const int x1 = g.player.rect.x;
+        s.frames(5);
+        EXPECT_EQ(g.player.rect.x, x1) << "one step only";
+    }
+}
