@@ -250,9 +250,11 @@ TEST_F(GamePadInput, TheRightStickMovesTheCursorWithinTheFrame) {
     EXPECT_EQ(input->held().cursor_x, 0);
     EXPECT_EQ(input->held().cursor_y, 0);
 
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the system's pointer hidden meanwhile";
     move_mouse();
     input->poll();
     EXPECT_FALSE(input->held().pad_cursor) << "the mouse takes the pointer back";
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     moved_by(32767, 0, 1);
     const HeldInput back = input->held();
     EXPECT_TRUE(back.pad_cursor);

@@ -191,6 +191,11 @@ void GamePads::end_frame() {
     }
     cursor_x_ = std::clamp(cursor_x_ + dx, 0.0, frame_.w - 1.0);
     cursor_y_ = std::clamp(cursor_y_ + dy, 0.0, frame_.h - 1.0);
+    // The system's pointer hides while the gamepad's cursor shows, and comes back with the mouse.
+    if (used_last_ != pointer_hidden_) {
+        SDL_ShowCursor(used_last_ ? SDL_DISABLE : SDL_ENABLE);
+        pointer_hidden_ = used_last_;
+    }
 }
 
 bool GamePads::held(PadButton b) const {

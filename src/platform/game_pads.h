@@ -38,7 +38,8 @@ double pad_cursor_speed(double tilt);
 // cursor. Presses and releases become the game's pad_down and pad_up events (the triggers past
 // half-way, let go below a quarter); what is held (the left stick past its dead zone or the d-pad
 // walks, A jumps) is added to HeldInput, a button pressed and let go between two frames counting
-// as held in the frame after it. The right stick moves the cursor once a frame, within the frame.
+// as held in the frame after it. The right stick moves the cursor once a frame, within the frame;
+// while the cursor shows, the system's mouse pointer is hidden.
 class GamePads {
   public:
     explicit GamePads(Size frame = {800, 600});
@@ -77,6 +78,7 @@ class GamePads {
     std::vector<Pad> pads_;
     double cursor_x_, cursor_y_;
     bool used_last_ = false;
+    bool pointer_hidden_ = false;  // the system's pointer, while the cursor shows
     // The buttons pressed since the frame began (a bit each), held in the frame whether or not
     // still down.
     unsigned pressed_this_frame_ = 0;
