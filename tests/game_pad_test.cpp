@@ -506,3 +506,34 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     EXPECT_TRUE(g.running);
     EXPECT_FALSE(g.craft_menu.is_open);
 }
+
+// A gamepad plugged in and left alone, or with its sticks drifting inside the dead zone, changes
+// no pixel of any frame: the start screen and the world are drawn as with no gamepad at all.
+TEST_F(GamePadGame, APadLeftAloneChangesNoFrame) {
+    PLUG_OR_SKIP(pad);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, -7000);
+    pad->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000);  // less than a quarter in
+    Session without([](const TempDir& d) {
+        d.write("worlds/alpha.json", grid_to_json(flat_world()));
+        d.write("world_items/alpha.json", R"({"dirt": 3, "raw_wood": 1})");
+    });
+    // Every frame played, every pixel of each tenth compared.
+    const auto same_frames = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play();
+            without.frame();
+            if (i % 10 != 0) continue;
+            int differ = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    differ += pixel(*session->canvas, x, y) != pixel(*without.canvas, x, y);
+            EXPECT_EQ(differ, 0) << "frame " << i;
+        }
+    };
+    same_frames(3);
+    ASSERT_TRUE(session->game->enter_world("alpha"));
+    ASSERT_TRUE(without.game->enter_world("alpha"));
+    same_frames(40);
+    EXPECT_FALSE(input->held().pad_cursor);
+}
