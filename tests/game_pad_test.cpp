@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/crafting.h"
@@ -536,4 +537,51 @@ TEST_F(GamePadGame, APadLeftAloneChangesNoFrame) {
     ASSERT_TRUE(without.game->enter_world("alpha"));
     same_frames(40);
     EXPECT_FALSE(input->held().pad_cursor);
+}
+
+// A joystick SDL has no mapping for is no gamepad to the game; a mapping line for it in
+// SDL_GAMECONTROLLERCONFIG, as SDL reads it when its subsystem starts, makes it one.
+TEST_F(GamePadInput, AJoystickSdlDoesNotKnowPlaysWithAMappingLine) {
+    const auto attach_plain = [] {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+        d.naxes = 6;
+        d.nbuttons = 15;
+        d.name = "Quarrytale plain stick";
+        return SDL_JoystickAttachVirtualEx(&d);
+    };
+    int index = attach_plain();
+    if (index < 0) GTEST_SKIP() << "SDL's virtual joystick cannot be used here: " << SDL_GetError();
+    input->poll();
+    EXPECT_EQ(input->pads().count(), 0u) << "no mapping: not a gamepad";
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    SDL_JoystickDetachVirtual(index);
+
+    // The line names the joystick's kind with its name's checksum (bytes 2 and 3) left out, as
+    // the mapping lines of SDL's own database do.
+    std::string line(guid);
+    line.replace(4, 4, "0000");
+    line +=
+        ",Quarrytale plain stick,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,rightx:a2,righty:a3,"
+        "lefttrigger:a4,righttrigger:a5,";
+    input.reset();
+    subsystem.reset();
+    ASSERT_EQ(setenv("SDL_GAMECONTROLLERCONFIG", line.c_str(), 1), 0);
+    subsystem = std::make_unique<GamePadSubsystem>();
+    input = std::make_unique<SdlInput>(window.get(), renderer.get(), Size{800, 600});
+    index = attach_plain();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    input->poll();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    EXPECT_EQ(input->pads().count(), 1u);
+    SDL_JoystickSetVirtualButton(stick, 0, 1);
+    SDL_JoystickUpdate();
+    const auto events = pad_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].is_pad_press(PadButton::a));
+    SDL_JoystickClose(stick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
 }
