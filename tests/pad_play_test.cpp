@@ -9,6 +9,7 @@
 
 #include "core/start_highlight.h"
 #include "core/world_text.h"
+#include "draw/recording_canvas.h"
 #include "shell/game.h"
 #include "support.h"
 
@@ -103,6 +104,36 @@ TEST(PadStartHighlight, MovesOverTheButtonAndTheWorldsAndScrollsTheList) {
     h.move(-100, menu, screen);
     EXPECT_EQ(h.at, 0u);
     EXPECT_EQ(menu.first_line, 1u) << "the button is always on the screen";
+
+    // Drawn over what it is on, and not at all for a world the wheel scrolled off the panel.
+    RecordingCanvas c(screen, [](const Font&, std::string_view) { return 0; });
+    const auto outlines = [&] {
+        c.clear();
+        h.draw(c, menu, screen);
+        std::vector<Rect> out;
+        for (const DrawCall& call : c.calls())
+            if (call.kind == DrawCall::Kind::outline) out.push_back(call.rect);
+        return out;
+    };
+    const Rect b = menu.make_button;
+    const Rect ring{b.x - 3, b.y - 3, b.w + 6, b.h + 6};
+    EXPECT_EQ(outlines(), std::vector<Rect>{ring});
+    h.move(2, menu, screen);  // w1, on the panel's top line
+    EXPECT_EQ(outlines(), std::vector<Rect>{StartMenu::line_rect(0, screen)});
+    menu.first_line = 2;  // the wheel turned away from it
+    EXPECT_TRUE(outlines().empty());
+    menu.first_line = 0;
+    h.move(1, menu, screen);  // w2
+    EXPECT_EQ(outlines(), std::vector<Rect>{StartMenu::line_rect(2, screen)});
+    menu.first_line = 3;  // w2 above the panel's top
+    EXPECT_TRUE(outlines().empty());
+    menu.first_line = 0;
+    h.move(static_cast<int>(shown), menu, screen);  // the d-pad scrolls the list to it
+    EXPECT_EQ(outlines(), std::vector<Rect>{StartMenu::line_rect(shown - 1, screen)});
+    menu.first_line = 0;  // below the panel's last line
+    EXPECT_TRUE(outlines().empty());
+    h.shown = false;
+    EXPECT_TRUE(outlines().empty());
 }
 
 // On the start screen: the d-pad moves the highlight, A enters the world under it (a world that

@@ -37,7 +37,11 @@ void StartHighlight::draw(Canvas& screen, const StartMenu& menu, Size screen_siz
                        colour, thickness);
         return;
     }
-    if (at > menu.worlds.size() || at - 1 < menu.first_line) return;
+    // A world the wheel has scrolled off the panel shows no highlight until the d-pad brings it
+    // back.
+    if (at > menu.worlds.size() || at - 1 < menu.first_line ||
+        at - 1 >= menu.first_line + StartMenu::lines_in_panel(screen_size))
+        return;
     screen.outline(StartMenu::line_rect(at - 1 - menu.first_line, screen_size), colour, thickness);
 }
 
