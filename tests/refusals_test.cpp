@@ -356,3 +356,28 @@ TEST(Refusals, EnteringAWorldForgetsTheLastWorldsNotice) {
     s.enter("v", flat_world());
     EXPECT_FALSE(s.game->mining_refusal.showing());
 }
+
+TEST(Refusals, AWorldThatCouldNotBeMadeIsToldWithTheCause) {
+    // Each step of writing the new world's files failing in turn: the band tells the name and
+    // the cause, and the name stays to be tried again.
+    for (const FaultyFiles::Step step : FaultyFiles::write_steps) {
+        SCOPED_TRACE(FaultyFiles::name(step));
+        FaultyFiles files;
+        Session s(files);
+        start_typing(s);
+        s.frame({key("cav")});
+        files.fail(step, 1);
+        testing::internal::CaptureStderr();
+        s.frame({enter});
+        testing::internal::GetCapturedStderr();
+        files.heal();
+        ASSERT_TRUE(s.game->start_menu.in_start_menu);
+        EXPECT_EQ(s.game->start_menu.refusal.text(),
+                  "Cannot make \"cav\": " + FaultyFiles::reason(step));
+        EXPECT_EQ(texts_in(s, StartMenu::notice_rect(Game::screen_size)),
+                  (std::vector<std::string>{s.game->start_menu.refusal.text()}));
+        s.frame({enter});
+        EXPECT_FALSE(s.game->start_menu.in_start_menu);
+        EXPECT_FALSE(s.game->start_menu.refusal.showing());
+    }
+}

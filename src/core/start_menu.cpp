@@ -111,7 +111,17 @@ bool StartMenu::handle_event(const Event& event) {
                 refusal.tell(mask_controls(why));
                 return false;
             }
-            return store_.make_world(world_make_name);
+            if (store_.make_world(world_make_name)) return true;
+            {
+                // The store has put the whole line on stderr; the band tells the cause the
+                // system gave, its last part ("No space left on device").
+                const std::string line = store_.last_failure_line();
+                const std::size_t cause = line.rfind(": ");
+                refusal.tell(mask_controls(
+                    "Cannot make \"" + world_make_name +
+                    "\": " + (cause == std::string::npos ? line : line.substr(cause + 2))));
+            }
+            return false;
         case Key::backspace:
             pop_code_point(world_make_name);
             return false;

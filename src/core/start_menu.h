@@ -62,8 +62,8 @@ class StartMenu {
     std::size_t first_line = 0;
     // Why the last chosen world could not be entered; empty when nothing failed.
     std::string notice;
-    // Why the name typed was refused, while the name is typed: from the Return that was refused
-    // to the next key press or click, or for a few seconds.
+    // Why the name typed was refused, or its world could not be made, while the name is typed:
+    // from the Return that was refused to the next key press or click, or for a few seconds.
     PassingNotice refusal;
 
   private:
