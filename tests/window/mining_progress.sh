@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# With "show_mining_progress": true in the settings file: the grass cell under the pointer has a
-# white outline, the cell being mined shows dark cracks while the button is held, and once it
-# broke the hole shows sky with neither cracks nor outline (nothing is selected, so nothing
-# could be placed there).
+# With "show_mining_progress": true in the settings file: the cell under the pointer (stone in
+# the grass row, so that its 2 s of mining leave time to look) has a white outline, it shows
+# dark cracks while the button is held and none after the release, and once it broke the hole
+# shows sky with neither cracks nor outline (nothing is selected, so nothing could be placed
+# there).
 source "$(dirname "$0")/lib.sh"
 qt_init "$@"
 qt_assets link
 qt_save_folders
 qt_write_flat_world
+python3 - "$WORK/worlds/flat.json" <<'PY'
+import json, sys
+grid = json.load(open(sys.argv[1]))
+grid[10][7] = "stone"
+json.dump(grid, open(sys.argv[1], "w"))
+PY
 mkdir -p "$QT_TMP/config/quarrytale"
 printf '{"show_mining_progress": true}\n' >"$QT_TMP/config/quarrytale/settings.json"
 qt_start_xvfb
@@ -37,11 +44,11 @@ has_cracks() {
 }
 
 xdotool mousemove --window "$WID" $((x0 + QT_TILE / 2)) $((y0 + QT_TILE / 2))
-qt_wait_for 2 "a white outline on grass cell ($col,10) at ($x0,$y0) under the pointer" outlined
+qt_wait_for 2 "a white outline on stone cell ($col,10) at ($x0,$y0) under the pointer" outlined
 [ "$(cracks "$QT_LAST_SHOT")" = 0 ] || qt_fail "cracks on the cell before it was pressed [$(basename "$QT_LAST_SHOT")]"
 
 xdotool mousedown 1
-qt_wait_for 2 "cracks on grass cell ($col,10) while the button is held" has_cracks
+qt_wait_for 2 "cracks on stone cell ($col,10) while the button is held" has_cracks
 xdotool mouseup 1
 # The release stops the mining: the cell stays, uncracked, and outlined.
 no_cracks() {
@@ -49,8 +56,8 @@ no_cracks() {
 }
 qt_wait_for 2 "the cracks to go after the release" no_cracks
 
-qt_click_hold $((x0 + QT_TILE / 2)) $((y0 + QT_TILE / 2)) 1.5
-qt_wait_for 3 "grass cell ($col,10) to show sky after holding the left button on it for 1.5 s" \
+qt_click_hold $((x0 + QT_TILE / 2)) $((y0 + QT_TILE / 2)) 3.5
+qt_wait_for 3 "stone cell ($col,10) to show sky after holding the left button on it for 3.5 s" \
     qt_cell_is_sky "$x0" "$y0"
 not_outlined "$QT_LAST_SHOT" || qt_fail "the hole is outlined with nothing selected to place [$(basename "$QT_LAST_SHOT")]"
 qt_log "passed"
