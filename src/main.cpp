@@ -136,6 +136,7 @@ int main(int argc, char* argv[]) {
         // own.
         Settings chosen = settings.values();
         game.muted = chosen.muted;
+        game.show_mining_progress = settings.values().show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
