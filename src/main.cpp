@@ -137,6 +137,7 @@ int main(int argc, char* argv[]) {
         // own.
         Settings chosen = settings.values();
         game.muted = chosen.muted;
+        game.show_mining_progress = settings.values().show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.

@@ -321,3 +321,27 @@ TEST(PadWorldScreen, ATapOfAOrTheDpadIsNotLost) {
         EXPECT_EQ(g.player.rect.x, x1) << "one step only";
     }
 }
+
+// With mining progress shown, the outline of the cell a press would act on follows the gamepad's
+// cursor while it shows, and the pointer otherwise.
+TEST(PadWorldScreen, TheCellOutlineFollowsTheCursorWhileItShows) {
+    Session s;
+    enter_standing(s);
+    s.game->show_mining_progress = true;
+    const auto outlined = [&](const HeldInput& held) {
+        s.frame({}, held);
+        std::vector<Rect> out;
+        for (const DrawCall& c : s.recording().calls())
+            if (c.kind == DrawCall::Kind::outline && c.thickness == 2) out.push_back(c.rect);
+        return out;
+    };
+    const Point grass = cell_point(7, 10), other = cell_point(12, 11);
+    const Rect grass_square{grass.x - 16, grass.y - 16, 32, 32};
+    const Rect other_square{other.x - 16, other.y - 16, 32, 32};
+    HeldInput held = cursor_at(grass.x, grass.y);
+    held.mouse_x = other.x;
+    held.mouse_y = other.y;
+    EXPECT_EQ(outlined(held), std::vector<Rect>{grass_square});
+    held.pad_cursor = false;
+    EXPECT_EQ(outlined(held), std::vector<Rect>{other_square});
+}

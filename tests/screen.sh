@@ -44,3 +44,14 @@ QT_WORLD_LEFT_X=272  # QT_PLAYER_X - 128
 QT_DIRT_ROW_Y=450
 # The hotbar's first slot (X Y W H).
 QT_SLOT0='20 510 64 64'
+# The start screen's notice band, filled with this colour while a notice shows.
+NOTICE_BAND_FILL=160,100,60
+# The speaker-off mark of the muted sound (X Y W H) on the world and crafting screens, and two of
+# its points: one on the red cross, one on the white speaker.
+QT_MUTED_MARK='768 36 24 24'
+QT_MUTED_CROSS_X=782
+QT_MUTED_CROSS_Y=42
+MUTED_CROSS=210,36,36
+QT_MUTED_SPEAKER_X=772
+QT_MUTED_SPEAKER_Y=46
+MUTED_SPEAKER=236,236,240

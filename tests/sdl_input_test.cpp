@@ -288,3 +288,20 @@ TEST_F(SdlWindowKeys, TheBindingsSetAreThoseOfTheNextPoll) {
     EXPECT_EQ(events[2].actions, ActionSet{});  // nor does E open crafting
     EXPECT_EQ(events[3].actions, ActionSet{Action::walk_left});
 }
+
+// Return bound to jump jumps, and Alt+Return is still the window's fullscreen toggle alone.
+TEST_F(SdlWindowKeys, AltReturnStaysTheWindowsWhateverReturnIsBoundTo) {
+    SdlInput input = open(800, 600);
+    input.set_bindings(KeyBindings::from_settings({{"jump", {"Return"}}}, "settings"));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+    key(SDLK_RETURN);
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::enter);
+    EXPECT_EQ(events[0].actions, ActionSet{Action::jump});
+    EXPECT_TRUE(input.take_fullscreen_toggle());
+}

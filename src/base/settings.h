@@ -30,6 +30,8 @@ struct Settings {
     // The sound: its volume from 0 to 100, and whether it is muted.
     int volume = 80;
     bool muted = false;
+    // Whether a tile being mined shows cracks and the tile under the pointer an outline.
+    bool show_mining_progress = false;
     // The keys the player bound, action by action: each action's name in the file with the SDL
     // names of its keys, in the file's order. An action not listed has its default keys (see
     // input/actions.h); the names are checked against SDL's where the keys are read
@@ -67,6 +69,7 @@ inline constexpr SettingKey setting_keys[] = {
     {"window_size", &Settings::window_size, 1, 1 << 15},
     {"volume", &Settings::volume, 0, 100},
     {"muted", &Settings::muted},
+    {"show_mining_progress", &Settings::show_mining_progress},
     {"keys", &Settings::keys},
 };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "base/report.h"
+#include "core/item_settings.h"
+#include "core/refusals.h"
 #include "core/text.h"
 
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
@@ -13,6 +15,7 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       hotbar({}, screen_size, images.item_images),
       craft_menu(images.item_images),
       start_menu(store.get_world_names(), store),
+      marks_(images.mark_images),
       font_(font),
       small_font_(small_font),
       pad_cursor_(images.pad_cursor_image),
@@ -106,6 +109,7 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     const auto chosen = start_menu.update(screen, screen_size, font_, pointer);
     start_highlight.draw(screen, start_menu, screen_size);
     start_menu.draw_notice(screen, screen_size, small_font_);
+    start_menu.refusal.frame_drawn();
     if (!pointer.mouse_left) failed_choice_.reset();
     // A world entered by this frame's events is the one played: a line held over is not entered
     // after it.
@@ -172,6 +176,7 @@ bool Game::start_game(const std::string& name) {
     play_frames_ = 0;
     save_wanted_ = false;
     autosave_notice.clear();
+    mining_refusal.clear();
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
@@ -202,6 +207,12 @@ void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (e.type == Event::Type::quit) running = false;
     }
     craft_menu.draw(screen, screen_size, font_);
+    // The hints show once a craft was refused on this opening, or always with mining progress.
+    if (craft_menu.refused_since_open || show_mining_progress)
+        craft_menu.draw_hints(screen, small_font_, hotbar.items);
+    craft_menu.draw_refusal(screen, screen_size, small_font_);
+    craft_menu.refusal.frame_drawn();
+    if (muted) draw_muted_mark(screen);
     draw_pad_cursor(screen, held);
 }
 
@@ -218,6 +229,9 @@ void Game::pad_click(const Event& e, Click what) {
 
 void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
+    // This frame's presses end a refusal told before them; the tile that breaks now is told
+    // after them.
+    for (const Event& e : events) mining_refusal.take(e);
     mining_countdown();
     screen.fill(sky);
     // A key pressed in this frame walks or jumps in it even when it was let go before the frame
@@ -271,10 +285,60 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     tilemap.update_see_tiles(screen_size, cam_x, cam_y);
 
     tilemap.draw(screen, cam_x, cam_y);
+    if (show_mining_progress) draw_mining_progress(screen, held);
     player.draw(screen, cam_x, cam_y);
+    mining_refusal.draw(screen, mining_refusal_rect, {60, 40, 20}, {255, 255, 255}, small_font_);
+    mining_refusal.frame_drawn();
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
+    if (muted) draw_muted_mark(screen);
     draw_pad_cursor(screen, held);
+}
+
+std::optional<Game::Cell> Game::cell_to_act_on(int px, int py) const {
+    // A press over the bar is the bar's.
+    if (hotbar.rect.contains(px, py)) return std::nullopt;
+    const long long ts = tilemap.tile_size;
+    const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
+    const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
+    if (!tilemap.see_tiles.has_cell(cx, cy)) return std::nullopt;
+    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    if (seen != tile::air) {
+        if (!tile_mining(tilemap.see_tiles.name_of(seen))) return std::nullopt;
+        return Cell{cx, cy};
+    }
+    // Air takes a block of the selected item while some is held, but never over the player.
+    if (!hotbar.selected_item || item_type_of(*hotbar.selected_item) != ItemType::block ||
+        hotbar.items.get(*hotbar.selected_item) <= 0)
+        return std::nullopt;
+    const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),
+                      tilemap.tile_size, tilemap.tile_size};
+    const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w,
+                         player.rect.h};
+    if (on_screen.overlaps(square)) return std::nullopt;
+    return Cell{cx, cy};
+}
+
+void Game::draw_mining_progress(Canvas& screen, const HeldInput& held) const {
+    const int ts = tilemap.tile_size;
+    if (mineing && mine_time_ > 0) {
+        const int done = std::clamp(mine_time_ - mine_timer, 0, mine_time_);
+        const int stage = std::min(crack_stages - 1, done * crack_stages / mine_time_);
+        if (const Image* crack = marks_.find("crack_" + std::to_string(stage + 1)))
+            screen.image(*crack, static_cast<int>(mine_pos.x * static_cast<long long>(ts) - cam_x),
+                         static_cast<int>(mine_pos.y * static_cast<long long>(ts) - cam_y));
+    }
+    // The outline is under the gamepad's cursor while it shows, else under the pointer.
+    const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
+    const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
+    if (const auto cell = cell_to_act_on(px, py))
+        screen.outline({static_cast<int>(cell->x * static_cast<long long>(ts) - cam_x),
+                        static_cast<int>(cell->y * static_cast<long long>(ts) - cam_y), ts, ts},
+                       {255, 255, 255}, 2);
+}
+
+void Game::draw_muted_mark(Canvas& screen) const {
+    if (const Image* mark = marks_.find("muted")) screen.image(*mark, muted_mark_x, muted_mark_y);
 }
 
 void Game::mining_countdown() {
@@ -294,6 +358,8 @@ void Game::mining_countdown() {
     if (mining && mining->power <= hotbar.mine_power && !mining->drop.empty()) {
         hotbar.items.add(mining->drop, 1);
         sounds.push_back(Sound::pickup);
+    } else if (std::string why = power_refusal(name, hotbar.mine_power); !why.empty()) {
+        mining_refusal.tell(std::move(why));
     }
 }
 

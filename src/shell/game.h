@@ -11,6 +11,7 @@
 #include "core/hotbar.h"
 #include "core/image_loader.h"
 #include "core/notice_band.h"
+#include "core/passing_notice.h"
 #include "core/player.h"
 #include "core/sound_events.h"
 #include "core/start_highlight.h"
@@ -95,6 +96,8 @@ class Game {
     // Whether the sound is muted, as the player's settings have it; the mute action (M by
     // default) on the world and crafting screens mutes and unmutes.
     bool muted = false;
+    // Whether cracks show how far a tile is mined and an outline the tile under the pointer.
+    bool show_mining_progress = false;
     // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
     // autosave off, on a loss of the focus too. Any other number of minutes (at most a day) is the
     // nearest whole number of frames, at least one.
@@ -108,6 +111,17 @@ class Game {
     std::string autosave_notice;
     // The band at the top of the world screen where a failed autosave is told.
     static constexpr Rect autosave_notice_rect{0, 0, screen_size.w, 28};
+    // Why the last tile broken dropped nothing, told in a band just above the bar until the next
+    // key press or click, or for a few seconds.
+    PassingNotice mining_refusal;
+    static constexpr Rect mining_refusal_rect{0, screen_size.h - 100 - 28, screen_size.w, 28};
+    // Where the mark of the muted sound is drawn on the world and crafting screens: the top
+    // right corner, below the autosave band.
+    static constexpr int muted_mark_x = screen_size.w - 8 - 24;
+    static constexpr int muted_mark_y = autosave_notice_rect.h + 8;
+    // The tile under the pointer that a press would act on with the selected item (mine it, or
+    // place a block there), from the camera and window of this frame; none over the bar.
+    std::optional<Cell> cell_to_act_on(int px, int py) const;
 
   private:
     void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
@@ -139,7 +153,11 @@ class Game {
     // Takes the result of a finished autosave (waiting for it with `wait`).
     void take_autosave_result(bool wait);
     void draw_autosave_notice(Canvas& screen) const;
+    // The cracks of the tile being mined and the outline of the tile under the pointer.
+    void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
+    void draw_muted_mark(Canvas& screen) const;
 
+    const NamedImages& marks_;
     const Font& font_;
     const Font& small_font_;
     const Image& pad_cursor_;
