@@ -191,8 +191,8 @@ TEST(PadStartScreen, AWorldThatCannotBeMadeIsTold) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(s.game->start_menu.in_start_menu);
     EXPECT_FALSE(s.game->in_world_name);
-    EXPECT_NE(s.game->start_menu.notice.find("world-1"), std::string::npos)
-        << s.game->start_menu.notice;
+    EXPECT_EQ(s.game->start_menu.notice,
+              "Cannot make \"world-1\": " + FaultyFiles::reason(FaultyFiles::Step::rename));
     EXPECT_NE(err.find("world-1"), std::string::npos) << err;
 }
 

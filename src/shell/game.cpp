@@ -149,7 +149,12 @@ void Game::start_screen_pad_choice() {
         return;
     }
     if (!store_.make_world(*name)) {
-        start_menu.notice = mask_controls(store_.last_error);
+        // As a typed name's refusal tells it: the cause the system gave, the line's last part.
+        const std::string& line = store_.last_error;
+        const std::size_t cause = line.rfind(": ");
+        start_menu.notice =
+            mask_controls("Cannot make \"" + *name +
+                          "\": " + (cause == std::string::npos ? line : line.substr(cause + 2)));
         return;
     }
     if (enter_world(*name)) {
