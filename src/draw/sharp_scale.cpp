@@ -48,48 +48,59 @@ ScaleTable scale_table(Size frame, const FrameFit& fit) {
 }
 
 namespace {
-std::uint32_t channel(std::uint32_t p, int shift) {
-    return (p >> shift) & 0xFFu;
+// Two channels at a time: 0x00XX00XX lanes, each weighted in 1/128 and shifted alone (a lane
+// never reaches past 16 bits: 255 × 128 < 65536), so each is exactly floor(sum / 128).
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w1) {
+    const std::uint32_t w0 = scale_weight_one - w1;
+    const std::uint32_t even = (((a & 0xFF00FFu) * w0 + (b & 0xFF00FFu) * w1) >> 7) & 0xFF00FFu;
+    const std::uint32_t odd =
+        ((((a >> 8) & 0xFF00FFu) * w0 + ((b >> 8) & 0xFF00FFu) * w1) >> 7) & 0xFF00FFu;
+    return even | (odd << 8);
 }
 
-// A row of the frame along the column taps: weights summed in 1/128, one shift.
+// A pixel's channels 0 and 2 (`shift` 0) or 1 and 3 (`shift` 8) in the 32-bit lanes of a word,
+// room for sums of both directions' weights (255 × 128 × 128 < 2^22).
+std::uint64_t lanes(std::uint32_t p, int shift) {
+    const std::uint32_t two = (p >> shift) & 0xFF00FFu;
+    return (two & 0xFFu) | (static_cast<std::uint64_t>(two >> 16) << 32);
+}
+std::uint32_t unlanes(std::uint64_t sum) {
+    const std::uint64_t two = (sum >> 14) & 0x000000FF000000FFull;
+    return static_cast<std::uint32_t>(two | (two >> 16));
+}
+
+// A row of the frame along the column taps.
 void scale_row(const std::vector<ScaleTap>& columns, const std::uint32_t* row, std::uint32_t* out) {
     for (const ScaleTap& c : columns) {
         const std::uint32_t a = row[c.first];
-        if (c.weight == 0) {
-            *out++ = a;
-            continue;
-        }
-        const std::uint32_t b = row[c.second];
-        const auto w1 = static_cast<std::uint32_t>(c.weight);
-        const std::uint32_t w0 = scale_weight_one - w1;
-        std::uint32_t p = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            p |= ((w0 * channel(a, shift) + w1 * channel(b, shift)) >> 7) << shift;
-        *out++ = p;
+        *out++ = c.weight == 0 ? a : blend(a, row[c.second], static_cast<std::uint32_t>(c.weight));
     }
 }
 
-// Two rows of the frame blended down (weight `w1` of the second), then along the column taps;
-// both sums are taken before the one shift by 14, so no rounding comes between them.
+// Two rows of the frame blended down (`weight` of the second), then along the column taps. A
+// column of one frame pixel shows the rows' blend (the sum of both shifted once); one across two
+// frame pixels sums all four before its one shift by 14, so no rounding comes between them.
 void scale_rows(const std::vector<ScaleTap>& columns, const std::uint32_t* first,
-                const std::uint32_t* second, int weight, std::vector<std::uint16_t>& sums,
-                int width, std::uint32_t* out) {
+                const std::uint32_t* second, int weight, std::vector<std::uint32_t>& down,
+                std::uint32_t* out) {
     const auto v1 = static_cast<std::uint32_t>(weight);
-    const std::uint32_t v0 = scale_weight_one - v1;
-    sums.resize(static_cast<std::size_t>(width) * 4);
-    for (int x = 0; x < width; ++x)
-        for (int k = 0; k < 4; ++k)
-            sums[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(k)] =
-                static_cast<std::uint16_t>(v0 * channel(first[x], 8 * k) +
-                                           v1 * channel(second[x], 8 * k));
+    for (std::size_t x = 0; x < down.size(); ++x) down[x] = blend(first[x], second[x], v1);
+    const std::uint64_t v0 = scale_weight_one - v1;
     for (const ScaleTap& c : columns) {
-        const std::uint16_t* a = &sums[static_cast<std::size_t>(c.first) * 4];
-        const std::uint16_t* b = &sums[static_cast<std::size_t>(c.second) * 4];
-        const auto w1 = static_cast<std::uint32_t>(c.weight);
-        const std::uint32_t w0 = scale_weight_one - w1;
+        if (c.weight == 0) {
+            *out++ = down[static_cast<std::size_t>(c.first)];
+            continue;
+        }
+        const std::uint32_t a0 = first[c.first], a1 = first[c.second];
+        const std::uint32_t c0 = second[c.first], c1 = second[c.second];
+        const auto w1 = static_cast<std::uint64_t>(c.weight);
+        const std::uint64_t w0 = scale_weight_one - w1;
         std::uint32_t p = 0;
-        for (int k = 0; k < 4; ++k) p |= ((w0 * a[k] + w1 * b[k]) >> 14) << (8 * k);
+        for (const int shift : {0, 8}) {
+            const std::uint64_t sum = (lanes(a0, shift) * v0 + lanes(c0, shift) * v1) * w0 +
+                                      (lanes(a1, shift) * v0 + lanes(c1, shift) * v1) * w1;
+            p |= unlanes(sum) << shift;
+        }
         *out++ = p;
     }
 }
@@ -99,8 +110,13 @@ void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
                  std::ptrdiff_t out_pitch) {
     if (table.columns.empty()) return;
     int width = 0;
-    for (const ScaleTap& c : table.columns) width = std::max({width, c.first + 1, c.second + 1});
-    std::vector<std::uint16_t> sums;
+    bool identity = true;  // each column its own frame pixel: rows are copied as they are
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const ScaleTap& c = table.columns[i];
+        width = std::max({width, c.first + 1, c.second + 1});
+        identity = identity && c.weight == 0 && c.first == static_cast<int>(i);
+    }
+    std::vector<std::uint32_t> down(static_cast<std::size_t>(width));
     const std::size_t row_bytes = table.columns.size() * sizeof(std::uint32_t);
     for (std::size_t y = 0; y < table.rows.size(); ++y) {
         std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
@@ -111,11 +127,13 @@ void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
         }
         const std::uint32_t* first =
             frame.pixels + static_cast<std::ptrdiff_t>(r.first) * frame.pitch;
-        if (r.weight == 0)
+        if (r.weight == 0 && identity)
+            std::memcpy(to, first, row_bytes);
+        else if (r.weight == 0)
             scale_row(table.columns, first, to);
         else
             scale_rows(table.columns, first,
                        frame.pixels + static_cast<std::ptrdiff_t>(r.second) * frame.pitch, r.weight,
-                       sums, width, to);
+                       down, to);
     }
 }
