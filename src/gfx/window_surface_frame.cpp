@@ -38,6 +38,12 @@ bool WindowSurfaceFrame::show(const SDL_Surface& frame, bool whole,
         table_ = scale_table(frame_, fit_);
         whole = true;
     }
+    // A surface made anew (SDL makes one after the window's size changed, even back to the same
+    // size) holds nothing of what was shown.
+    if (out != surface_) {
+        surface_ = out;
+        whole = true;
+    }
     const Rect& v = fit_.view;
     if (v.w <= 0 || v.h <= 0) {
         if (pace) pace();

@@ -37,7 +37,8 @@ class WindowSurfaceFrame {
   private:
     SDL_Window* window_;
     Size frame_;
-    Size out_{};  // the surface's size when the table was made
+    Size out_{};                            // the surface's size when the table was made
+    const SDL_Surface* surface_ = nullptr;  // the surface last shown in
     FrameFit fit_;
     ScaleTable table_;
     std::vector<std::uint32_t> staging_;  // the view's pixels, for a surface of another format
