@@ -28,7 +28,7 @@
 #      CPU time, the X server's CPU added to each               game / bare <= 1.0
 #      frames a second (bench/frame_rate: the window's damage)  game >= 59 (60 less the
 #        counter's and the frame clock's slack: bare_sdl shows 59.5 to 59.6)
-#      CPU time, the game through GL / logical_sdl              gl / logical <= 1.2
+#      CPU time a frame shown, the game through GL / logical_sdl  gl / logical <= 1.2
 #    Each CPU time is also split into the program's own threads and the GL driver's (llvmpipe's
 #    workers).
 #    A first frame is the first moment the program's window is viewable and shows a pixel that
@@ -478,8 +478,10 @@ if os.path.exists(path):
                        with_x(f"walk_{w}") / with_x(f"bare_{w}") if with_x(f"bare_{w}") > 0 else None, 1.0))
         ratios.append((f"CPU walking fullscreen at {size}, game / bare (the programs alone)",
                        f(f"walk_{w}_cpu_s") / f(f"bare_{w}_cpu_s") if f(f"bare_{w}_cpu_s") > 0 else None, 1.0))
-        ratios.append((f"CPU walking fullscreen at {size} through GL, game / logical_sdl",
-                       f(f"walkgl_{w}_cpu_s") / f(f"logical_{w}_cpu_s") if f(f"logical_{w}_cpu_s") > 0 else None, 1.2))
+        # Per frame shown: through GL either may fall behind the pace, and fewer frames cost less.
+        per_frame = lambda who: f(f"{who}_cpu_s") / max(f(f"{who}_fps"), 0.1)
+        ratios.append((f"CPU a frame walking fullscreen at {size} through GL, game / logical_sdl",
+                       per_frame(f"walkgl_{w}") / per_frame(f"logical_{w}") if f(f"logical_{w}_cpu_s") > 0 else None, 1.2))
         ratios.append((f"frames a second walking fullscreen at {size}, game", f(f"walk_{w}_fps"), 59, ">="))
     ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
     ratios.append(("start-up, game / bare",
