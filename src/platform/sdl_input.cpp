@@ -43,10 +43,15 @@ bool is_fullscreen_toggle(const SDL_Keysym& k) {
 }  // namespace
 
 SdlInput::Mapped SdlInput::to_frame(int x, int y) const {
-    if (!window_ || !renderer_) return {x, y, true};
+    if (!window_) return {x, y, true};
     Size window, output;
     SDL_GetWindowSize(window_, &window.w, &window.h);
-    if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) output = window;
+    // Without a renderer the frame is laid into the window's surface, of its pixel size.
+    if (renderer_) {
+        if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) output = window;
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &output.w, &output.h);
+    }
     const FramePoint p = frame_point(frame_, window, output, x, y);
     return {p.x, p.y, p.inside};
 }

@@ -29,7 +29,8 @@ class SdlInput {
   public:
     // Without a window, pointer positions are taken as they come (frame and window alike).
     SdlInput() = default;
-    // For `window`, drawn through `renderer`, showing frames of `frame` pixels.
+    // For `window`, drawn through `renderer` (none: into the window's surface), showing frames
+    // of `frame` pixels.
     SdlInput(SDL_Window* window, SDL_Renderer* renderer, Size frame)
         : window_(window), renderer_(renderer), frame_(frame), pads_(frame) {}
     // Every event pending since the last call, in arrival order.
