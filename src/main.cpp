@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "core/image_loader.h"
 #include "core/world_store.h"
+#include "draw/frame_fit.h"
 #include "draw/presentation.h"
 #include "files/posix_files.h"
 #include "frame_clock/frame_clock.h"
@@ -116,14 +117,28 @@ int main(int argc, char* argv[]) {
     if (!asked_way.error.empty()) report(asked_way.error);
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SdlCanvas> canvas;
+    // GL rasterised on the CPU still draws the frame when the window shows it at a whole scale
+    // (its own size, or squares of 2, 3, ... pixels), so that picture stays the one GL has always
+    // shown there; the window's surface takes every fractional scale, where GL costs most. SDL's
+    // own software renderer draws into the window's surface itself, and goes.
+    bool gl_at_whole_scales = false;
     if (asked_way.presentation != Presentation::software) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
         if (renderer && asked_way.presentation == Presentation::automatic &&
-            renderer_draws_on_cpu(renderer.get()))
-            renderer.reset();
+            renderer_draws_on_cpu(renderer.get())) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRendererInfo(renderer.get(), &info) != 0 ||
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+                renderer.reset();
+            else
+                gl_at_whole_scales = true;
+        }
     }
-    if (!renderer && asked_way.presentation != Presentation::gl)
+    if ((!renderer || gl_at_whole_scales) && asked_way.presentation != Presentation::gl)
         canvas = SdlCanvas::on_window_surface(window.get(), Game::screen_size);
+    std::unique_ptr<SdlCanvas> whole_scale_canvas;
+    if (canvas && gl_at_whole_scales)
+        whole_scale_canvas = std::make_unique<SdlCanvas>(renderer.get(), Game::screen_size);
     // Without a surface (SDL 2 under Wayland), or when GL was asked for: a renderer.
     if (!canvas && !renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
     if (!canvas && !renderer)
@@ -168,12 +183,26 @@ int main(int argc, char* argv[]) {
         // The settings as last asked to be written: a write that failed (a full disk) is tried
         // again at the next change and at exit, not in every frame.
         Settings asked = settings.values();
+        SdlCanvas* shown = nullptr;
         while (game.running) {
             const auto events = input.poll();
             if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             window_state.frame();
-            if (input.take_redraw_request()) canvas->invalidate();
-            game.frame(events, input.held(), *canvas);
+            // The canvas that shows this frame: the renderer's at a whole scale when it is kept
+            // for those, else the one chosen above. One taken over draws in full.
+            SdlCanvas* drawn = canvas.get();
+            if (whole_scale_canvas) {
+                int w = 0, h = 0;
+                if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 &&
+                    fit_frame(Game::screen_size, {w, h}).whole)
+                    drawn = whole_scale_canvas.get();
+            }
+            if (drawn != shown) {
+                drawn->invalidate();
+                shown = drawn;
+            }
+            if (input.take_redraw_request()) drawn->invalidate();
+            game.frame(events, input.held(), *drawn);
             chosen.muted = game.muted;
             sound.play(game.sounds, chosen);
             if (chosen != asked) {
@@ -181,7 +210,7 @@ int main(int argc, char* argv[]) {
                 asked = chosen;
             }
             // The frame clock holds the pace between the window's presents.
-            canvas->present([&clock] { clock.wait(); });
+            drawn->present([&clock] { clock.wait(); });
         }
         window_state.at_exit();
         if (chosen != settings.values()) settings.save(chosen);
