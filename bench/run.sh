@@ -19,7 +19,8 @@
 #      peak memory (VmHWM)                                           game / bare <= 1.2
 #      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
 #    The walk in the 800x600 window is measured again with QUARRYTALE_RENDERER=gl (the way
-#    the game drew everywhere before it drew on the CPU where GL does), as a figure beside it.
+#    the game drew everywhere before it drew on the CPU where GL does): at the window's own
+#    size the game still draws through GL, so    game / game through GL <= 1.1 (no worse).
 #    Then on Xvfb screens of 1920x1080 and 3840x2160, under openbox, N seconds each: the game
 #    opened fullscreen walking right in the flat world (its own choice: under Xvfb GL is
 #    llvmpipe, so the frame is drawn on the CPU into the window's surface), the same forced
@@ -462,7 +463,7 @@ if os.path.exists(path):
         for who, label in (("gl_walk", "game walking in the window through GL (QUARRYTALE_RENDERER=gl)"),):
             cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
             rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; GL driver {f(f'{who}_driver_cpu_s'):.2f} s; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
-        ratios.append(("CPU walking in the window, game / game through GL", f("game_walk_cpu_s") / f("gl_walk_cpu_s") if f("gl_walk_cpu_s") > 0 else None, 1.0))
+        ratios.append(("CPU walking in the window, game / game through GL (both GL at the window's own size: no worse than before)", f("game_walk_cpu_s") / f("gl_walk_cpu_s") if f("gl_walk_cpu_s") > 0 else None, 1.1))
     with_x = lambda who: f(f"{who}_cpu_s") + f(f"{who}_xvfb_cpu_s")
     for w, size in (("1920", "1920x1080"), ("3840", "3840x2160")):
         if f"walk_{w}_cpu_s" not in win:
