@@ -132,10 +132,12 @@ int main(int argc, char* argv[]) {
             return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
         };
         Game game(*images, font, small_font, store, random);
-        // The settings as the player has them now: M mutes in the game, the window changes its
-        // own.
-        Settings chosen = settings.values();
+        // The settings as the player has them now, kept by the game: M mutes in the game, the
+        // settings screen changes what it shows, the window changes its own.
+        Settings& chosen = game.settings;
+        chosen = settings.values();
         game.muted = chosen.muted;
+        game.show_mining_progress = chosen.show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
@@ -150,6 +152,7 @@ int main(int argc, char* argv[]) {
             window_state.frame();
             if (input.take_redraw_request()) canvas.invalidate();
             game.frame(events, input.held(), canvas);
+            if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             chosen.muted = game.muted;
             sound.play(game.sounds, chosen);
             if (chosen != asked) {
@@ -164,7 +167,8 @@ int main(int argc, char* argv[]) {
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;
-        if (input.close_button_pressed())
+        // Save and quit in the game's menu asks as the close button does.
+        if (input.close_button_pressed() || game.quit_from_menu)
             ask = [&] {
                 return ask_after_failed_save(window.get(), game.in_world_name.value_or(""),
                                              store.last_error);

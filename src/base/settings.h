@@ -28,6 +28,8 @@ struct Settings {
     // The sound: its volume from 0 to 100, and whether it is muted.
     int volume = 80;
     bool muted = false;
+    // Whether a tile being mined shows cracks and the tile under the pointer an outline.
+    bool show_mining_progress = false;
 
     bool operator==(const Settings&) const = default;
 };
@@ -58,6 +60,7 @@ inline constexpr SettingKey setting_keys[] = {
     {"window_size", &Settings::window_size, 1, 1 << 15},
     {"volume", &Settings::volume, 0, 100},
     {"muted", &Settings::muted},
+    {"show_mining_progress", &Settings::show_mining_progress},
 };
 
 // What a key takes, as the line about a refused value says it: "a whole number from 0 to 100",

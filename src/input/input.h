@@ -4,7 +4,7 @@
 #include <string>
 
 // The keys the game tells apart; every other key is `other`.
-enum class Key { other, e, m, enter, backspace, left, right, up, left_ctrl };
+enum class Key { other, e, m, enter, backspace, left, right, up, left_ctrl, escape, down };
 
 // One input event as the game sees it. A key held down gives one key press: the platform layer
 // drops the repeats. A key press carries the text the key typed, if any. A turn of the mouse

@@ -26,6 +26,10 @@ Key key_of(SDL_Keycode k) {
             return Key::up;
         case SDLK_LCTRL:
             return Key::left_ctrl;
+        case SDLK_ESCAPE:
+            return Key::escape;
+        case SDLK_DOWN:
+            return Key::down;
         default:
             return Key::other;
     }

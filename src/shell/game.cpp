@@ -5,6 +5,22 @@
 
 #include "core/text.h"
 
+namespace {
+bool is_escape(const Event& e) {
+    return e.type == Event::Type::key_down && e.key == Key::escape;
+}
+
+// The cause the system gave, the last part of the line the store reported ("No space left on
+// device"), with control characters shown as '?'.
+std::string cause_of(const std::string& line) {
+    const std::size_t cause = line.rfind(": ");
+    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return why;
+}
+}  // namespace
+
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
            const RandomSource& random)
     : player(128, 128, 48, 96, images.player_images),
@@ -24,6 +40,10 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         return;
     }
     take_autosave_result(false);
+    if (menu.is_open() || std::any_of(events.begin(), events.end(), is_escape)) {
+        paused_frame(events, held, screen);
+        return;
+    }
     if (craft_menu.is_open)
         craft_screen_frame(events, screen);
     else
@@ -58,12 +78,7 @@ void Game::take_autosave_result(bool wait) {
     }
     // The store has put the whole line on stderr (which file, which step); the band tells the
     // cause the system gave, its last part ("No space left on device").
-    const std::string& line = store_.last_error;
-    const std::size_t cause = line.rfind(": ");
-    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    autosave_notice = "Autosave failed: " + why;
+    autosave_notice = "Autosave failed: " + cause_of(store_.last_error);
 }
 
 void Game::finish_autosave() {
@@ -80,14 +95,34 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
                               Canvas& screen) {
     screen.fill(sky);
     const bool was_making = start_menu.makeing_world;
+    const bool menu_was_open = menu.is_open();
     for (const Event& e : events) {
+        // While the menu shows, it has every event; Esc opens it when no name is typed.
+        if (menu.is_open() || (is_escape(e) && !start_menu.makeing_world)) {
+            if (e.type == Event::Type::quit) running = false;
+            if (menu.is_open())
+                menu_event(e);
+            else
+                menu.act(GameMenu::Action::open_start);
+            continue;
+        }
         if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
             sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
-    const auto chosen = start_menu.update(screen, screen_size, font_, held);
+    // The list takes no hold while the menu shows over it, nor the hold that chose in it.
+    if (menu_was_open || menu.is_open()) hold_until_release_ = true;
+    if (!held.mouse_left) hold_until_release_ = false;
+    HeldInput list_held = held;
+    if (hold_until_release_) list_held.mouse_left = false;
+    if (menu.in_settings()) {
+        const auto asked = settings_screen.update(held, settings);
+        take_asked(asked);
+    }
+    const auto chosen = start_menu.update(screen, screen_size, font_, list_held);
     start_menu.draw_notice(screen, screen_size, small_font_);
+    draw_menu(screen);
     if (!held.mouse_left) failed_choice_.reset();
     if (chosen && chosen != failed_choice_) {
         // A new choice replaces the notice of the last one; the reason it failed is shown from
@@ -148,7 +183,6 @@ void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) 
 void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
     mining_countdown();
-    screen.fill(sky);
     for (const Event& e : events) {
         // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
         craft_menu.handle_event(e, hotbar.items);
@@ -182,10 +216,168 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     cam_y = player.rect.y - screen_size.h / 2;
     tilemap.update_see_tiles(screen_size, cam_x, cam_y);
 
+    world_held_ = held;
+    draw_world(screen, held);
+}
+
+void Game::draw_world(Canvas& screen, const HeldInput& held) const {
+    screen.fill(sky);
     tilemap.draw(screen, cam_x, cam_y);
     player.draw(screen, cam_x, cam_y);
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
+}
+
+void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    // Nothing of the world runs: no physics, no mining, no autosave counted, no sound of it.
+    for (const Event& e : events) {
+        // Back on the start screen: the rest of the events are dropped with the world.
+        if (start_menu.in_start_menu) break;
+        if (e.type == Event::Type::quit) running = false;
+        // A tile is mined only while the button is held, so a release ends the mining.
+        if (e.type == Event::Type::mouse_up && e.button == 1) mineing = false;
+        if (!menu.is_open()) {
+            if (is_escape(e)) menu.act(GameMenu::Action::open_pause);
+            continue;
+        }
+        menu_event(e);
+    }
+    if (start_menu.in_start_menu) {
+        // The world was left: the start screen is drawn at once, taking no hold.
+        start_screen_frame({}, held, screen);
+        return;
+    }
+    if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
+    if (craft_menu.is_open) {
+        screen.fill(sky);
+        craft_menu.draw(screen, screen_size, font_);
+    } else {
+        draw_world(screen, world_held_);
+    }
+    draw_menu(screen);
+}
+
+void Game::menu_event(const Event& e) {
+    using Action = GameMenu::Action;
+    if (menu.in_settings()) {
+        // The screen shows the sound's state as M has left it.
+        settings.muted = muted;
+        take_asked(settings_screen.handle_event(e, settings));
+        return;
+    }
+    if (e.type == Event::Type::mouse_down && e.button == 1) {
+        if (const auto i = menu.item_at(e.x, e.y)) {
+            const auto outcome = menu.choose_item(*i);
+            if (menu.in_settings()) settings_screen.reset();
+            carry_out(outcome);
+        }
+        return;
+    }
+    if (e.type != Event::Type::key_down) return;
+    switch (e.key) {
+        case Key::up:
+            menu_action(Action::up);
+            break;
+        case Key::down:
+            menu_action(Action::down);
+            break;
+        case Key::enter:
+            menu_action(Action::choose);
+            break;
+        case Key::escape:
+            menu_action(Action::back);
+            break;
+        default:
+            break;
+    }
+}
+
+void Game::menu_action(GameMenu::Action action) {
+    using Action = GameMenu::Action;
+    if (action == Action::open_pause && start_menu.in_start_menu) return;
+    if (action == Action::open_start && !start_menu.in_start_menu) return;
+    if (menu.in_settings()) {
+        settings.muted = muted;
+        switch (action) {
+            case Action::up:
+                settings_screen.up();
+                return;
+            case Action::down:
+                settings_screen.down();
+                return;
+            case Action::choose:
+                take_asked(settings_screen.choose(settings));
+                return;
+            case Action::back:
+                take_asked({.back = true});
+                return;
+            default:
+                return;
+        }
+    }
+    const auto outcome = menu.act(action);
+    if (menu.in_settings()) settings_screen.reset();
+    carry_out(outcome);
+}
+
+void Game::carry_out(GameMenu::Outcome outcome) {
+    switch (outcome) {
+        case GameMenu::Outcome::return_to_worlds:
+            return_to_worlds();
+            break;
+        case GameMenu::Outcome::save_and_quit:
+            quit_from_menu = true;
+            running = false;
+            break;
+        case GameMenu::Outcome::quit:
+            running = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void Game::take_asked(const SettingsScreen::Asked& asked) {
+    if (asked.changed) {
+        muted = settings.muted;
+        show_mining_progress = settings.show_mining_progress;
+        autosave_period = autosave_period_of(settings.autosave_minutes);
+    }
+    if (asked.toggle_fullscreen) fullscreen_toggle_ = !fullscreen_toggle_;
+    if (asked.cue) sounds.push_back(Sound::menu_choice);
+    if (asked.back) {
+        settings_screen.dragging = false;
+        menu.act(GameMenu::Action::back);
+    }
+}
+
+void Game::draw_menu(Canvas& screen) const {
+    if (menu.in_settings()) {
+        screen.fill_layer({0, 0, screen_size.w, screen_size.h}, GameMenu::dim,
+                          GameMenu::dim_opacity);
+        settings_screen.draw(screen, font_, settings);
+    } else {
+        menu.draw(screen, font_);
+    }
+}
+
+bool Game::return_to_worlds() {
+    if (start_menu.in_start_menu) return true;
+    if (!exit_save()) {
+        // Nothing is lost: the world is played on, on the world screen, where the band tells
+        // why until a save works.
+        autosave_notice = "Could not save: " + cause_of(store_.last_error);
+        craft_menu.is_open = false;
+        return false;
+    }
+    store_.leave_world();
+    in_world_name.reset();
+    mineing = false;
+    menu.panel = GameMenu::Panel::closed;
+    failed_choice_.reset();
+    hold_until_release_ = true;
+    start_menu.show_worlds(store_.get_world_names());
+    return true;
 }
 
 void Game::mining_countdown() {

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/settings.h"
 #include "core/crafting.h"
+#include "core/game_menu.h"
 #include "core/generate.h"
 #include "core/hotbar.h"
 #include "core/image_loader.h"
 #include "core/notice_band.h"
 #include "core/player.h"
+#include "core/settings_screen.h"
 #include "core/sound_events.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
@@ -35,6 +39,11 @@
 // it waits for an autosave still running. A failed autosave is told on stderr by the store and
 // in a band at the top of the world screen until a save works; it is tried again at the next
 // period.
+//
+// The game's own menu (GameMenu): Esc on the world or crafting screen pauses the world under a
+// dimmed last frame (no physics, no mining, no autosave counted, no sound of the world) with
+// Resume, Settings, Save and return to the worlds, and Save and quit; Esc on the start screen
+// when no name is typed opens Settings and Quit. The settings screen changes `settings` at once.
 class Game {
   public:
     static constexpr Size screen_size{800, 600};
@@ -63,6 +72,18 @@ class Game {
     bool exit_save();
     // Waits for an autosave still running and takes its result (the notice, what is saved).
     void finish_autosave();
+    // Saves the world being played as the exit save does and, when that worked, lets go of it
+    // and shows the start screen's world list anew; when it failed, the world is played on
+    // with the reason in the band at the top. False when it could not be saved.
+    bool return_to_worlds();
+    // Works the menu as a pad or the keys do (the settings screen's rows while it shows);
+    // `open_pause` opens it only in a world, `open_start` only on the start screen.
+    void menu_action(GameMenu::Action action);
+    // Whether the settings screen asked for the fullscreen to be entered or left since the
+    // last call (main toggles the window's).
+    bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // Frames of play counted towards the next autosave.
+    int autosave_frames() const { return play_frames_; }
     // Whether anything changed in the world being played since the last save that worked.
     bool unsaved_changes() const { return changes_ != saved_changes_; }
     // Whether an autosave was started and its result not taken yet.
@@ -85,6 +106,8 @@ class Game {
     // Whether the sound is muted, as the player's settings have it; M on the world and crafting
     // screens mutes and unmutes.
     bool muted = false;
+    // Whether cracks show how far a tile is mined and an outline the tile under the pointer.
+    bool show_mining_progress = false;
     // Frames of play between autosaves (5 minutes unless the settings say otherwise); 0 turns
     // autosave off, on a loss of the focus too. Any other number of minutes (at most a day) is the
     // nearest whole number of frames, at least one.
@@ -96,6 +119,13 @@ class Game {
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
+    // The player's settings as chosen now: main opens the window with them and writes them to
+    // the settings file when they change (the settings screen changes them here).
+    Settings settings;
+    GameMenu menu;
+    SettingsScreen settings_screen;
+    // Save and quit was chosen in the menu: the game ends as after the window's close button.
+    bool quit_from_menu = false;
     // The band at the top of the world screen where a failed autosave is told.
     static constexpr Rect autosave_notice_rect{0, 0, screen_size.w, 28};
 
@@ -113,6 +143,15 @@ class Game {
     // Takes the result of a finished autosave (waiting for it with `wait`).
     void take_autosave_result(bool wait);
     void draw_autosave_notice(Canvas& screen) const;
+    // The world screen's drawing, of the state as it is (also under the pause menu).
+    void draw_world(Canvas& screen, const HeldInput& held) const;
+    // A frame of the world or crafting screen while the menu is open or opens in it.
+    void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    // One event on the menu or the settings screen, and what the settings screen asked.
+    void menu_event(const Event& e);
+    void carry_out(GameMenu::Outcome outcome);
+    void take_asked(const SettingsScreen::Asked& asked);
+    void draw_menu(Canvas& screen) const;
 
     const Font& font_;
     const Font& small_font_;
@@ -121,7 +160,11 @@ class Game {
     std::optional<std::string> failed_choice_;
     int mine_time_ = 0;  // the frames the tile being mined takes
     Sound mine_sound_ = Sound::mine_tick_soft;
-    int fall_top_y_ = 0;  // the highest the player has been since it last stood
+    int fall_top_y_ = 0;    // the highest the player has been since it last stood
+    HeldInput world_held_;  // what was held in the last world frame, for its drawing
+    bool fullscreen_toggle_ = false;
+    // A press that chose in the menu is not taken by the start screen's list while held.
+    bool hold_until_release_ = false;
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
