@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
             if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             chosen.muted = game.muted;
             sound.play(game.sounds, chosen);
-            if (chosen != asked) {
+            if (chosen != asked && !game.settings_moving()) {
                 settings.save(chosen);
                 asked = chosen;
             }

@@ -425,6 +425,7 @@ TEST(SettingsScreen, TheVolumeSliderFollowsThePointerAndSoundsWhenLetGo) {
     s.frame({Event::mouse_down(t.x + t.w / 2, y)}, left_held_at(t.x + t.w / 2, y));
     EXPECT_EQ(s.game->settings.volume, 50);
     EXPECT_TRUE(s.game->sounds.empty()) << "no sound while dragged";
+    EXPECT_TRUE(s.game->settings_moving()) << "the file waits for the release";
     s.frame({}, left_held_at(t.x - 50, y + 100));
     EXPECT_EQ(s.game->settings.volume, 0) << "held below its left end";
     s.frame({}, left_held_at(t.right() + 50, y));
@@ -435,6 +436,7 @@ TEST(SettingsScreen, TheVolumeSliderFollowsThePointerAndSoundsWhenLetGo) {
     s.frame({Event::mouse_up(t.x + t.w / 4, y)});
     EXPECT_EQ(s.game->settings.volume, 25);
     EXPECT_EQ(s.game->sounds, std::vector<Sound>{Sound::menu_choice});
+    EXPECT_FALSE(s.game->settings_moving());
     s.frame({}, left_held_at(t.right(), y));
     EXPECT_EQ(s.game->settings.volume, 25) << "let go: the slider no longer follows";
     // Left and Right by five on the lit row, each heard.

@@ -82,6 +82,9 @@ class Game {
     // Whether the settings screen asked for the fullscreen to be entered or left since the
     // last call (main toggles the window's).
     bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // While the volume slider is dragged its value changes every frame: the settings file is
+    // written once it is let go.
+    bool settings_moving() const { return settings_screen.dragging; }
     // Frames of play counted towards the next autosave.
     int autosave_frames() const { return play_frames_; }
     // Whether anything changed in the world being played since the last save that worked.
