@@ -234,8 +234,9 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         // Back on the start screen: the rest of the events are dropped with the world.
         if (start_menu.in_start_menu) break;
         if (e.type == Event::Type::quit) running = false;
-        // A tile is mined only while the button is held, so a release ends the mining.
-        if (e.type == Event::Type::mouse_up && e.button == 1) mineing = false;
+        // A tile is mined only while the button is held, so a release ends the mining, as in
+        // play.
+        if (e.type == Event::Type::mouse_up) mineing = false;
         if (!menu.is_open()) {
             if (is_escape(e)) menu.act(GameMenu::Action::open_pause);
             continue;
