@@ -204,6 +204,26 @@ TEST(GameMenuPause, AReleaseWhilePausedEndsTheMiningAndTheCraftingScreenPausesTo
     EXPECT_TRUE(s.game->craft_menu.is_open) << "Resume goes back to the crafting screen";
 }
 
+TEST(GameMenuPause, ALossOfTheFocusWhilePausedStillSavesWhatChanged) {
+    Session s;
+    s.game->autosave_period = 600;
+    enter_standing(s, "{}");
+    s.frame({press_cell(7, 10)});
+    s.frames(41);
+    ASSERT_TRUE(s.game->unsaved_changes());
+    s.frame({esc});
+    const int counted = s.game->autosave_frames();
+    s.frames(30);
+    EXPECT_TRUE(s.game->unsaved_changes()) << "no period runs out while paused";
+    s.frame({Event::focus_lost()});
+    s.game->finish_autosave();
+    EXPECT_FALSE(s.game->unsaved_changes());
+    std::string error;
+    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), s.game->tilemap.map);
+    EXPECT_EQ(s.game->autosave_frames(), counted);
+    EXPECT_TRUE(s.game->menu.is_open());
+}
+
 TEST(GameMenuPause, TheKeysWorkThePanelAndNothingOpensWithoutEsc) {
     Session s;
     enter_standing(s, "{}");

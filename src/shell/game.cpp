@@ -51,9 +51,10 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
     autosave_frame(events);
 }
 
-void Game::autosave_frame(const std::vector<Event>& events) {
+void Game::autosave_frame(const std::vector<Event>& events, bool paused) {
     if (autosave_period <= 0 || !in_world_name) return;
-    if (++play_frames_ >= autosave_period) {
+    // A paused frame is no frame of play; a loss of the focus still saves what changed.
+    if (!paused && ++play_frames_ >= autosave_period) {
         play_frames_ = 0;
         save_wanted_ = true;
     }
@@ -230,6 +231,7 @@ void Game::draw_world(Canvas& screen, const HeldInput& held) const {
 
 void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
     // Nothing of the world runs: no physics, no mining, no autosave counted, no sound of it.
+    // A loss of the focus saves what changed, as in play.
     for (const Event& e : events) {
         // Back on the start screen: the rest of the events are dropped with the world.
         if (start_menu.in_start_menu) break;
@@ -256,6 +258,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         draw_world(screen, world_held_);
     }
     draw_menu(screen);
+    autosave_frame(events, true);
 }
 
 void Game::menu_event(const Event& e) {

@@ -141,8 +141,9 @@ class Game {
     void mining_countdown();
     void world_click(int px, int py);
     void toggle_mute(const Event& e);
-    // Counts a frame of play and starts an autosave when one is due and something changed.
-    void autosave_frame(const std::vector<Event>& events);
+    // Counts a frame of play (not a `paused` one) and starts an autosave when one is due and
+    // something changed.
+    void autosave_frame(const std::vector<Event>& events, bool paused = false);
     // Takes the result of a finished autosave (waiting for it with `wait`).
     void take_autosave_result(bool wait);
     void draw_autosave_notice(Canvas& screen) const;
