@@ -248,6 +248,34 @@ TEST(GameMenuPause, TheKeysWorkThePanelAndNothingOpensWithoutEsc) {
     EXPECT_FALSE(s.game->menu.is_open());
 }
 
+TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {
+    Session s;
+    enter_standing(s, "{}");
+    const auto over = [](const Rect& r) {
+        HeldInput h;
+        h.mouse_x = r.x + 5;
+        h.mouse_y = r.y + 5;
+        return h;
+    };
+    // Opened with the pointer resting on an item: the first is lit, until the pointer moves.
+    const HeldInput on_quit = over(GameMenu::item_rect(3, 4));
+    s.frame({esc}, on_quit);
+    s.frame({}, on_quit);
+    EXPECT_EQ(s.game->menu.highlight, 0u);
+    s.frame({}, over(GameMenu::item_rect(2, 4)));
+    EXPECT_EQ(s.game->menu.highlight, 2u);
+    s.frame({key(Key::up)}, over(GameMenu::item_rect(2, 4)));
+    EXPECT_EQ(s.game->menu.highlight, 1u) << "the keys move it while the pointer rests";
+    HeldInput beside = over(GameMenu::item_rect(2, 4));
+    beside.mouse_x = 5;
+    s.frame({}, beside);
+    EXPECT_EQ(s.game->menu.highlight, 1u) << "off the items nothing changes";
+    s.frame({key(Key::enter)}, beside);
+    ASSERT_TRUE(s.game->menu.in_settings());
+    s.frame({}, over(SettingsScreen::row_rect(row_of(Row::autosave))));
+    EXPECT_EQ(s.game->settings_screen.highlight, row_of(Row::autosave));
+}
+
 TEST(GameMenuReturn, SavesOnceLetsGoOfTheWorldAndListsTheWorldsAnew) {
     FaultyFiles files;
     Session s(files, [](const TempDir& d) {

@@ -147,16 +147,14 @@ SettingsScreen::Asked SettingsScreen::handle_event(const Event& event, Settings&
             return asked;
         case Event::Type::mouse_down: {
             if (event.button != 1) return asked;
-            for (std::size_t i = 0; i < row_count; ++i) {
-                if (!row_rect(i).contains(event.x, event.y)) continue;
-                highlight = i;
-                if (rows_shown[i] != Row::volume) return change(rows_shown[i], settings);
-                // The slider takes a press anywhere on its row, from the track's left end on.
-                if (event.x >= track.x - 10) {
-                    dragging = true;
-                    drag_to(event.x, settings, asked);
-                }
-                return asked;
+            const auto i = row_at(event.x, event.y);
+            if (!i) return asked;
+            highlight = *i;
+            if (rows_shown[*i] != Row::volume) return change(rows_shown[*i], settings);
+            // The slider takes a press anywhere on its row, from the track's left end on.
+            if (event.x >= track.x - 10) {
+                dragging = true;
+                drag_to(event.x, settings, asked);
             }
             return asked;
         }

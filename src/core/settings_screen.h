@@ -60,6 +60,12 @@ class SettingsScreen {
 
     static constexpr Rect panel{40, 40, 720, 520};
     static Rect row_rect(std::size_t i) { return {60, 110 + 62 * static_cast<int>(i), 680, 54}; }
+    // The row under (x, y), if any.
+    static std::optional<std::size_t> row_at(int x, int y) {
+        for (std::size_t i = 0; i < row_count; ++i)
+            if (row_rect(i).contains(x, y)) return i;
+        return std::nullopt;
+    }
     // The slider's track on the volume row: 0 at its left end, 100 at its right.
     static constexpr Rect track{470, 132, 180, 10};
     // Where each row's value begins.

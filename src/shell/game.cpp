@@ -121,6 +121,7 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         const auto asked = settings_screen.update(held, settings);
         take_asked(asked);
     }
+    follow_pointer(held);
     const auto chosen = start_menu.update(screen, screen_size, font_, list_held);
     start_menu.draw_notice(screen, screen_size, small_font_);
     draw_menu(screen);
@@ -251,6 +252,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         return;
     }
     if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
+    follow_pointer(held);
     if (craft_menu.is_open) {
         screen.fill(sky);
         craft_menu.draw(screen, screen_size, font_);
@@ -352,6 +354,20 @@ void Game::take_asked(const SettingsScreen::Asked& asked) {
     if (asked.back) {
         settings_screen.dragging = false;
         menu.act(GameMenu::Action::back);
+    }
+}
+
+void Game::follow_pointer(const HeldInput& held) {
+    // Only a move lights what is under the pointer, so the keys' highlight stays where they put
+    // it while the pointer rests, and a panel opens with its first item lit.
+    const Cell at{held.mouse_x, held.mouse_y};
+    const bool moved = pointer_ && (pointer_->x != at.x || pointer_->y != at.y);
+    pointer_ = menu.is_open() ? std::optional(at) : std::nullopt;
+    if (!moved || !menu.is_open()) return;
+    if (menu.in_settings()) {
+        if (const auto row = SettingsScreen::row_at(at.x, at.y)) settings_screen.highlight = *row;
+    } else if (const auto item = menu.item_at(at.x, at.y)) {
+        menu.highlight = *item;
     }
 }
 

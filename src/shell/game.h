@@ -156,6 +156,8 @@ class Game {
     void carry_out(GameMenu::Outcome outcome);
     void take_asked(const SettingsScreen::Asked& asked);
     void draw_menu(Canvas& screen) const;
+    // A move of the pointer over the menu lights the item or row under it.
+    void follow_pointer(const HeldInput& held);
 
     const Font& font_;
     const Font& small_font_;
@@ -169,6 +171,7 @@ class Game {
     bool fullscreen_toggle_ = false;
     // A press that chose in the menu is not taken by the start screen's list while held.
     bool hold_until_release_ = false;
+    std::optional<Cell> pointer_;  // where the pointer was in the menu's last frame
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
