@@ -141,6 +141,9 @@ int main(int argc, char* argv[]) {
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
+        // The player's keys, read once SDL knows the keyboard (the names of the defaults).
+        input.set_bindings(KeyBindings::from_settings(
+            settings.values().keys, settings.path() ? settings.path()->string() : ""));
         WindowState window_state(window.get(), chosen, Game::screen_size);
         FrameClock clock;
         // The settings as last asked to be written: a write that failed (a full disk) is tried

@@ -47,8 +47,8 @@ TEST(GameMenuDrawing, ThePausePanelOverTheDimmedWorldWithItsLitRow) {
     enter_standing(s, "{}");
     s.frame();
     const auto world = all_pixels(*s.canvas);
-    // Keys the menu reads change nothing while it is closed.
-    s.frame({Event::key_down(Key::up), Event::key_down(Key::down), Event::key_down(Key::enter)});
+    // Keys the menu reads, and the world does not, change nothing while it is closed (Up jumps).
+    s.frame({Event::key_down(Key::down), Event::key_down(Key::enter)});
     ASSERT_EQ(all_pixels(*s.canvas), world) << "nothing drawn when the menu is not opened";
 
     s.frame({esc});

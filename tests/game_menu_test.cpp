@@ -19,7 +19,7 @@ using namespace qt_test;
 
 namespace {
 using Panel = GameMenu::Panel;
-using Action = GameMenu::Action;
+using MenuAction = GameMenu::Action;
 using Outcome = GameMenu::Outcome;
 using Row = SettingsScreen::Row;
 
@@ -84,42 +84,44 @@ TEST(GameMenu, ItsPanelsMoveAsTheTableSays) {
         const char* what;
         Panel from;
         std::size_t highlight;
-        Action action;
+        MenuAction action;
         Panel to;
         Outcome outcome;
         std::size_t highlight_after;
     };
     const Case cases[] = {
-        {"Esc in a world opens the pause panel", Panel::closed, 0, Action::open_pause, Panel::pause,
-         Outcome::none, 0},
-        {"Esc on the start screen opens its panel", Panel::closed, 0, Action::open_start,
+        {"Esc in a world opens the pause panel", Panel::closed, 0, MenuAction::open_pause,
+         Panel::pause, Outcome::none, 0},
+        {"Esc on the start screen opens its panel", Panel::closed, 0, MenuAction::open_start,
          Panel::start, Outcome::none, 0},
-        {"nothing opens by a choice", Panel::closed, 0, Action::choose, Panel::closed,
+        {"nothing opens by a choice", Panel::closed, 0, MenuAction::choose, Panel::closed,
          Outcome::none, 0},
-        {"Esc again resumes", Panel::pause, 2, Action::back, Panel::closed, Outcome::resume, 0},
-        {"Resume", Panel::pause, 0, Action::choose, Panel::closed, Outcome::resume, 0},
-        {"Settings", Panel::pause, 1, Action::choose, Panel::settings_from_pause, Outcome::none, 0},
-        {"Save and return to the worlds", Panel::pause, 2, Action::choose, Panel::closed,
+        {"Esc again resumes", Panel::pause, 2, MenuAction::back, Panel::closed, Outcome::resume, 0},
+        {"Resume", Panel::pause, 0, MenuAction::choose, Panel::closed, Outcome::resume, 0},
+        {"Settings", Panel::pause, 1, MenuAction::choose, Panel::settings_from_pause, Outcome::none,
+         0},
+        {"Save and return to the worlds", Panel::pause, 2, MenuAction::choose, Panel::closed,
          Outcome::return_to_worlds, 0},
-        {"Save and quit", Panel::pause, 3, Action::choose, Panel::closed, Outcome::save_and_quit,
-         0},
-        {"down", Panel::pause, 0, Action::down, Panel::pause, Outcome::none, 1},
-        {"down stops at the last", Panel::pause, 3, Action::down, Panel::pause, Outcome::none, 3},
-        {"up", Panel::pause, 3, Action::up, Panel::pause, Outcome::none, 2},
-        {"up stops at the first", Panel::pause, 0, Action::up, Panel::pause, Outcome::none, 0},
-        {"the pause panel does not open twice", Panel::pause, 2, Action::open_pause, Panel::pause,
-         Outcome::none, 2},
-        {"back from the settings lights Settings", Panel::settings_from_pause, 0, Action::back,
+        {"Save and quit", Panel::pause, 3, MenuAction::choose, Panel::closed,
+         Outcome::save_and_quit, 0},
+        {"down", Panel::pause, 0, MenuAction::down, Panel::pause, Outcome::none, 1},
+        {"down stops at the last", Panel::pause, 3, MenuAction::down, Panel::pause, Outcome::none,
+         3},
+        {"up", Panel::pause, 3, MenuAction::up, Panel::pause, Outcome::none, 2},
+        {"up stops at the first", Panel::pause, 0, MenuAction::up, Panel::pause, Outcome::none, 0},
+        {"the pause panel does not open twice", Panel::pause, 2, MenuAction::open_pause,
+         Panel::pause, Outcome::none, 2},
+        {"back from the settings lights Settings", Panel::settings_from_pause, 0, MenuAction::back,
          Panel::pause, Outcome::none, 1},
-        {"the start panel's Settings", Panel::start, 0, Action::choose, Panel::settings_from_start,
+        {"the start panel's Settings", Panel::start, 0, MenuAction::choose,
+         Panel::settings_from_start, Outcome::none, 0},
+        {"the start panel's Quit", Panel::start, 1, MenuAction::choose, Panel::closed,
+         Outcome::quit, 0},
+        {"Esc closes the start panel", Panel::start, 1, MenuAction::back, Panel::closed,
          Outcome::none, 0},
-        {"the start panel's Quit", Panel::start, 1, Action::choose, Panel::closed, Outcome::quit,
-         0},
-        {"Esc closes the start panel", Panel::start, 1, Action::back, Panel::closed, Outcome::none,
-         0},
-        {"back from the start's settings", Panel::settings_from_start, 0, Action::back,
+        {"back from the start's settings", Panel::settings_from_start, 0, MenuAction::back,
          Panel::start, Outcome::none, 0},
-        {"the start panel has two items", Panel::start, 1, Action::down, Panel::start,
+        {"the start panel has two items", Panel::start, 1, MenuAction::down, Panel::start,
          Outcome::none, 1},
     };
     for (const Case& c : cases) {
@@ -135,7 +137,7 @@ TEST(GameMenu, ItsPanelsMoveAsTheTableSays) {
 
 TEST(GameMenu, APressChoosesTheItemUnderIt) {
     GameMenu menu;
-    menu.act(Action::open_pause);
+    menu.act(MenuAction::open_pause);
     ASSERT_EQ(menu.items().size(), 4u);
     const Rect r = GameMenu::item_rect(3, 4);
     EXPECT_EQ(menu.item_at(r.x, r.y), 3u);
@@ -239,13 +241,34 @@ TEST(GameMenuPause, TheKeysWorkThePanelAndNothingOpensWithoutEsc) {
     s.frame({key(Key::up), key(Key::enter)});
     EXPECT_FALSE(s.game->menu.is_open()) << "Resume";
     // The pad's way in: the same moves through menu_action.
-    s.game->menu_action(Action::open_pause);
-    s.game->menu_action(Action::down);
-    s.game->menu_action(Action::choose);
+    s.game->menu_action(MenuAction::open_pause);
+    s.game->menu_action(MenuAction::down);
+    s.game->menu_action(MenuAction::choose);
     EXPECT_EQ(s.game->menu.panel, Panel::settings_from_pause);
-    s.game->menu_action(Action::back);
-    s.game->menu_action(Action::back);
+    s.game->menu_action(MenuAction::back);
+    s.game->menu_action(MenuAction::back);
     EXPECT_FALSE(s.game->menu.is_open());
+}
+
+TEST(GameMenuPause, TheKeysBoundToTheMenuOpenAndCloseItAndEscAlwaysCloses) {
+    Session s;
+    enter_standing(s, "{}");
+    Event p = Event::key_down(Key::other, "p");
+    p.actions = {Action::menu};
+    Event unbound_esc = esc;
+    unbound_esc.actions = {};
+    s.frame({unbound_esc});
+    EXPECT_FALSE(s.game->menu.is_open()) << "Esc bound to nothing opens nothing in a world";
+    s.frame({p});
+    EXPECT_TRUE(s.game->menu.is_open());
+    s.frame({p});
+    EXPECT_FALSE(s.game->menu.is_open());
+    s.frame({p, Event::key_down(Key::down), Event::key_down(Key::enter)});
+    ASSERT_TRUE(s.game->menu.in_settings());
+    s.frame({p});
+    EXPECT_EQ(s.game->menu.panel, Panel::pause) << "back from the settings";
+    s.frame({unbound_esc});
+    EXPECT_FALSE(s.game->menu.is_open()) << "Esc always goes back in the menu";
 }
 
 TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {

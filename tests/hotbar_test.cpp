@@ -14,6 +14,17 @@ namespace {
 Hotbar make_bar(ItemCounts items) {
     return Hotbar(std::move(items), {800, 600}, assets().images.item_images);
 }
+// A bar of `n` distinct items, named "i0", "i1", ... (names no catalogue holds do for the bar).
+ItemCounts numbered_items(int n) {
+    ItemCounts items;
+    for (int i = 0; i < n; ++i) items.add("i" + std::to_string(i), 1);
+    return items;
+}
+
+std::optional<std::string> item_name(int i) {
+    if (i < 0) return std::nullopt;
+    return "i" + std::to_string(i);
+}
 }  // namespace
 
 TEST(Hotbar, TakesEveryPressInsideTheBarAndSelectsTheSlotHit) {
@@ -50,6 +61,72 @@ TEST(Hotbar, APressBetweenSlotsKeepsTheSelection) {
     ASSERT_EQ(bar.selected_item, "stone");
     EXPECT_TRUE(bar.handle_event(Event::mouse_down(87, 520)));
     EXPECT_EQ(bar.selected_item, "stone");
+}
+
+TEST(HotbarSelection, ASlotByNumberSelectsAsAClickOnItDoes) {
+    // Slot numbers 0-8 (keys 1-9) and out-of-range ones on bars of 0, 1, 5 and 9 items: the slot
+    // of an item is selected, any other number leaves the selection as it was.
+    for (const int size : {0, 1, 5, 9}) {
+        for (int slot = -1; slot <= 9; ++slot) {
+            Hotbar bar = make_bar(numbered_items(size));
+            bar.selected_item = "before";
+            bar.select_slot(slot);
+            const bool has = slot >= 0 && slot < size;
+            EXPECT_EQ(bar.selected_item, has ? item_name(slot) : "before")
+                << "bar of " << size << ", slot " << slot;
+            if (!has) continue;
+            Hotbar clicked = make_bar(numbered_items(size));
+            clicked.handle_event(press_slot(slot));
+            EXPECT_EQ(clicked.selected_item, bar.selected_item) << "bar of " << size;
+        }
+    }
+}
+
+TEST(HotbarSelection, StepsWrapRoundTheBar) {
+    struct Case {
+        int size;
+        int selected;  // -1: nothing selected
+        int step;
+        int expected;  // -1: nothing selected
+    };
+    const Case cases[] = {
+        {0, -1, 1, -1}, {0, -1, -1, -1},                                 // an empty bar: nothing
+        {1, -1, 1, 0},  {1, -1, -1, 0},  {1, 0, 1, 0},   {1, 0, -1, 0},  // one slot
+        {5, -1, 1, 0},  {5, -1, -1, 4},                 // from nothing: first, last
+        {5, 0, 1, 1},   {5, 3, 1, 4},    {5, 4, 1, 0},  // next, wrapping at the end
+        {5, 0, -1, 4},  {5, 2, -1, 1},                  // previous, wrapping at the start
+        {5, 1, 3, 4},   {5, 1, -3, 3},   {5, 2, 7, 4},  // several notches at once
+        {9, 8, 1, 0},   {9, 0, -1, 8},   {9, -1, -1, 8}, {9, 4, 1, 5},
+    };
+    for (const Case& c : cases) {
+        Hotbar bar = make_bar(numbered_items(c.size));
+        bar.selected_item = item_name(c.selected);
+        bar.select_step(c.step);
+        EXPECT_EQ(bar.selected_item, item_name(c.expected))
+            << "bar of " << c.size << " from " << c.selected << " by " << c.step;
+    }
+}
+
+TEST(HotbarSelection, ASelectionWhoseEntryIsGoneStepsAsNoSelection) {
+    Hotbar bar = make_bar(numbered_items(5));
+    bar.selected_item = "stone_picaxe";  // used up: the selection outlives its entry
+    bar.select_step(1);
+    EXPECT_EQ(bar.selected_item, "i0");
+    bar.selected_item = "stone_picaxe";
+    bar.select_step(-1);
+    EXPECT_EQ(bar.selected_item, "i4");
+}
+
+TEST(HotbarSelection, OnlyTheSlotsTheBarDrawsCanBeSelected) {
+    // Slot 11 starts at x 790, the last drawn in 800 pixels; slot 12 and on lie past the end.
+    Hotbar bar = make_bar(numbered_items(15));
+    EXPECT_EQ(bar.shown_slots(), 12u);
+    bar.select_slot(12);
+    EXPECT_FALSE(bar.selected_item);
+    bar.select_step(-1);
+    EXPECT_EQ(bar.selected_item, "i11");
+    bar.select_step(1);
+    EXPECT_EQ(bar.selected_item, "i0");
 }
 
 TEST(Hotbar, UpkeepDerivesTypeAndPowerFromTheSelection) {

@@ -11,6 +11,7 @@
 #include "core/tile_catalogue.h"
 #include "files/posix_files.h"
 #include "sdl_support.h"
+#include "shell/game.h"
 
 using namespace qt_test;
 
@@ -19,7 +20,7 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
         std::string file;
         bool broken;  // there but not a picture, rather than missing
     };
-    // The icon, then every tile's and every tool's picture, both missing and broken.
+    // The icon, then every tile's, every tool's and every mark's picture, both missing and broken.
     std::vector<Case> cases = {{"icon.png", false}, {"icon.png", true}};
     for (std::size_t id = 1; id < tile_names.size(); ++id)
         for (const bool broken : {false, true})
@@ -27,6 +28,8 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
     for (std::string_view tool : tool_names)
         for (const bool broken : {false, true})
             cases.push_back({"items/tools/" + std::string(tool) + ".png", broken});
+    for (const std::string& mark : mark_names())
+        for (const bool broken : {false, true}) cases.push_back({"marks/" + mark + ".png", broken});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + (c.broken ? " broken" : " missing"));
         TempDir d;
@@ -67,4 +70,22 @@ TEST(ImagePaths, EveryTileAndToolOfTheTableHasItsPicture) {
     EXPECT_EQ(assets().images.item_images.size(), item_names.size());
     for (std::string_view item : item_names)
         EXPECT_NE(assets().images.item_images.find(item), nullptr) << item;
+}
+
+// The marks over the world: a picture for each stage of the cracks, at a tile's size on the
+// screen, and the muted mark, each loaded under its name.
+TEST(ImagePaths, EveryMarkHasItsPicture) {
+    const std::vector<std::string> names = mark_names();
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(crack_stages) + 1);
+    EXPECT_EQ(assets().images.mark_images.size(), names.size());
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::filesystem::is_regular_file("assets/images/marks/" + name + ".png"))
+            << name;
+        const Image* img = assets().images.mark_images.find(name);
+        ASSERT_NE(img, nullptr) << name;
+        if (name.starts_with("crack_")) {
+            EXPECT_EQ(img->width(), Game::tile_size) << name;
+            EXPECT_EQ(img->height(), Game::tile_size) << name;
+        }
+    }
 }

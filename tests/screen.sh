@@ -69,3 +69,14 @@ QT_VOLUME_X0=470
 QT_VOLUME_X100=649
 DIMMED_SKY=37,62,103
 MENU_LIT=235,200,130
+# The start screen's notice band, filled with this colour while a notice shows.
+NOTICE_BAND_FILL=160,100,60
+# The speaker-off mark of the muted sound (X Y W H) on the world and crafting screens, and two of
+# its points: one on the red cross, one on the white speaker.
+QT_MUTED_MARK='768 36 24 24'
+QT_MUTED_CROSS_X=782
+QT_MUTED_CROSS_Y=42
+MUTED_CROSS=210,36,36
+QT_MUTED_SPEAKER_X=772
+QT_MUTED_SPEAKER_Y=46
+MUTED_SPEAKER=236,236,240

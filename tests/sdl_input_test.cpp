@@ -215,3 +215,93 @@ TEST_F(SdlEvents, ALossOfTheFocusAndAMinimiseAreEvents) {
     EXPECT_EQ(events[3].type, Event::Type::focus_lost);
     EXPECT_EQ(events[4].type, Event::Type::quit);
 }
+
+namespace {
+void key_up(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+
+// The window's events with SDL's keys pushed, as SdlEvents pushes them.
+struct SdlWindowKeys : SdlWindowEvents {
+    static void key(SDL_Keycode k) { SdlEvents::key(k, false); }
+    static void text(const char* t) { SdlEvents::text(t); }
+};
+}  // namespace
+
+// A key press carries its key's actions, and still types: W, A, S, D and Space type on the
+// start screen as any letter does. A tap (the press and its release in one poll) is a press.
+TEST_F(SdlWindowKeys, KeyPressesCarryTheirActionsAndStillType) {
+    SdlInput input = open(800, 600);
+    const struct {
+        SDL_Keycode key;
+        const char* text;
+        Key as;
+        ActionSet actions;
+    } keys[] = {
+        {SDLK_w, "w", Key::other, {Action::jump}},
+        {SDLK_a, "a", Key::other, {Action::walk_left}},
+        {SDLK_s, "s", Key::other, {}},
+        {SDLK_d, "d", Key::other, {Action::walk_right}},
+        {SDLK_SPACE, " ", Key::other, {Action::jump}},
+        {SDLK_3, "3", Key::other, {Action::slot_3}},
+        {SDLK_e, "e", Key::e, {Action::crafting}},
+        {SDLK_UP, "", Key::up, {Action::jump}},
+        {SDLK_ESCAPE, "", Key::escape, {Action::menu}},
+        {SDLK_DOWN, "", Key::down, {}},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.key));
+        key(k.key);
+        if (*k.text) text(k.text);
+        key_up(k.key);
+        const auto events = input.poll();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].key, k.as);
+        EXPECT_EQ(events[0].text, k.text);
+        EXPECT_EQ(events[0].actions, k.actions);
+        // Let go in the same poll: nothing is held, the press alone tells it.
+        const HeldInput held = input.held();
+        EXPECT_FALSE(held.left || held.right || held.up);
+    }
+}
+
+TEST_F(SdlWindowKeys, TheBindingsSetAreThoseOfTheNextPoll) {
+    SdlInput input = open(800, 600);
+    input.set_bindings(KeyBindings::from_settings(
+        {{"jump", {"K"}}, {"crafting", {"K", "C"}}, {"walk_left", {"Left Shift"}}}, "settings"));
+    key(SDLK_k);
+    text("k");
+    key(SDLK_w);
+    text("w");
+    key(SDLK_e);
+    text("e");
+    key(SDLK_LSHIFT);
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].actions, (ActionSet{Action::jump, Action::crafting}));
+    EXPECT_EQ(events[0].text, "k");
+    EXPECT_EQ(events[1].actions, ActionSet{});  // W jumps no more
+    EXPECT_EQ(events[2].key, Key::e);
+    EXPECT_EQ(events[2].actions, ActionSet{});  // nor does E open crafting
+    EXPECT_EQ(events[3].actions, ActionSet{Action::walk_left});
+}
+
+// Return bound to jump jumps, and Alt+Return is still the window's fullscreen toggle alone.
+TEST_F(SdlWindowKeys, AltReturnStaysTheWindowsWhateverReturnIsBoundTo) {
+    SdlInput input = open(800, 600);
+    input.set_bindings(KeyBindings::from_settings({{"jump", {"Return"}}}, "settings"));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+    key(SDLK_RETURN);
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, Key::enter);
+    EXPECT_EQ(events[0].actions, ActionSet{Action::jump});
+    EXPECT_TRUE(input.take_fullscreen_toggle());
+}

@@ -165,6 +165,9 @@ Sample sample_of(const SettingKey& key) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 v = !v;
                 out.json = v ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, Settings::Bindings>) {
+                v = {{"jump", {"W"}}};
+                out.json = "{\n        \"jump\": [\n            \"W\"\n        ]\n    }";
             } else {
                 v = Settings::WindowSize{static_cast<int>(key.lo), static_cast<int>(key.hi)};
                 out.json = "[\n        " + std::to_string(v->w) + ",\n        " +
@@ -177,7 +180,9 @@ Sample sample_of(const SettingKey& key) {
 
 // Values that are not of the key's kind, or out of its range.
 std::vector<std::string> refused_of(const SettingKey& key) {
-    std::vector<std::string> out{"\"x\"", "null", "{}", "[]"};
+    // (An empty object of bindings binds nothing: every action has its default keys.)
+    std::vector<std::string> out{"\"x\"", "null", "[]"};
+    if (key.kind() != SettingKey::Kind::bindings) out.push_back("{}");
     const auto text = [](double n) {
         std::ostringstream s;
         s << std::setprecision(10) << n;
@@ -198,6 +203,13 @@ std::vector<std::string> refused_of(const SettingKey& key) {
                                    "[" + text(key.hi) + ", " + text(key.hi + 1) + "]",
                                    "[" + text(key.lo) + "]", "[1.5, 2]", "true"});
             break;
+        case SettingKey::Kind::bindings: {
+            std::string many = "{";
+            for (std::size_t i = 0; i <= max_bound_actions; ++i)
+                many += (i ? ", \"a" : "\"a") + std::to_string(i) + "\": []";
+            out.insert(out.end(), {"true", "1", "[[\"W\"]]", "[{\"jump\": [\"W\"]}]", many + "}"});
+            break;
+        }
     }
     return out;
 }
@@ -249,6 +261,139 @@ TEST(SettingsFile, EveryKeyIsItsDefaultWhenMissingRefusedWhenWrongAndKeptWhenSav
         ASSERT_TRUE(again.save(Settings{}));
         EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), Settings{});
     }
+}
+
+TEST(SettingsFileKeys, EachActionsListIsReadOrRefusedOnItsOwn) {
+    const std::string long_name(max_key_name_bytes + 1, 'K');
+    std::string nine = "[";
+    for (std::size_t i = 0; i <= max_keys_per_action; ++i)
+        nine += (i ? ", \"" : "\"") + std::string(1, static_cast<char>('A' + i)) + "\"";
+    nine += "]";
+    std::string huge = "[";
+    for (int i = 0; i < 10000; ++i) huge += i ? ", \"W\"" : "\"W\"";
+    huge += "]";
+    const struct {
+        const char* what;
+        std::string keys;  // the object of "keys"
+        Settings::Bindings read;
+        std::vector<std::string> refused;  // the actions told about, in order
+    } cases[] = {
+        {"good lists, in the file's order",
+         R"({"jump": ["Up", "W", "Space"], "walk_left": ["J"]})",
+         {{"jump", {"Up", "W", "Space"}}, {"walk_left", {"J"}}},
+         {}},
+        // Names SDL may not know, actions the game may not have and empty lists are the
+        // platform's to judge: the file keeps them as they are.
+        {"an unknown key name, an unknown action, an empty list",
+         R"({"jump": ["Jmup"], "fly": ["F"], "mute": []})",
+         {{"jump", {"Jmup"}}, {"fly", {"F"}}, {"mute", {}}},
+         {}},
+        {"a list of the wrong type",
+         R"({"jump": "W", "mute": ["M"]})",
+         {{"mute", {"M"}}},
+         {"jump"}},
+        {"names of the wrong type",
+         R"({"jump": [1], "crafting": [["E"]], "mute": [null]})",
+         {},
+         {"jump", "crafting", "mute"}},
+        {"a name past the bound", R"({"jump": [")" + long_name + R"("]})", {}, {"jump"}},
+        {"a name holding a control character", R"({"jump": ["W\u0007"]})", {}, {"jump"}},
+        {"an action's name past the bound",
+         R"({")" + long_name + R"(": ["W"]})",
+         {},
+         {long_name.substr(0, max_key_name_bytes) + "..."}},
+        {"a list one past the bound", R"({"jump": )" + nine + "}", {}, {"jump"}},
+        {"a huge list", R"({"jump": )" + huge + R"(, "mute": ["N"]})", {{"mute", {"N"}}}, {"jump"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const Read r = read_text(dir, R"({"volume": 30, "keys": )" + c.keys + "}");
+        EXPECT_EQ(r.values.keys, c.read);
+        EXPECT_EQ(r.values.volume, 30);  // the rest of the file counts
+        std::string lines;
+        for (const std::string& action : c.refused)
+            lines += "quarrytale: settings " + (dir.path() / file_name).string() +
+                     ": \"keys\": \"" + action +
+                     "\" must be a list of at most 8 key names of at most 32 bytes; using its "
+                     "default keys\n";
+        EXPECT_EQ(r.err, lines);
+    }
+}
+
+TEST(SettingsFileKeys, TheFileHoldsOnlyWhatThePlayerBoundAndIsKeptWhenNothingChanged) {
+    PosixFiles files;
+    // No "keys": none is written, whatever else changes.
+    {
+        TempDir dir;
+        SettingsFile file(dir.path() / file_name, files);
+        Settings s = file.values();
+        s.volume = 20;
+        ASSERT_TRUE(file.save(s));
+        EXPECT_EQ(dir.read(file_name), "{\n    \"volume\": 20\n}\n");
+    }
+    // Bindings the player set are written; set back to none, "keys" stays, empty.
+    {
+        TempDir dir;
+        SettingsFile file(dir.path() / file_name, files);
+        Settings s = file.values();
+        s.keys = {{"jump", {"Up", "K"}}};
+        ASSERT_TRUE(file.save(s));
+        EXPECT_EQ(dir.read(file_name), R"({
+    "keys": {
+        "jump": [
+            "Up",
+            "K"
+        ]
+    }
+}
+)");
+        EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
+        SettingsFile again(dir.path() / file_name, files);
+        ASSERT_TRUE(again.save(Settings{}));
+        EXPECT_EQ(dir.read(file_name), "{\n    \"keys\": {}\n}\n");
+    }
+    // A file with lists the game cannot use: nothing changed, nothing written; another setting
+    // changed, the lists are written back as they were, the refused one too; a binding changed,
+    // they are written as the game has them (the refused one as its default, left out).
+    {
+        TempDir dir;
+        const std::string text =
+            R"({"keys": {"fly": ["F"], "jump": ["Jmup"], "mute": 5}, "volume": 10})";
+        dir.write(file_name, text);
+        SettingsFile file(dir.path() / file_name, files);
+        ASSERT_TRUE(file.save(file.values()));
+        EXPECT_EQ(dir.read(file_name), text);
+        Settings s = file.values();
+        s.volume = 11;
+        ASSERT_TRUE(file.save(s));
+        EXPECT_EQ(nlohmann::ordered_json::parse(dir.read(file_name)),
+                  nlohmann::ordered_json::parse(
+                      R"({"keys": {"fly": ["F"], "jump": ["Jmup"], "mute": 5}, "volume": 11})"));
+        s.keys[1].second = {"J"};
+        ASSERT_TRUE(file.save(s));
+        EXPECT_EQ(nlohmann::ordered_json::parse(dir.read(file_name)),
+                  nlohmann::ordered_json::parse(
+                      R"({"keys": {"fly": ["F"], "jump": ["J"]}, "volume": 11})"));
+    }
+}
+
+TEST(SettingsFileKeys, TheLargestBindingsStillFitTheFileWithRoomToSpare) {
+    // Every list as long as it may be, every name as long and as escaped as it may be.
+    Settings s;
+    const std::string name(max_key_name_bytes, '"');
+    for (std::size_t a = 0; a < max_bound_actions; ++a) {
+        std::string action = name;
+        action.replace(0, 2, std::to_string(a + 10));
+        s.keys.emplace_back(action, std::vector<std::string>(max_keys_per_action, name));
+    }
+    TempDir dir;
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    ASSERT_TRUE(file.save(s));
+    const std::string written = dir.read(file_name);
+    EXPECT_LT(written.size(), 64u * 1024 / 2);
+    EXPECT_EQ(read_text(dir, written).values, s);
 }
 
 TEST(SettingsFile, AutosaveMinutesTakeFractionsAndWholeNumbersStayWhole) {

@@ -559,6 +559,78 @@ Image make_stone_pickaxe() {
 }
 
 // ---------------------------------------------------------------------------
+// Marks drawn over the world: the cracks of a tile being mined, a stage a quarter of its mining
+// time, and the speaker-off mark shown while the sound is muted. Both are drawn at 16 and 12
+// pixels and doubled, so their pixels are the tiles' size on the screen.
+
+constexpr int kCrackStages = 4;
+
+// Each pixel of the cracks is the stage (1 to 4) from which it shows.
+// clang-format off
+const std::vector<std::string_view> kCrackRows = {
+    "...4............",
+    "....4.....4.....",
+    ".....3....4.....",
+    ".....3...3......",
+    "......3..3....4.",
+    "..4...2.2....4..",
+    "...3...2....3...",
+    "....22.1.223....",
+    "......11........",
+    ".....2.1........",
+    "....3...2.......",
+    "...3....2.......",
+    "..4......3......",
+    ".4.......3...4..",
+    ".........4..4...",
+    "..........44....",
+};
+// clang-format on
+
+// Every pixel doubled.
+Image doubled(const Image& img) {
+    Image out(img.width() * 2, img.height() * 2);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) out.set(x, y, img.get(x / 2, y / 2));
+    return out;
+}
+
+Image make_crack(int stage) {
+    Palette pal{};
+    for (int s = 1; s <= kCrackStages; ++s)
+        if (s <= stage) pal.set(static_cast<char>('0' + s), Rgba{24, 20, 18, 210});
+    // The stages still to come are left clear.
+    for (int s = stage + 1; s <= kCrackStages; ++s) pal.set(static_cast<char>('0' + s), kClear);
+    return doubled(from_rows(kTile, kTile, kCrackRows, pal));
+}
+
+// clang-format off
+const std::vector<std::string_view> kMutedRows = {
+    "............",
+    "....oo......",
+    "...oWo......",
+    "oooWWo.r...r",
+    "oWWWWo.rr.rr",
+    "oWWWWo..rrr.",
+    "oWWWWo..rrr.",
+    "oWWWWo.rr.rr",
+    "oooWWo.r...r",
+    "...oWo......",
+    "....oo......",
+    "............",
+};
+// clang-format on
+
+Image make_muted() {
+    const Palette pal{
+        {'o', rgb(30, 30, 34)},     // outline
+        {'W', rgb(236, 236, 240)},  // the speaker
+        {'r', rgb(210, 36, 36)},    // the cross
+    };
+    return doubled(from_rows(12, 12, kMutedRows, pal));
+}
+
+// ---------------------------------------------------------------------------
 // The window icon: a grass block with a stone pickaxe resting over it.
 
 // The icon's pickaxe is drawn at full size: one-pixel outlines look far
@@ -748,5 +820,8 @@ int main(int argc, char** argv) {
     pictures.emplace_back("player/idle.png", make_player());
     for (const Drawing& d : tool_drawings)
         pictures.emplace_back("items/tools/" + std::string(d.name) + ".png", d.draw());
+    for (int stage = 1; stage <= kCrackStages; ++stage)
+        pictures.emplace_back("marks/crack_" + std::to_string(stage) + ".png", make_crack(stage));
+    pictures.emplace_back("marks/muted.png", make_muted());
     return write_all(root, pictures) ? 0 : 1;
 }

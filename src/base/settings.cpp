@@ -150,9 +150,31 @@ decltype(auto) visit_member(const SettingKey& key, F&& f) {
 template <class M>
 using ValueOf = std::remove_cvref_t<decltype(std::declval<Settings&>().*std::declval<M>())>;
 
+// Whether `name` is a name "keys" takes: at most max_key_name_bytes, no control character.
+bool is_binding_name(std::string_view name) {
+    if (name.size() > max_key_name_bytes) return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// The key names of one action's list; none when it is not a list of names within the bounds.
+std::optional<std::vector<std::string>> binding_list(const Json& value) {
+    if (!value.is_array() || value.size() > max_keys_per_action) return std::nullopt;
+    std::vector<std::string> names;
+    for (const Json& name : value) {
+        if (!name.is_string() || !is_binding_name(name.get_ref<const std::string&>()))
+            return std::nullopt;
+        names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
 // Puts the key's `value` into `out`; false, `out` as it was, when it is not of the key's kind
-// and range.
-bool read_value(const SettingKey& key, const Json& value, Settings& out) {
+// and range. Of "keys", the actions whose lists are refused go to `refused` (those actions keep
+// their defaults) and the others are read.
+bool read_value(const SettingKey& key, const Json& value, Settings& out,
+                std::vector<std::string>& refused) {
     return visit_member(key, [&](auto member) {
         using T = ValueOf<decltype(member)>;
         if constexpr (std::is_same_v<T, int>) {
@@ -167,6 +189,17 @@ bool read_value(const SettingKey& key, const Json& value, Settings& out) {
         } else if constexpr (std::is_same_v<T, bool>) {
             if (!value.is_boolean()) return false;
             out.*member = value.get<bool>();
+        } else if constexpr (std::is_same_v<T, Settings::Bindings>) {
+            if (!value.is_object() || value.size() > max_bound_actions) return false;
+            Settings::Bindings keys;
+            for (const auto& [action, list] : value.items()) {
+                auto names = binding_list(list);
+                if (names && is_binding_name(action))
+                    keys.emplace_back(action, std::move(*names));
+                else
+                    refused.push_back(action);
+            }
+            out.*member = std::move(keys);
         } else {
             if (!value.is_array() || value.size() != 2) return false;
             const auto w = whole_number(value[0]), h = whole_number(value[1]);
@@ -188,6 +221,10 @@ std::optional<Json> json_of(const SettingKey& key, const Settings& s) {
         } else if constexpr (std::is_same_v<T, std::optional<Settings::WindowSize>>) {
             if (!v) return std::nullopt;
             return Json::array({v->w, v->h});
+        } else if constexpr (std::is_same_v<T, Settings::Bindings>) {
+            Json keys = Json::object();
+            for (const auto& [action, names] : v) keys[action] = names;
+            return keys;
         } else {
             return Json(v);
         }
@@ -220,11 +257,15 @@ std::string setting_takes(const SettingKey& key) {
         case SettingKey::Kind::size:
             return "[width, height], whole numbers from " + whole_text(key.lo) + " to " +
                    whole_text(key.hi);
+        case SettingKey::Kind::bindings:
+            return "an object of at most " + std::to_string(max_bound_actions) +
+                   " actions, each with a list of key names";
     }
     return {};
 }
 
 std::string setting_text(const SettingKey& key, const Settings& s) {
+    if (key.kind() == SettingKey::Kind::bindings && s.keys.empty()) return "the default keys";
     const auto value = json_of(key, s);
     if (!value) return "the game's own size";
     if (value->is_array()) return "[" + (*value)[0].dump() + ", " + (*value)[1].dump() + "]";
@@ -277,7 +318,20 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
     }
     for (const SettingKey& key : setting_keys) {
         const auto it = doc_->json.find(key.name);
-        if (it == doc_->json.end() || read_value(key, *it, values_)) continue;
+        if (it == doc_->json.end()) continue;
+        std::vector<std::string> refused;
+        const bool read = read_value(key, *it, values_, refused);
+        for (std::string action : refused) {
+            // A name past the bounds is told by its beginning.
+            if (action.size() > max_key_name_bytes)
+                action = action.substr(0, max_key_name_bytes) + "...";
+            report("settings " + path_->string() + ": \"" + key.name +
+                   "\": " + Json(action).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                   " must be a list of at most " + std::to_string(max_keys_per_action) +
+                   " key names of at most " + std::to_string(max_key_name_bytes) +
+                   " bytes; using its default keys");
+        }
+        if (read) continue;
         std::string line = "settings " + path_->string() + ": \"" + key.name + "\" must be ";
         line += setting_takes(key);
         line += "; using ";
@@ -317,8 +371,11 @@ bool SettingsFile::save(const Settings& changed) {
         auto value = json_of(key, changed);
         if (!value)
             doc.erase(key.name);
-        else if (differs(key, changed, values_) || doc.contains(key.name))
+        else if (differs(key, changed, values_) ||
+                 (doc.contains(key.name) && key.kind() != SettingKey::Kind::bindings))
             doc[key.name] = std::move(*value);
+        // The bindings are written only when the player changed them: until then the file's
+        // lists stay as they are, those the game refused too.
     }
     if (doc == doc_->json) {
         values_ = changed;

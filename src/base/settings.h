@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 class FileOps;
 
@@ -30,6 +32,12 @@ struct Settings {
     bool muted = false;
     // Whether a tile being mined shows cracks and the tile under the pointer an outline.
     bool show_mining_progress = false;
+    // The keys the player bound, action by action: each action's name in the file with the SDL
+    // names of its keys, in the file's order. An action not listed has its default keys (see
+    // input/actions.h); the names are checked against SDL's where the keys are read
+    // (platform/key_bindings), so a list is kept here as the file gives it.
+    using Bindings = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    Bindings keys;
 
     bool operator==(const Settings&) const = default;
 };
@@ -37,11 +45,12 @@ struct Settings {
 // One key of the settings file: its JSON name, the member of Settings it fills (whose value in
 // Settings{} is its default), and the range of its values. The member's type is the key's kind:
 // int a whole number, double any number, bool true or false, a WindowSize [width, height] of
-// whole numbers.
+// whole numbers, Bindings an object of lists of names (see the bounds below).
 struct SettingKey {
-    enum class Kind { whole, number, flag, size };
+    enum class Kind { whole, number, flag, size, bindings };
     using Member = std::variant<int Settings::*, double Settings::*, bool Settings::*,
-                                std::optional<Settings::WindowSize> Settings::*>;
+                                std::optional<Settings::WindowSize> Settings::*,
+                                Settings::Bindings Settings::*>;
     const char* name;
     Member member;
     // A number from `lo` to `hi`; each side of a size from `lo` to `hi`; a flag has none.
@@ -61,13 +70,22 @@ inline constexpr SettingKey setting_keys[] = {
     {"volume", &Settings::volume, 0, 100},
     {"muted", &Settings::muted},
     {"show_mining_progress", &Settings::show_mining_progress},
+    {"keys", &Settings::keys},
 };
 
+// The bounds of "keys": at most this many actions, each with at most this many keys, and names
+// (of actions and keys) of at most this many bytes with no control character. A larger object
+// is refused whole; a list past them, that action's.
+inline constexpr std::size_t max_bound_actions = 32;
+inline constexpr std::size_t max_keys_per_action = 8;
+inline constexpr std::size_t max_key_name_bytes = 32;
+
 // What a key takes, as the line about a refused value says it: "a whole number from 0 to 100",
-// "a number from 0 to 1440", "true or false", "[width, height], whole numbers from 1 to 32768".
+// "a number from 0 to 1440", "true or false", "[width, height], whole numbers from 1 to 32768",
+// "an object of at most 32 actions, each with a list of key names".
 std::string setting_takes(const SettingKey& key);
 // The key's value in `s` as that line says it: "80", "0.05", "true", "[1024, 700]", and "the
-// game's own size" for a window of no size.
+// game's own size" for a window of no size, "the default keys" for no bindings.
 std::string setting_text(const SettingKey& key, const Settings& s);
 
 // Where the settings file is: "$XDG_CONFIG_HOME/quarrytale/settings.json" when XDG_CONFIG_HOME
@@ -81,9 +99,11 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 // (one larger than 64 KiB, nested more than 64 deep, holding a NUL byte or anything but blanks
 // after the object) gives the defaults, one line on stderr, and is never written over while the
 // game runs; a key whose value is not of its kind or range gives that key's default and one
-// line. Keys the game does not know are kept as they are when the file is written again, as
-// long as the whole file stays within the 64 KiB the game reads: those that would pass it are
-// left out, with one line naming them; the game's own keys are always written.
+// line. In "keys", a list that is not one of at most 8 names of at most 32 bytes each, with no
+// control character, gives that action's default keys and one line. Keys the game does not know
+// are kept as they are when the file is written again, as long as the whole file stays within
+// the 64 KiB the game reads: those that would pass it are left out, with one line naming them;
+// the game's own keys are always written (the bounds of "keys" keep them far below it).
 //
 // Each SettingsFile stages its writes under a name of its own (".settings.json.PID-RANDOM.tmp"),
 // so two copies of the game never write over each other's staged file; at start the staged

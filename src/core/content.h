@@ -73,13 +73,16 @@ inline constexpr auto tiles = std::to_array<TileRow>({
 struct ToolRow {
     std::string_view name = {};
     int power = 0;  // the mine power it gives while selected
+    // How the player's notices name it; empty: the name with each '_' a space (as every tile
+    // is named).
+    std::string_view shown = {};
 };
 
 // The tools, items that are never placed, after the blocks in the item order; each has its
 // picture in assets/images/items/tools/NAME.png.
 inline constexpr auto tools = std::to_array<ToolRow>({
-    {.name = "wooden_picaxe", .power = 1},
-    {.name = "stone_picaxe", .power = 2},
+    {.name = "wooden_picaxe", .power = 1, .shown = "wooden pickaxe"},
+    {.name = "stone_picaxe", .power = 2, .shown = "stone pickaxe"},
 });
 
 struct Ingredient {

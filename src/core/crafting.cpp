@@ -2,6 +2,8 @@
 #include "core/crafting.h"
 
 #include "core/content.h"
+#include "core/refusals.h"
+#include "core/text.h"
 
 namespace {
 std::vector<Recipe> content_recipes() {
@@ -19,19 +21,28 @@ std::vector<Recipe> content_recipes() {
 CraftMenu::CraftMenu(const NamedImages& item_images)
     : crafts(content_recipes()), item_images_(&item_images) {}
 
+bool CraftMenu::can_make(const Recipe& r, const ItemCounts& inventory) {
+    for (const auto& [item, count] : r.needs)
+        if (inventory.get(item) < count) return false;
+    return true;
+}
+
 std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const ItemCounts& inventory) {
-    if (event.type == Event::Type::key_down && event.key == Key::e) {
+    refusal.take(event);
+    if (event.type == Event::Type::key_down && event.actions.has(Action::crafting)) {
         is_open = !is_open;
+        refused_since_open = false;
         return std::nullopt;
     }
     if (event.type != Event::Type::mouse_down || !is_open) return std::nullopt;
     for (std::size_t i = 0; i < crafts.size(); ++i) {
         if (!result_square(i).contains(event.x, event.y)) continue;
         const Recipe& r = crafts[i];
-        bool can_make = true;
-        for (const auto& [item, count] : r.needs)
-            can_make = can_make && inventory.get(item) >= count;
-        if (!can_make) continue;
+        if (!can_make(r, inventory)) {
+            refusal.tell(craft_refusal(r.needs, inventory));
+            refused_since_open = true;
+            continue;
+        }
         ItemCounts out = inventory;
         for (const auto& [item, count] : r.needs) {
             const ItemCounts::Count left = out.get(item) - count;
@@ -64,4 +75,30 @@ void CraftMenu::draw(Canvas& screen, Size screen_size, const Font& font) const {
             ++j;
         }
     }
+}
+
+void CraftMenu::draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held) const {
+    constexpr Color white{255, 255, 255};
+    constexpr int inner = 60;  // the width a held count may take under its ingredient
+    const auto width_of = [&](std::string_view words) {
+        return screen.text_width(small_font, words);
+    };
+    for (std::size_t i = 0; i < crafts.size(); ++i) {
+        const int row_y = 60 + 70 * static_cast<int>(i);
+        if (!can_make(crafts[i], held)) screen.fill_layer(result_square(i), {120, 120, 120}, 170);
+        int j = 0;
+        for (const auto& [item, count] : crafts[i].needs) {
+            const int x = 240 + 70 * j;
+            const ItemCounts::Count have = held.get(item);
+            screen.fill_layer({x, row_y + 44, 64, 20}, {0, 0, 0}, 150);
+            const Color ink = have >= count ? white : Color{255, 150, 150};
+            screen.text(small_font, fit_text("held " + std::to_string(have), inner, width_of), ink,
+                        x + 2, row_y + 45);
+            ++j;
+        }
+    }
+}
+
+void CraftMenu::draw_refusal(Canvas& screen, Size screen_size, const Font& small_font) const {
+    refusal.draw(screen, refusal_rect(screen_size), {160, 100, 60}, {0, 0, 0}, small_font);
 }

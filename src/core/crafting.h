@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/item_counts.h"
+#include "core/passing_notice.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "input/input.h"
@@ -24,18 +25,38 @@ class CraftMenu {
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
     explicit CraftMenu(const NamedImages& item_images);
     // Re-initialises in place: closed.
-    void reset() { is_open = false; }
+    void reset() {
+        is_open = false;
+        refused_since_open = false;
+        refusal.clear();
+    }
 
-    // E toggles the screen (and makes nothing); a press on a result picture while open returns
-    // the inventory after the craft, when the craft could be made.
+    // The crafting action (E by default) toggles the screen (and makes nothing); a press on a
+    // result picture while open returns the inventory after the craft, when the craft could be
+    // made, and otherwise tells what it lacks in `refusal`.
     std::optional<ItemCounts> handle_event(const Event& event, const ItemCounts& inventory);
     void draw(Canvas& screen, Size screen_size, const Font& font) const;
+    // The screen with the hints: each recipe's result greyed when `held` cannot make it, and
+    // under each ingredient how many of it `held` has.
+    void draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held) const;
+    // The refusal, when there is one, in the band at the panel's bottom.
+    void draw_refusal(Canvas& screen, Size screen_size, const Font& small_font) const;
+    static bool can_make(const Recipe& r, const ItemCounts& inventory);
 
     // Where recipe i's result picture is drawn, and what a click must hit.
     static Rect result_square(std::size_t i) { return {60, 60 + 70 * static_cast<int>(i), 64, 64}; }
 
     std::vector<Recipe> crafts;
     bool is_open = false;
+    // Whether a craft was refused since the screen last opened (the hints show from then on).
+    bool refused_since_open = false;
+    // What the last refused craft lacks, until the next key press or click.
+    PassingNotice refusal;
+    static constexpr int refusal_height = 30;
+    // The panel's bottom band, where the refusal is drawn.
+    static Rect refusal_rect(Size screen_size) {
+        return {50, screen_size.h - 50 - refusal_height, screen_size.w - 100, refusal_height};
+    }
 
   private:
     const NamedImages* item_images_;

@@ -23,6 +23,34 @@ bool Hotbar::handle_event(const Event& event) {
     return true;
 }
 
+std::size_t Hotbar::shown_slots() const {
+    std::size_t n = 0;
+    while (n < items.size() && slot(n).x < rect.right()) ++n;
+    return n;
+}
+
+void Hotbar::select_slot(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= shown_slots()) return;
+    selected_item = items[static_cast<std::size_t>(i)].first;
+}
+
+void Hotbar::select_step(int step) {
+    const auto n = static_cast<long long>(shown_slots());
+    if (n == 0) return;
+    long long at = -1;
+    for (long long i = 0; i < n && selected_item; ++i)
+        if (items[static_cast<std::size_t>(i)].first == *selected_item) at = i;
+    // From no slot, one step on is the first and one step back the last.
+    long long to;
+    if (at < 0)
+        to = step > 0 ? step - 1 : n + step;
+    else
+        to = at + step;
+    to %= n;
+    if (to < 0) to += n;
+    selected_item = items[static_cast<std::size_t>(to)].first;
+}
+
 void Hotbar::update_items() {
     if (std::none_of(items.begin(), items.end(), [](const auto& e) { return e.second <= 0; }))
         return;

@@ -23,6 +23,16 @@ class Hotbar {
 
     // Takes a mouse press inside the bar (selecting the slot under it, if any).
     bool handle_event(const Event& event);
+    // Selects slot `slot`'s item (0-based) as a click on it does, when the bar draws that slot
+    // (it has that many items, and the slot is not past the bar's right end); else nothing.
+    void select_slot(int slot);
+    // Selects the slot `step` slots on from the selected one (+1 the next, -1 the previous),
+    // wrapping round the slots the bar draws, as a click on it does. With nothing selected (or
+    // a selection whose entry is gone) the next is the first slot and the previous the last.
+    // Nothing on an empty bar.
+    void select_step(int step);
+    // How many slots the bar draws: one per item, up to the bar's right end.
+    std::size_t shown_slots() const;
     // Drops the entries whose count is 0 or less, keeping the order of the rest.
     void update_items();
     void update_item_type();

@@ -112,5 +112,18 @@ std::optional<GameImages> load_game_images(const std::filesystem::path& root,
         if (!img) return std::nullopt;
         images.item_images.add(name, img->scaled(64, 64));
     }
+    for (const std::string& name : mark_names()) {
+        auto img = read("marks/" + name + ".png");
+        if (!img) return std::nullopt;
+        images.mark_images.add(name, std::move(*img));
+    }
     return images;
+}
+
+std::vector<std::string> mark_names() {
+    std::vector<std::string> names;
+    for (int stage = 1; stage <= crack_stages; ++stage)
+        names.push_back("crack_" + std::to_string(stage));
+    names.push_back("muted");
+    return names;
 }

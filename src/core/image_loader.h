@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/file_ops.h"
 #include "draw/image.h"
@@ -18,7 +19,15 @@ struct GameImages {
     NamedImages tile_images;    // tile name -> picture as loaded (the map scales them)
     NamedImages player_images;  // player state -> picture as loaded (the player scales them)
     NamedImages item_images;    // item name -> picture scaled to 64 × 64
+    // The marks over the world, from "marks/NAME.png" as loaded: "crack_1" to "crack_4", a
+    // tile's cracks a quarter of its mining time each, and "muted", shown while muted.
+    NamedImages mark_images;
 };
+
+// How many stages of cracks a tile being mined shows.
+inline constexpr int crack_stages = 4;
+// The names of the marks' pictures, in the order they are loaded.
+std::vector<std::string> mark_names();
 
 // Reads one picture file; none, with the reason (not the path) in `error`.
 using ImageReader =

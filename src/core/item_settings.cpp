@@ -22,3 +22,20 @@ int item_power_of(std::string_view name) {
         if (t.name == name) return t.power;
     return 0;
 }
+
+std::string shown_name(std::string_view name) {
+    for (const content::ToolRow& t : content::tools)
+        if (t.name == name && !t.shown.empty()) return std::string(t.shown);
+    std::string out(name);
+    for (char& c : out)
+        if (c == '_') c = ' ';
+    return out;
+}
+
+std::optional<std::string_view> weakest_tool_for(int power) {
+    const content::ToolRow* best = nullptr;
+    for (const content::ToolRow& t : content::tools)
+        if (t.power >= power && (!best || t.power < best->power)) best = &t;
+    if (!best) return std::nullopt;
+    return best->name;
+}

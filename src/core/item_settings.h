@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The items as the game asks about them, all taken from core/content.h (item_settings.cpp):
@@ -22,3 +23,9 @@ extern const std::span<const std::string_view> tool_names;
 std::optional<ItemType> item_type_of(std::string_view name);
 // The mine power an item gives while it is selected: 0 for a name the catalogue does not hold.
 int item_power_of(std::string_view name);
+// How the player's notices name an item or tile: a tool's own words, else the name with each
+// '_' a space ("raw wood").
+std::string shown_name(std::string_view name);
+// The tool of least power (the first of the tools of that power) whose power is at least
+// `power`, or none when no tool has so much.
+std::optional<std::string_view> weakest_tool_for(int power);

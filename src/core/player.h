@@ -12,7 +12,7 @@
 
 class SolidTiles;
 
-// The player's body: a rectangle that walks with the arrow keys, falls under gravity, jumps from
+// The player's body: a rectangle that walks with the walking keys, falls under gravity, jumps from
 // the ground and is stopped by solid tiles. The world's left edge is a wall; nothing else bounds
 // it, so it can walk off the grid's right end or fall below it for as long as the game runs.
 class Player {
@@ -26,7 +26,7 @@ class Player {
     void reset(int x, int y, int width, int height);
 
     void update_active_image();
-    // Gravity, walking and jumping from the held arrow keys.
+    // Gravity, walking and jumping from what is held (the walking and jumping keys).
     void controls(const HeldInput& keys);
     // Moves by the velocity, first across and then up or down, resolving each axis against the
     // solid cells of `window` in row-major order. Only cells that can touch the rectangle are

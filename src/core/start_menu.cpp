@@ -50,10 +50,11 @@ void StartMenu::scroll(int notches) {
 }
 
 void StartMenu::draw_notice(Canvas& screen, Size screen_size, const Font& small_font) const {
+    constexpr Color band{160, 100, 60};
+    if (makeing_world) refusal.draw(screen, notice_rect(screen_size), band, {0, 0, 0}, small_font);
     if (notice.empty()) return;
     // The band covers whatever list line runs under it, so the notice can always be read.
-    notice_band_.draw(screen, notice_rect(screen_size), {160, 100, 60}, {0, 0, 0}, small_font,
-                      notice);
+    notice_band_.draw(screen, notice_rect(screen_size), band, {0, 0, 0}, small_font, notice);
 }
 
 void StartMenu::tell_failure(const std::string& name, const std::string& line,
@@ -79,15 +80,21 @@ void StartMenu::tell_failure(const std::string& name, const std::string& line,
     notice = mask_controls("\"" + name + "\": " + why);
 }
 
-bool StartMenu::can_make(const std::string& name) {
+std::string StartMenu::name_refusal(const std::string& name) {
+    if (std::find(worlds.begin(), worlds.end(), name) != worlds.end())
+        return "\"" + name + "\" is already a world";
+    if (code_point_count(name) < 3) return "A name needs at least 3 characters";
     // The world list shows file names with every ".json" taken out, so a world whose name held
     // one would be listed under another name and could never be entered again.
-    return std::find(worlds.begin(), worlds.end(), name) == worlds.end() &&
-           code_point_count(name) >= 3 && name.find_first_of("/\\") == std::string::npos &&
-           name.find(".json") == std::string::npos && !store_.world_files_exist(name);
+    if (name.find_first_of("/\\") != std::string::npos || name.find(".json") != std::string::npos)
+        return "A name cannot hold / \\ or .json";
+    if (store_.world_files_exist(name))
+        return "Files named \"" + name + "\" are already in worlds/";
+    return {};
 }
 
 bool StartMenu::handle_event(const Event& event) {
+    refusal.take(event);
     if (event.type == Event::Type::mouse_down) {
         if (!makeing_world && make_button.contains(event.x, event.y)) notice.clear();
         if (make_button.contains(event.x, event.y)) makeing_world = true;
@@ -100,7 +107,21 @@ bool StartMenu::handle_event(const Event& event) {
     if (event.type != Event::Type::key_down || !makeing_world) return false;
     switch (event.key) {
         case Key::enter:
-            return can_make(world_make_name) && store_.make_world(world_make_name);
+            if (std::string why = name_refusal(world_make_name); !why.empty()) {
+                refusal.tell(mask_controls(why));
+                return false;
+            }
+            if (store_.make_world(world_make_name)) return true;
+            {
+                // The store has put the whole line on stderr; the band tells the cause the
+                // system gave, its last part ("No space left on device").
+                const std::string line = store_.last_failure_line();
+                const std::size_t cause = line.rfind(": ");
+                refusal.tell(mask_controls(
+                    "Cannot make \"" + world_make_name +
+                    "\": " + (cause == std::string::npos ? line : line.substr(cause + 2))));
+            }
+            return false;
         case Key::backspace:
             pop_code_point(world_make_name);
             return false;

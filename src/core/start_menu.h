@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/notice_band.h"
+#include "core/passing_notice.h"
 #include "core/world_maker.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
@@ -25,7 +26,8 @@ class StartMenu {
     // pointer over it with the left button held. The lines start at world `first_line`.
     std::optional<std::string> update(Canvas& screen, Size screen_size, const Font& font,
                                       const HeldInput& held);
-    // Draws `notice`, when there is one, in the band at the panel's bottom.
+    // Draws `notice`, when there is one, in the band at the panel's bottom; while a name is
+    // typed, the refusal of the last Return there instead.
     void draw_notice(Canvas& screen, Size screen_size, const Font& small_font) const;
     // Handles one event; true when a new world named `world_make_name` has just been stored.
     // A press of "make world" clears the notice; a wheel turn over the world list scrolls it.
@@ -40,7 +42,9 @@ class StartMenu {
     void tell_failure(const std::string& name, const std::string& line, const std::string& folder);
     // Whether a typed name may become a new world: at least three characters, no "/", "\\" or
     // ".json", and no world or world file of that name yet.
-    bool can_make(const std::string& name);
+    bool can_make(const std::string& name) { return name_refusal(name).empty(); }
+    // Why a typed name may not become a new world, as the notice tells it; empty when it may.
+    std::string name_refusal(const std::string& name);
 
     static Rect line_rect(std::size_t i, Size screen_size) {
         return {50, 100 + 70 * static_cast<int>(i), screen_size.w - 100, 64};
@@ -62,6 +66,9 @@ class StartMenu {
     std::size_t first_line = 0;
     // Why the last chosen world could not be entered; empty when nothing failed.
     std::string notice;
+    // Why the name typed was refused, or its world could not be made, while the name is typed:
+    // from the Return that was refused to the next key press or click, or for a few seconds.
+    PassingNotice refusal;
 
   private:
     void scroll(int notches);

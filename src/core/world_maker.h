@@ -14,4 +14,6 @@ class WorldMaker {
     // Stores a newly generated world with an empty inventory; false, leaving nothing behind,
     // when its files could not be written.
     virtual bool make_world(const std::string& name) = 0;
+    // The line reported for the last world that could not be made, as stderr shows it.
+    virtual std::string last_failure_line() const = 0;
 };

@@ -64,6 +64,7 @@ class WorldStore : public WorldMaker {
     bool make_world(const std::string& name) override;
     // Whether either file of the name is on disk already.
     bool world_files_exist(const std::string& name) override;
+    std::string last_failure_line() const override { return last_error; }
 
     std::filesystem::path grid_path(const std::string& name) const;
     std::filesystem::path items_path(const std::string& name) const;

@@ -3,13 +3,36 @@
 
 #include <string>
 
+#include "input/actions.h"
+
 // The keys the game tells apart; every other key is `other`.
 enum class Key { other, e, m, enter, backspace, left, right, up, left_ctrl, escape, down };
 
+// The actions the default keys give a key the game tells apart (none for the others).
+constexpr ActionSet default_actions(Key k) {
+    switch (k) {
+        case Key::left:
+            return {Action::walk_left};
+        case Key::right:
+            return {Action::walk_right};
+        case Key::up:
+            return {Action::jump};
+        case Key::e:
+            return {Action::crafting};
+        case Key::m:
+            return {Action::mute};
+        case Key::escape:
+            return {Action::menu};
+        default:
+            return {};
+    }
+}
+
 // One input event as the game sees it. A key held down gives one key press: the platform layer
-// drops the repeats. A key press carries the text the key typed, if any. A turn of the mouse
-// wheel carries how many notches it turned. `focus_lost` says the window lost the keyboard focus
-// or was minimised: the player has turned to something else.
+// drops the repeats. A key press carries the text the key typed, if any, and the actions its key
+// is bound to (SdlInput gives those of the player's bindings, `key_down` those of the default
+// keys). A turn of the mouse wheel carries how many notches it turned. `focus_lost` says the
+// window lost the keyboard focus or was minimised: the player has turned to something else.
 struct Event {
     enum class Type { quit, mouse_down, mouse_up, key_down, wheel, focus_lost };
 
@@ -18,29 +41,32 @@ struct Event {
     int y = 0;
     int button = 0;  // SDL's button number of a mouse event (1 left, 2 middle, 3 right)
     Key key = Key::other;
-    std::string text;  // UTF-8 text a key press typed
-    int wheel = 0;     // notches of a wheel turn: positive away from the player, negative towards
+    std::string text;   // UTF-8 text a key press typed
+    int wheel = 0;      // notches of a wheel turn: positive away from the player, negative towards
+    ActionSet actions;  // what a key press does (on the world and crafting screens)
 
     static Event quit() { return {}; }
     static Event mouse_down(int x, int y, int button = 1) {
-        return {Type::mouse_down, x, y, button, Key::other, {}};
+        return {Type::mouse_down, x, y, button, Key::other, {}, 0, {}};
     }
     static Event mouse_up(int x, int y, int button = 1) {
-        return {Type::mouse_up, x, y, button, Key::other, {}};
+        return {Type::mouse_up, x, y, button, Key::other, {}, 0, {}};
     }
     static Event key_down(Key k, std::string text = {}) {
-        return {Type::key_down, 0, 0, 0, k, std::move(text)};
+        return {Type::key_down, 0, 0, 0, k, std::move(text), 0, default_actions(k)};
     }
-    static Event wheel_turn(int notches) { return {Type::wheel, 0, 0, 0, Key::other, {}, notches}; }
-    static Event focus_lost() { return {Type::focus_lost, 0, 0, 0, Key::other, {}}; }
+    static Event wheel_turn(int notches) {
+        return {Type::wheel, 0, 0, 0, Key::other, {}, notches, {}};
+    }
+    static Event focus_lost() { return {Type::focus_lost, 0, 0, 0, Key::other, {}, 0, {}}; }
 };
 
-// What is held at the moment a frame starts: the keys walking reads, Left Ctrl, the left mouse
-// button and the pointer's window position.
+// What is held at the moment a frame starts: the actions walking reads (held through any of
+// their keys), Left Ctrl, the left mouse button and the pointer's window position.
 struct HeldInput {
-    bool left = false;
-    bool right = false;
-    bool up = false;
+    bool left = false;   // walk left
+    bool right = false;  // walk right
+    bool up = false;     // jump
     bool left_ctrl = false;
     bool mouse_left = false;
     int mouse_x = 0;

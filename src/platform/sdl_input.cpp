@@ -100,6 +100,7 @@ std::vector<Event> SdlInput::poll() {
                     break;
                 }
                 events.push_back(Event::key_down(key_of(e.key.keysym.sym)));
+                events.back().actions = bindings_.actions_of(e.key.keysym.sym);
                 // Return, Backspace, the arrows and Ctrl type nothing: text after them is not
                 // theirs.
                 {
@@ -161,10 +162,19 @@ std::vector<Event> SdlInput::poll() {
 
 HeldInput SdlInput::held() const {
     HeldInput h;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    h.left = keys[SDL_SCANCODE_LEFT] != 0;
-    h.right = keys[SDL_SCANCODE_RIGHT] != 0;
-    h.up = keys[SDL_SCANCODE_UP] != 0;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    // Whether any key of the action is down, found where the keyboard's layout has it.
+    const auto held_action = [&](Action a) {
+        for (const SDL_Keycode key : bindings_.keys_of(a)) {
+            const SDL_Scancode at = SDL_GetScancodeFromKey(key);
+            if (at != SDL_SCANCODE_UNKNOWN && at < count && keys[at] != 0) return true;
+        }
+        return false;
+    };
+    h.left = held_action(Action::walk_left);
+    h.right = held_action(Action::walk_right);
+    h.up = held_action(Action::jump);
     h.left_ctrl = keys[SDL_SCANCODE_LCTRL] != 0;
     int x = 0, y = 0;
     const Uint32 buttons = SDL_GetMouseState(&x, &y);

@@ -8,6 +8,7 @@
 
 #include "draw/canvas.h"
 #include "input/input.h"
+#include "platform/key_bindings.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
 // own, joining a key press to the text it typed, and drops SDL's key repeats together with the
@@ -16,7 +17,9 @@
 // Pointer positions, of events and of what is held, are given in the frame's pixels (see
 // frame_point): the window shows the frame scaled, centred between black bars. A button pressed
 // in the bars presses nothing. F11 and Alt+Return are the window's own (they ask for the
-// fullscreen toggle); the game never sees them, nor any text they bring.
+// fullscreen toggle); the game never sees them, nor any text they bring. A key press carries the
+// actions its key has in the bindings (the defaults until others are set), and what is held
+// tells walking and jumping by the keys of those actions.
 class SdlInput {
   public:
     // Without a window, pointer positions are taken as they come (frame and window alike).
@@ -36,6 +39,9 @@ class SdlInput {
     // Whether F11 or Alt+Return was pressed since the last call (an even number of presses
     // counts as none).
     bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // The keys of the actions, from the next poll on.
+    void set_bindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+    const KeyBindings& bindings() const { return bindings_; }
 
   private:
     struct Mapped {
@@ -48,6 +54,7 @@ class SdlInput {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Size frame_;
+    KeyBindings bindings_;
     bool fullscreen_toggle_ = false;
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;

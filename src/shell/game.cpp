@@ -3,11 +3,18 @@
 
 #include <algorithm>
 
+#include "core/item_settings.h"
+#include "core/refusals.h"
 #include "core/text.h"
 
 namespace {
 bool is_escape(const Event& e) {
     return e.type == Event::Type::key_down && e.key == Key::escape;
+}
+
+// The menu's key in a world (Esc unless the player bound others).
+bool is_menu_key(const Event& e) {
+    return e.type == Event::Type::key_down && e.actions.has(Action::menu);
 }
 
 // The cause the system gave, the last part of the line the store reported ("No space left on
@@ -28,6 +35,7 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       hotbar({}, screen_size, images.item_images),
       craft_menu(images.item_images),
       start_menu(store.get_world_names(), store),
+      marks_(images.mark_images),
       font_(font),
       small_font_(small_font),
       store_(store),
@@ -40,7 +48,7 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         return;
     }
     take_autosave_result(false);
-    if (menu.is_open() || std::any_of(events.begin(), events.end(), is_escape)) {
+    if (menu.is_open() || std::any_of(events.begin(), events.end(), is_menu_key)) {
         paused_frame(events, held, screen);
         return;
     }
@@ -113,19 +121,28 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
     // The list takes no hold while the menu shows over it, nor the hold that chose in it.
-    if (menu_was_open || menu.is_open()) hold_until_release_ = true;
+    const bool menu_shown = menu_was_open || menu.is_open();
+    if (menu_shown) hold_until_release_ = true;
     if (!held.mouse_left) hold_until_release_ = false;
-    HeldInput list_held = held;
-    if (hold_until_release_) list_held.mouse_left = false;
-    if (menu.in_settings()) {
-        const auto asked = settings_screen.update(held, settings);
-        take_asked(asked);
-    }
+    // A click let go before the frame began (a tap) chooses the line it was pressed on, as a
+    // button held there does; not a click the menu had.
+    HeldInput pointer = held;
+    if (!held.mouse_left && !menu_shown)
+        for (const Event& e : events)
+            if (e.type == Event::Type::mouse_down && e.button == 1) {
+                pointer.mouse_left = true;
+                pointer.mouse_x = e.x;
+                pointer.mouse_y = e.y;
+                break;
+            }
+    if (hold_until_release_) pointer.mouse_left = false;
+    if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
     follow_pointer(held);
-    const auto chosen = start_menu.update(screen, screen_size, font_, list_held);
+    const auto chosen = start_menu.update(screen, screen_size, font_, pointer);
     start_menu.draw_notice(screen, screen_size, small_font_);
+    start_menu.refusal.frame_drawn();
     draw_menu(screen);
-    if (!held.mouse_left) failed_choice_.reset();
+    if (!pointer.mouse_left) failed_choice_.reset();
     if (chosen && chosen != failed_choice_) {
         // A new choice replaces the notice of the last one; the reason it failed is shown from
         // the next frame on.
@@ -157,6 +174,7 @@ bool Game::start_game(const std::string& name) {
     play_frames_ = 0;
     save_wanted_ = false;
     autosave_notice.clear();
+    mining_refusal.clear();
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
@@ -165,11 +183,12 @@ bool Game::start_game(const std::string& name) {
     craft_menu.reset();
     start_menu.in_start_menu = false;
     fall_top_y_ = player.rect.y;
+    jump_asked_ = 0;
     return true;
 }
 
 void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
-    screen.fill(sky);
+    jump_asked_ = 0;
     for (const Event& e : events) {
         if (auto crafted = craft_menu.handle_event(e, hotbar.items)) {
             hotbar.items = std::move(*crafted);
@@ -179,12 +198,31 @@ void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) 
         toggle_mute(e);
         if (e.type == Event::Type::quit) running = false;
     }
+    draw_crafting(screen);
+    craft_menu.refusal.frame_drawn();
+}
+
+void Game::draw_crafting(Canvas& screen) const {
+    screen.fill(sky);
     craft_menu.draw(screen, screen_size, font_);
+    // The hints show once a craft was refused on this opening, or always with mining progress.
+    if (craft_menu.refused_since_open || show_mining_progress)
+        craft_menu.draw_hints(screen, small_font_, hotbar.items);
+    craft_menu.draw_refusal(screen, screen_size, small_font_);
+    if (muted) draw_muted_mark(screen);
 }
 
 void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
+    // This frame's presses end a refusal told before them; the tile that breaks now is told
+    // after them.
+    for (const Event& e : events) mining_refusal.take(e);
     mining_countdown();
+    // A key pressed in this frame walks or jumps in it even when it was let go before the frame
+    // began (a quick tap): as if held for this one frame. A jump pressed asks for a jump in this
+    // frame and the next: at rest the body settles onto the ground every other frame, and a
+    // press must not be lost for falling between two.
+    HeldInput moving = held;
     for (const Event& e : events) {
         // Only the menu's toggle counts here: a craft is made on the crafting screen alone.
         craft_menu.handle_event(e, hotbar.items);
@@ -195,6 +233,11 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
             if (!hotbar.handle_event(e)) world_click(e.x, e.y);
         } else if (e.type == Event::Type::mouse_up) {
             mineing = false;
+        } else if (e.type == Event::Type::wheel) {
+            // Towards the player is the next slot, away the previous, a slot a notch.
+            hotbar.select_step(-e.wheel);
+        } else if (e.type == Event::Type::key_down) {
+            world_keys(e.actions, moving);
         }
     }
     hotbar.update_items();
@@ -202,8 +245,11 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     hotbar.update_mine_power();
 
     player.update_active_image();
-    if (held.up && player.on_ground) sounds.push_back(Sound::jump);
-    player.controls(held);
+    if (jump_asked_ > 0) moving.up = true;
+    const bool jumps = moving.up && player.on_ground;
+    if (jumps) sounds.push_back(Sound::jump);
+    jump_asked_ = jumps ? 0 : std::max(0, jump_asked_ - 1);
+    player.controls(moving);
     const bool was_on_ground = player.on_ground;
     player.collision(tilemap.see_tiles, tilemap.tile_size, tilemap.solid_tiles);
     if (!player.on_ground) {
@@ -220,14 +266,61 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
 
     world_held_ = held;
     draw_world(screen, held);
+    mining_refusal.frame_drawn();
 }
 
 void Game::draw_world(Canvas& screen, const HeldInput& held) const {
     screen.fill(sky);
     tilemap.draw(screen, cam_x, cam_y);
+    if (show_mining_progress) draw_mining_progress(screen, held);
     player.draw(screen, cam_x, cam_y);
+    mining_refusal.draw(screen, mining_refusal_rect, {60, 40, 20}, {255, 255, 255}, small_font_);
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
+    if (muted) draw_muted_mark(screen);
+}
+
+std::optional<Game::Cell> Game::cell_to_act_on(int px, int py) const {
+    // A press over the bar is the bar's.
+    if (hotbar.rect.contains(px, py)) return std::nullopt;
+    const long long ts = tilemap.tile_size;
+    const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
+    const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
+    if (!tilemap.see_tiles.has_cell(cx, cy)) return std::nullopt;
+    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    if (seen != tile::air) {
+        if (!tile_mining(tilemap.see_tiles.name_of(seen))) return std::nullopt;
+        return Cell{cx, cy};
+    }
+    // Air takes a block of the selected item while some is held, but never over the player.
+    if (!hotbar.selected_item || item_type_of(*hotbar.selected_item) != ItemType::block ||
+        hotbar.items.get(*hotbar.selected_item) <= 0)
+        return std::nullopt;
+    const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),
+                      tilemap.tile_size, tilemap.tile_size};
+    const Rect on_screen{player.rect.x - cam_x, player.rect.y - cam_y, player.rect.w,
+                         player.rect.h};
+    if (on_screen.overlaps(square)) return std::nullopt;
+    return Cell{cx, cy};
+}
+
+void Game::draw_mining_progress(Canvas& screen, const HeldInput& held) const {
+    const int ts = tilemap.tile_size;
+    if (mineing && mine_time_ > 0) {
+        const int done = std::clamp(mine_time_ - mine_timer, 0, mine_time_);
+        const int stage = std::min(crack_stages - 1, done * crack_stages / mine_time_);
+        if (const Image* crack = marks_.find("crack_" + std::to_string(stage + 1)))
+            screen.image(*crack, static_cast<int>(mine_pos.x * static_cast<long long>(ts) - cam_x),
+                         static_cast<int>(mine_pos.y * static_cast<long long>(ts) - cam_y));
+    }
+    if (const auto cell = cell_to_act_on(held.mouse_x, held.mouse_y))
+        screen.outline({static_cast<int>(cell->x * static_cast<long long>(ts) - cam_x),
+                        static_cast<int>(cell->y * static_cast<long long>(ts) - cam_y), ts, ts},
+                       {255, 255, 255}, 2);
+}
+
+void Game::draw_muted_mark(Canvas& screen) const {
+    if (const Image* mark = marks_.find("muted")) screen.image(*mark, muted_mark_x, muted_mark_y);
 }
 
 void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
@@ -241,7 +334,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         // play.
         if (e.type == Event::Type::mouse_up) mineing = false;
         if (!menu.is_open()) {
-            if (is_escape(e)) menu.act(GameMenu::Action::open_pause);
+            if (is_menu_key(e)) menu.act(GameMenu::Action::open_pause);
             continue;
         }
         menu_event(e);
@@ -254,8 +347,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
     if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
     follow_pointer(held);
     if (craft_menu.is_open) {
-        screen.fill(sky);
-        craft_menu.draw(screen, screen_size, font_);
+        draw_crafting(screen);
     } else {
         draw_world(screen, world_held_);
     }
@@ -265,10 +357,15 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
 
 void Game::menu_event(const Event& e) {
     using Action = GameMenu::Action;
+    // The menu's key goes back as Esc does, whatever key the player bound it to.
+    const bool back = is_escape(e) || is_menu_key(e);
     if (menu.in_settings()) {
         // The screen shows the sound's state as M has left it.
         settings.muted = muted;
-        take_asked(settings_screen.handle_event(e, settings));
+        if (back && !is_escape(e))
+            take_asked({.back = true});
+        else
+            take_asked(settings_screen.handle_event(e, settings));
         return;
     }
     if (e.type == Event::Type::mouse_down && e.button == 1) {
@@ -290,10 +387,8 @@ void Game::menu_event(const Event& e) {
         case Key::enter:
             menu_action(Action::choose);
             break;
-        case Key::escape:
-            menu_action(Action::back);
-            break;
         default:
+            if (back) menu_action(Action::back);
             break;
     }
 }
@@ -417,6 +512,8 @@ void Game::mining_countdown() {
     if (mining && mining->power <= hotbar.mine_power && !mining->drop.empty()) {
         hotbar.items.add(mining->drop, 1);
         sounds.push_back(Sound::pickup);
+    } else if (std::string why = power_refusal(name, hotbar.mine_power); !why.empty()) {
+        mining_refusal.tell(std::move(why));
     }
 }
 
@@ -464,8 +561,18 @@ void Game::world_click(int px, int py) {
     sounds.push_back(mine_sound_);
 }
 
+void Game::world_keys(ActionSet actions, HeldInput& moving) {
+    for (int i = 0; i < 9; ++i)
+        if (actions.has(slot_action(i))) hotbar.select_slot(i);
+    if (actions.has(Action::next_slot)) hotbar.select_step(1);
+    if (actions.has(Action::previous_slot)) hotbar.select_step(-1);
+    if (actions.has(Action::walk_left)) moving.left = true;
+    if (actions.has(Action::walk_right)) moving.right = true;
+    if (actions.has(Action::jump)) jump_asked_ = 2;
+}
+
 void Game::toggle_mute(const Event& e) {
-    if (e.type == Event::Type::key_down && e.key == Key::m) muted = !muted;
+    if (e.type == Event::Type::key_down && e.actions.has(Action::mute)) muted = !muted;
 }
 
 bool Game::exit_save() {

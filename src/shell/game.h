@@ -14,6 +14,7 @@
 #include "core/hotbar.h"
 #include "core/image_loader.h"
 #include "core/notice_band.h"
+#include "core/passing_notice.h"
 #include "core/player.h"
 #include "core/settings_screen.h"
 #include "core/sound_events.h"
@@ -106,8 +107,8 @@ class Game {
     bool running = true;
     // The cues of the last frame, in the order they happened (see core/sound_events.h).
     std::vector<Sound> sounds;
-    // Whether the sound is muted, as the player's settings have it; M on the world and crafting
-    // screens mutes and unmutes.
+    // Whether the sound is muted, as the player's settings have it; the mute action (M by
+    // default) on the world and crafting screens mutes and unmutes.
     bool muted = false;
     // Whether cracks show how far a tile is mined and an outline the tile under the pointer.
     bool show_mining_progress = false;
@@ -131,6 +132,17 @@ class Game {
     bool quit_from_menu = false;
     // The band at the top of the world screen where a failed autosave is told.
     static constexpr Rect autosave_notice_rect{0, 0, screen_size.w, 28};
+    // Why the last tile broken dropped nothing, told in a band just above the bar until the next
+    // key press or click, or for a few seconds.
+    PassingNotice mining_refusal;
+    static constexpr Rect mining_refusal_rect{0, screen_size.h - 100 - 28, screen_size.w, 28};
+    // Where the mark of the muted sound is drawn on the world and crafting screens: the top
+    // right corner, below the autosave band.
+    static constexpr int muted_mark_x = screen_size.w - 8 - 24;
+    static constexpr int muted_mark_y = autosave_notice_rect.h + 8;
+    // The tile under the pointer that a press would act on with the selected item (mine it, or
+    // place a block there), from the camera and window of this frame; none over the bar.
+    std::optional<Cell> cell_to_act_on(int px, int py) const;
 
   private:
     void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
@@ -140,6 +152,9 @@ class Game {
                             Canvas& screen);
     void mining_countdown();
     void world_click(int px, int py);
+    // What a key press does on the world screen: a slot chosen, walking in this frame (into
+    // `moving`), a jump asked for.
+    void world_keys(ActionSet actions, HeldInput& moving);
     void toggle_mute(const Event& e);
     // Counts a frame of play (not a `paused` one) and starts an autosave when one is due and
     // something changed.
@@ -147,8 +162,10 @@ class Game {
     // Takes the result of a finished autosave (waiting for it with `wait`).
     void take_autosave_result(bool wait);
     void draw_autosave_notice(Canvas& screen) const;
-    // The world screen's drawing, of the state as it is (also under the pause menu).
+    // The world and crafting screens' drawing, of the state as it is (also under the pause
+    // menu).
     void draw_world(Canvas& screen, const HeldInput& held) const;
+    void draw_crafting(Canvas& screen) const;
     // A frame of the world or crafting screen while the menu is open or opens in it.
     void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
     // One event on the menu or the settings screen, and what the settings screen asked.
@@ -158,7 +175,11 @@ class Game {
     void draw_menu(Canvas& screen) const;
     // A move of the pointer over the menu lights the item or row under it.
     void follow_pointer(const HeldInput& held);
+    // The cracks of the tile being mined and the outline of the tile under the pointer.
+    void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
+    void draw_muted_mark(Canvas& screen) const;
 
+    const NamedImages& marks_;
     const Font& font_;
     const Font& small_font_;
     WorldStore& store_;
@@ -167,6 +188,7 @@ class Game {
     int mine_time_ = 0;  // the frames the tile being mined takes
     Sound mine_sound_ = Sound::mine_tick_soft;
     int fall_top_y_ = 0;    // the highest the player has been since it last stood
+    int jump_asked_ = 0;    // world frames a jump key's press still asks for a jump in
     HeldInput world_held_;  // what was held in the last world frame, for its drawing
     bool fullscreen_toggle_ = false;
     // A press that chose in the menu is not taken by the start screen's list while held.

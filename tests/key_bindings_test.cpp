@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keys of the actions: the defaults, the player's lists from the settings file, and the
+// lists that cannot be used (a name SDL does not know, F11, no key, an action the game lacks).
+#include "platform/key_bindings.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "stderr_of.h"
+
+using qt_test::stderr_of;
+
+namespace {
+// SDL's names of keys other than the printable ones need its keyboard, which video brings.
+struct Bindings : ::testing::Test {
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+};
+
+const char* const file = "/home/p/.config/quarrytale/settings.json";
+
+std::string line(const std::string& tail) {
+    return std::string("quarrytale: settings ") + file + ": \"keys\": " + tail + "\n";
+}
+}  // namespace
+
+TEST_F(Bindings, TheDefaultsAreTheArrowsWASDSpaceEMDigitsAndEscape) {
+    const KeyBindings keys;
+    const std::map<Action, std::vector<std::string>> names = {
+        {Action::walk_left, {"Left", "A"}},
+        {Action::walk_right, {"Right", "D"}},
+        {Action::jump, {"Up", "W", "Space"}},
+        {Action::crafting, {"E"}},
+        {Action::mute, {"M"}},
+        {Action::next_slot, {}},
+        {Action::previous_slot, {}},
+        {Action::menu, {"Escape"}},
+    };
+    for (const auto& [action, expected] : names)
+        EXPECT_EQ(keys.key_names(action), expected) << action_row(action).name;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(keys.key_names(slot_action(i)), std::vector<std::string>{std::to_string(i + 1)});
+    const struct {
+        SDL_Keycode key;
+        ActionSet actions;
+    } presses[] = {
+        {SDLK_LEFT, {Action::walk_left}},
+        {SDLK_a, {Action::walk_left}},
+        {SDLK_RIGHT, {Action::walk_right}},
+        {SDLK_d, {Action::walk_right}},
+        {SDLK_UP, {Action::jump}},
+        {SDLK_w, {Action::jump}},
+        {SDLK_SPACE, {Action::jump}},
+        {SDLK_e, {Action::crafting}},
+        {SDLK_m, {Action::mute}},
+        {SDLK_1, {Action::slot_1}},
+        {SDLK_5, {Action::slot_5}},
+        {SDLK_9, {Action::slot_9}},
+        {SDLK_ESCAPE, {Action::menu}},
+        {SDLK_0, {}},
+        {SDLK_s, {}},
+        {SDLK_DOWN, {}},
+        {SDLK_LCTRL, {}},
+        {SDLK_RETURN, {}},
+        {SDLK_F11, {}},
+        {SDLK_KP_1, {}},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(keys.actions_of(p.key), p.actions) << SDL_GetKeyName(p.key);
+    // Nothing differs from the defaults: nothing for the file.
+    EXPECT_TRUE(keys.to_settings().empty());
+}
+
+TEST_F(Bindings, ThePlayersListsReplaceTheDefaultsOrAreToldAndLeft) {
+    const struct {
+        const char* what;
+        Settings::Bindings bound;
+        std::map<Action, std::vector<std::string>> keys;  // the actions looked at
+        std::string err;
+    } cases[] = {
+        {"a list of its own", {{"jump", {"K"}}}, {{Action::jump, {"K"}}}, ""},
+        {"names in any case, one twice",
+         {{"jump", {"space", "Up", "w", "W"}}},
+         {{Action::jump, {"Space", "Up", "W"}}},
+         ""},
+        {"keys SDL names in words",
+         {{"walk_left", {"Keypad 4", "Left Shift"}}, {"next_slot", {"PageDown"}}},
+         {{Action::walk_left, {"Keypad 4", "Left Shift"}}, {Action::next_slot, {"PageDown"}}},
+         ""},
+        {"a key on two actions",
+         {{"jump", {"Space"}}, {"crafting", {"Space", "E"}}},
+         {{Action::jump, {"Space"}}, {Action::crafting, {"Space", "E"}}},
+         ""},
+        {"an action with no default keys bound to none",
+         {{"next_slot", {}}},
+         {{Action::next_slot, {}}},
+         ""},
+        {"a name SDL does not know",
+         {{"jump", {"W", "Jmup"}}, {"mute", {"N"}}},
+         {{Action::jump, {"Up", "W", "Space"}}, {Action::mute, {"N"}}},
+         line(R"("jump": SDL knows no key "Jmup"; using Up, W, Space)")},
+        {"an empty name",
+         {{"crafting", {""}}},
+         {{Action::crafting, {"E"}}},
+         line(R"("crafting": SDL knows no key ""; using E)")},
+        {"no key at all",
+         {{"walk_right", {}}},
+         {{Action::walk_right, {"Right", "D"}}},
+         line(R"("walk_right": no key; using Right, D)")},
+        {"F11, the window's own",
+         {{"menu", {"F11"}}},
+         {{Action::menu, {"Escape"}}},
+         line(R"("menu": F11 is the window's own (fullscreen) and cannot be bound; using Escape)")},
+        {"an action the game does not have",
+         {{"fly", {"F"}}, {"jump", {"J"}}},
+         {{Action::jump, {"J"}}},
+         line(R"("fly" is no action of the game; it is left as it is)")},
+        {"each list told on its own line",
+         {{"jump", {"?nothing"}}, {"crafting", {}}},
+         {{Action::jump, {"Up", "W", "Space"}}, {Action::crafting, {"E"}}},
+         line(R"("jump": SDL knows no key "?nothing"; using Up, W, Space)") +
+             line(R"("crafting": no key; using E)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyBindings keys;
+        const std::string err =
+            stderr_of([&] { keys = KeyBindings::from_settings(c.bound, file); });
+        EXPECT_EQ(err, c.err);
+        for (const auto& [action, names] : c.keys)
+            EXPECT_EQ(keys.key_names(action), names) << action_row(action).name;
+    }
+}
+
+TEST_F(Bindings, AKeyOnTwoActionsGivesBothAndAKeyLeftByItsActionGivesNone) {
+    const KeyBindings keys = KeyBindings::from_settings(
+        {{"jump", {"Space"}}, {"crafting", {"Space", "E"}}, {"slot_1", {"Space", "1"}}}, file);
+    EXPECT_EQ(keys.actions_of(SDLK_SPACE),
+              (ActionSet{Action::jump, Action::crafting, Action::slot_1}));
+    EXPECT_EQ(keys.actions_of(SDLK_w), ActionSet{});
+    EXPECT_EQ(keys.actions_of(SDLK_UP), ActionSet{});
+}
+
+TEST_F(Bindings, SetResetAndWhatTheFileKeeps) {
+    KeyBindings keys;
+    std::string why;
+    ASSERT_TRUE(keys.set(Action::jump, {"K", "Space"}, why));
+    ASSERT_TRUE(keys.set(Action::mute, {"M"}, why));  // its default: nothing to keep
+    EXPECT_EQ(keys.to_settings(), (Settings::Bindings{{"jump", {"K", "Space"}}}));
+    // Refused: nothing changes.
+    EXPECT_FALSE(keys.set(Action::jump, {"F11"}, why));
+    EXPECT_NE(why.find("F11"), std::string::npos);
+    EXPECT_FALSE(keys.set(Action::jump, {}, why));
+    EXPECT_FALSE(keys.set(Action::jump, {"Nope"}, why));
+    EXPECT_EQ(keys.key_names(Action::jump), (std::vector<std::string>{"K", "Space"}));
+    // What the file keeps reads back as the same bindings, silently.
+    std::string err;
+    const KeyBindings back = [&] {
+        KeyBindings out;
+        err = stderr_of([&] { out = KeyBindings::from_settings(keys.to_settings(), file); });
+        return out;
+    }();
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(back, keys);
+    keys.reset();
+    EXPECT_EQ(keys, KeyBindings());
+}
