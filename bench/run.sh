@@ -18,9 +18,19 @@
 #        also measured walking, with the Right arrow held)
 #      peak memory (VmHWM)                                           game / bare <= 1.2
 #      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
-#    Then on Xvfb screens of 1920x1080 and 3840x2160: the game opened fullscreen walking right
-#    in the flat world, against bare_sdl --fullscreen, N seconds each:
-#      CPU time over the N seconds                                   game / bare <= 1.3
+#    The walk in the 800x600 window is measured again with QUARRYTALE_RENDERER=gl (the way
+#    the game drew everywhere before it drew on the CPU where GL does), as a figure beside it.
+#    Then on Xvfb screens of 1920x1080 and 3840x2160, under openbox, N seconds each: the game
+#    opened fullscreen walking right in the flat world (its own choice: under Xvfb GL is
+#    llvmpipe, so the frame is drawn on the CPU into the window's surface), the same forced
+#    through GL (QUARRYTALE_RENDERER=gl), bare_sdl --fullscreen, and logical_sdl --fullscreen (a
+#    plain SDL program drawing the game's own walking frames with SDL_RenderSetLogicalSize):
+#      CPU time, the X server's CPU added to each               game / bare <= 1.0
+#      frames a second (bench/frame_rate: the window's damage)  game >= 59 (60 less the
+#        counter's and the frame clock's slack: bare_sdl shows 59.5 to 59.6)
+#      CPU time a frame shown, the game through GL / logical_sdl  gl / logical <= 1.2
+#    Each CPU time is also split into the program's own threads and the GL driver's (llvmpipe's
+#    workers).
 #    A first frame is the first moment the program's window is viewable and shows a pixel that
 #    is not black (the game's start screen and bare_sdl's clear are both sky blue).
 #
@@ -45,7 +55,7 @@ while [ $# -gt 0 ]; do
     --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --no-bench) DO_BENCH=0; shift ;;
     --no-window) DO_WINDOW=0; shift ;;
-    -h | --help) sed -n '3,26p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -115,7 +125,7 @@ preset_folder_ready "$BUILD"
 (cd "$REPO" && cmake --preset bench) >"$TMP/configure.log" 2>&1 ||
     { tail -n 20 "$TMP/configure.log" >&2; fail "cmake could not configure $BUILD"; }
 targets=(quarrytale_bench)
-[ "$DO_WINDOW" = 1 ] && targets+=(quarrytale bare_sdl first_frame)
+[ "$DO_WINDOW" = 1 ] && targets+=(quarrytale bare_sdl first_frame logical_sdl frame_rate)
 cmake --build "$BUILD" -j"$(nproc)" --target "${targets[@]}" >"$TMP/build.log" 2>&1 ||
     { grep -E 'error|Error' "$TMP/build.log" | head -n 20 >&2; fail "the build failed (see above)"; }
 
@@ -137,9 +147,12 @@ if [ "$DO_WINDOW" = 1 ]; then
         command -v "$tool" >/dev/null || fail "$tool is needed for the side-by-side measure (apt-get install xvfb xdotool)"
     done
     [ -x "$BUILD/bench/first_frame" ] || fail "first_frame was not built (it needs the X11 development files: libx11-dev)"
+    [ -x "$BUILD/bench/frame_rate" ] || fail "frame_rate was not built (it needs libxdamage-dev)"
     GAME=$BUILD/quarrytale
     BARE=$BUILD/bench/bare_sdl
+    LOGICAL=$BUILD/bench/logical_sdl
     FIRST=$BUILD/bench/first_frame
+    FRAME_RATE=$BUILD/bench/frame_rate
     TITLE=$QT_CAPTION
 
     # start_xvfb WxH: a private Xvfb of that screen (the one started before is ended).
@@ -160,7 +173,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     # for its first frame. Sets PID (the program's) and FIRST_MS.
     launch() {
         local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
-        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "$FIRST" "$title" 20 -- "$program" "${@:4}") </dev/null >"$out" 2>"$TMP/$name.stderr" &
+        (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "${RENDERER[@]}" "$FIRST" "$title" 20 -- "$program" "${@:4}") </dev/null >"$out" 2>"$TMP/$name.stderr" &
         PIDS+=($!)
         PID=""
         FIRST_MS=""
@@ -194,24 +207,53 @@ if [ "$DO_WINDOW" = 1 ]; then
         echo $((${12} + ${13}))
     }
 
-    # measure NAME: CPU over SECONDS_EACH of the program launched last, its peak memory and the
-    # X server's CPU over the same time, into $TMP/NAME.figures.
+    driver_ticks() { # utime + stime of the GL driver's threads (llvmpipe's workers), live ones
+        local task stat sum=0
+        for task in /proc/"$1"/task/*; do
+            case "$(cat "$task/comm" 2>/dev/null)" in
+            llvmpipe*) ;;
+            *) continue ;;
+            esac
+            stat=$(cat "$task/stat" 2>/dev/null) || continue
+            stat=${stat##*) }
+            set -- $stat
+            sum=$((sum + ${12} + ${13}))
+        done
+        echo "$sum"
+    }
+
+    # measure NAME [WINDOW]: CPU over SECONDS_EACH of the program launched last (and its GL
+    # driver's part), its peak memory, the X server's CPU over the same time and, given its
+    # window, the frames it showed, into $TMP/NAME.figures.
     measure() {
-        local name=$1 t0 t1 c0 c1 x0 x1 hwm renderer
-        t0=$(date +%s%N); c0=$(ticks "$PID"); x0=$(ticks "$XVFB_PID")
+        local name=$1 window=${2:-} t0 t1 c0 c1 d0 d1 x0 x1 hwm renderer counter=""
+        if [ -n "$window" ]; then
+            "$FRAME_RATE" "$window" "$SECONDS_EACH" >"$TMP/$name.frames" 2>&1 &
+            counter=$!
+        fi
+        t0=$(date +%s%N); c0=$(ticks "$PID"); d0=$(driver_ticks "$PID"); x0=$(ticks "$XVFB_PID")
         nap "$SECONDS_EACH"
-        t1=$(date +%s%N); c1=$(ticks "$PID"); x1=$(ticks "$XVFB_PID")
+        t1=$(date +%s%N); c1=$(ticks "$PID"); d1=$(driver_ticks "$PID"); x1=$(ticks "$XVFB_PID")
+        if [ -n "$counter" ]; then
+            wait "$counter" || fail "$name: frame_rate failed: $(cat "$TMP/$name.frames")"
+        fi
         running "$PID" || fail "$name ended while it was measured (stderr: $(head -c 300 "$TMP/$name.stderr" | tr '\n' ' '))"
         hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$PID/status")
         renderer=software
         grep -q 'dri/.*_dri\.so' "/proc/$PID/maps" && renderer="OpenGL ($(grep -o '[a-z0-9]*_dri\.so' "/proc/$PID/maps" | head -n 1))"
         {
             echo "${name}_cpu_s $(python3 -c "print(($c1 - $c0) / $(getconf CLK_TCK))")"
+            # (A driver thread that ended meanwhile takes its ticks with it: the split is the
+            # live threads'.)
+            echo "${name}_driver_cpu_s $(python3 -c "print(max(0, $d1 - $d0) / $(getconf CLK_TCK))")"
             echo "${name}_wall_s $(python3 -c "print(($t1 - $t0) / 1e9)")"
             echo "${name}_xvfb_cpu_s $(python3 -c "print(($x1 - $x0) / $(getconf CLK_TCK))")"
             echo "${name}_hwm_kb $hwm"
             echo "${name}_threads $(awk '/^Threads:/ {print $2}' "/proc/$PID/status")"
             echo "${name}_renderer $renderer"
+            if [ -n "$counter" ]; then
+                echo "${name}_fps $(awk '/^frame_rate_fps/ {print $2}' "$TMP/$name.frames")"
+            fi
         } >>"$TMP/window.figures"
     }
 
@@ -222,6 +264,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     AUDIO_ON=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
     AUDIO_OFF=(SDL_AUDIODRIVER=no_device)
     AUDIO=("${AUDIO_ON[@]}")
+    RENDERER=()
 
     # play NAME: the game started, the flat world entered by holding the button on its line, the
     # player landed; NAME measured at rest, then NAME_walk with the Right arrow held.
@@ -254,6 +297,9 @@ if [ "$DO_WINDOW" = 1 ]; then
     AUDIO=("${AUDIO_OFF[@]}")
     play silent
     AUDIO=("${AUDIO_ON[@]}")
+    RENDERER=(QUARRYTALE_RENDERER=gl)
+    play gl
+    RENDERER=()
 
     launch bare bare_sdl "$BARE"
     echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"
@@ -289,32 +335,49 @@ if [ "$DO_WINDOW" = 1 ]; then
             PID=$!
             PIDS+=("$PID" "$PID")
         }
-        plain "walk_$w" "$GAME"
-        WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
-        [ -n "$WID" ] || fail "the game's window was not found at $size"
-        eval "$(xdotool getwindowgeometry --shell "$WID")"
-        [ "$WIDTH" = "$w" ] || fail "the game opened ${WIDTH}x${HEIGHT} at $size, not fullscreen"
-        # The world's line, frame (300, 130), where the scaled frame shows it.
-        vw=$((h * 4 / 3)); [ "$vw" -le "$w" ] || vw=$w
-        xdotool mousemove $(((w - vw) / 2 + 300 * vw / 800)) $((130 * vw / 800)) mousedown 1
-        sleep 0.3
-        xdotool mouseup 1
-        for _ in $(seq 100); do
-            [ -e "$WORK/world_items/flat.json" ] && break
-            sleep 0.05
-        done
-        [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat' at $size"
-        sleep 1
-        xdotool keydown Right
-        echo "   game walking fullscreen at $size: measuring $SECONDS_EACH s"
-        measure "walk_$w"
-        xdotool keyup Right
-        end
-        plain "bare_$w" "$BARE" --fullscreen
-        sleep 2
-        echo "   bare_sdl fullscreen at $size: measuring $SECONDS_EACH s"
-        measure "bare_$w"
-        end
+        # walk NAME [VARIABLE=VALUE]: the game started fullscreen, the world entered, NAME
+        # measured walking right.
+        walk() {
+            rm -rf "$WORK/world_items"
+            plain "$1" "${@:2}" "$GAME"
+            WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
+            [ -n "$WID" ] || fail "the game's window was not found at $size"
+            eval "$(xdotool getwindowgeometry --shell "$WID")"
+            [ "$WIDTH" = "$w" ] || fail "the game opened ${WIDTH}x${HEIGHT} at $size, not fullscreen"
+            # The world's line, frame (300, 130), where the scaled frame shows it.
+            vw=$((h * 4 / 3)); [ "$vw" -le "$w" ] || vw=$w
+            xdotool mousemove $(((w - vw) / 2 + 300 * vw / 800)) $((130 * vw / 800)) mousedown 1
+            sleep 0.3
+            xdotool mouseup 1
+            for _ in $(seq 100); do
+                [ -e "$WORK/world_items/flat.json" ] && break
+                sleep 0.05
+            done
+            [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat' at $size"
+            sleep 1
+            xdotool keydown Right
+            echo "   $1: the game walking fullscreen at $size ${*:2}: measuring $SECONDS_EACH s"
+            measure "$1" "$WID"
+            xdotool keyup Right
+            end
+        }
+        # yardstick NAME TITLE PROGRAM: a fullscreen yardstick, measured with its frames.
+        yardstick() {
+            plain "$1" "${@:3}" --fullscreen
+            WID=$(timeout 10 xdotool search --sync --name "$2" | head -n 1)
+            [ -n "$WID" ] || fail "$2's window was not found at $size"
+            sleep 2
+            echo "   $1: $2 fullscreen at $size: measuring $SECONDS_EACH s"
+            measure "$1" "$WID"
+            end
+        }
+        walk "walk_$w"
+        walk "walkgl_$w" QUARRYTALE_RENDERER=gl
+        yardstick "bare_$w" bare_sdl "$BARE"
+        # (It reads the pictures from the repository, as the tests do.)
+        WORK_SAVED=$WORK; WORK=$REPO
+        yardstick "logical_$w" logical_sdl "$LOGICAL"
+        WORK=$WORK_SAVED
     done
 fi
 
@@ -395,14 +458,31 @@ if os.path.exists(path):
         rows.append((f"{label}: renderer, threads", f"{win[f'{who}_renderer'][0]}, {win[f'{who}_threads'][0]}"))
     ratios.append(("CPU, game / bare", f("game_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
     ratios.append(("CPU, game without a sound device / bare", f("silent_cpu_s") / f("bare_cpu_s") if f("bare_cpu_s") > 0 else None, 1.25))
+    if "gl_walk_cpu_s" in win:
+        for who, label in (("gl_walk", "game walking in the window through GL (QUARRYTALE_RENDERER=gl)"),):
+            cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
+            rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; GL driver {f(f'{who}_driver_cpu_s'):.2f} s; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
+        ratios.append(("CPU walking in the window, game / game through GL", f("game_walk_cpu_s") / f("gl_walk_cpu_s") if f("gl_walk_cpu_s") > 0 else None, 1.0))
+    with_x = lambda who: f(f"{who}_cpu_s") + f(f"{who}_xvfb_cpu_s")
     for w, size in (("1920", "1920x1080"), ("3840", "3840x2160")):
         if f"walk_{w}_cpu_s" not in win:
             continue
-        for who, label in ((f"walk_{w}", f"game walking fullscreen at {size}"), (f"bare_{w}", f"bare_sdl fullscreen at {size}")):
+        for who, label in ((f"walk_{w}", f"game walking fullscreen at {size}"),
+                           (f"walkgl_{w}", f"game walking fullscreen at {size} through GL"),
+                           (f"bare_{w}", f"bare_sdl fullscreen at {size}"),
+                           (f"logical_{w}", f"logical_sdl fullscreen at {size}")):
             cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
-            rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core; X server {f(f'{who}_xvfb_cpu_s'):.2f} s)"))
-        ratios.append((f"CPU walking fullscreen at {size}, game / bare",
-                       f(f"walk_{w}_cpu_s") / f(f"bare_{w}_cpu_s") if f(f"bare_{w}_cpu_s") > 0 else None, 1.3))
+            driver = f(f"{who}_driver_cpu_s")
+            rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core: own threads {cpu - driver:.2f} s, GL driver {driver:.2f} s; X server {f(f'{who}_xvfb_cpu_s'):.2f} s); {f(f'{who}_fps'):.1f} frames a second"))
+        ratios.append((f"CPU walking fullscreen at {size}, game / bare, X server's CPU added to each",
+                       with_x(f"walk_{w}") / with_x(f"bare_{w}") if with_x(f"bare_{w}") > 0 else None, 1.0))
+        ratios.append((f"CPU walking fullscreen at {size}, game / bare (the programs alone)",
+                       f(f"walk_{w}_cpu_s") / f(f"bare_{w}_cpu_s") if f(f"bare_{w}_cpu_s") > 0 else None, 1.0))
+        # Per frame shown: through GL either may fall behind the pace, and fewer frames cost less.
+        per_frame = lambda who: f(f"{who}_cpu_s") / max(f(f"{who}_fps"), 0.1)
+        ratios.append((f"CPU a frame walking fullscreen at {size} through GL, game / logical_sdl",
+                       per_frame(f"walkgl_{w}") / per_frame(f"logical_{w}") if f(f"logical_{w}_cpu_s") > 0 else None, 1.2))
+        ratios.append((f"frames a second walking fullscreen at {size}, game", f(f"walk_{w}_fps"), 59, ">="))
     ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
     ratios.append(("start-up, game / bare",
                    statistics.median(map(float, win["game_first_ms"])) / statistics.median(map(float, win["bare_first_ms"])), 1.5))
@@ -414,12 +494,17 @@ width = max([len(w) for w, _ in rows] + [1])
 for what, figure in rows:
     print(f"  {what:<{width}}  {figure}")
 print()
-width = max([len(w) for w, _, _ in ratios] + [1])
-for what, value, goal in ratios:
+# A ratio is (what, value, goal) with the goal an upper bound, or (what, value, goal, ">=").
+at_least = lambda r: len(r) > 3 and r[3] == ">="
+passes = lambda r: r[1] >= r[2] if at_least(r) else r[1] <= r[2]
+sign = lambda r: ">=" if at_least(r) else "<="
+width = max([len(r[0]) for r in ratios] + [1])
+for r in ratios:
+    what, value, goal = r[:3]
     if value is None:
-        print(f"  {what:<{width}}  {'n/a':>7}  (goal <= {goal})  NOT MEASURED")
+        print(f"  {what:<{width}}  {'n/a':>7}  (goal {sign(r)} {goal})  NOT MEASURED")
     else:
-        print(f"  {what:<{width}}  {value:7.2f}  (goal <= {goal})  {'PASS' if value <= goal else 'MISS'}")
+        print(f"  {what:<{width}}  {value:7.2f}  (goal {sign(r)} {goal})  {'PASS' if passes(r) else 'MISS'}")
 
 if results:
     out = [f"# Benchmark results", "",
@@ -430,10 +515,11 @@ if results:
            "| figure | value |", "| --- | --- |"]
     out += [f"| {w} | {v} |" for w, v in rows]
     out += ["", "| ratio | value | goal | |", "| --- | --- | --- | --- |"]
-    for what, value, goal in ratios:
+    for r in ratios:
+        what, value, goal = r[:3]
         shown = "n/a" if value is None else f"{value:.2f}"
-        verdict = "not measured" if value is None else ("PASS" if value <= goal else "MISS")
-        out.append(f"| {what} | {shown} | ≤ {goal} | {verdict} |")
+        verdict = "not measured" if value is None else ("PASS" if passes(r) else "MISS")
+        out.append(f"| {what} | {shown} | {'≥' if at_least(r) else '≤'} {goal} | {verdict} |")
     with open(results, "w") as fh:
         fh.write("\n".join(out) + "\n")
     print(f"\nwritten to {results}")

@@ -8,8 +8,9 @@ packages=(
   # Every build is configured for Ninja with ccache in front of the compilers (CMakePresets.json).
   build-essential cmake pkg-config ninja-build ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  # Xlib: under X11 the game reads the window manager's state of its window itself.
-  libx11-dev
+  # Xlib: under X11 the game reads the window manager's state of its window itself. DAMAGE:
+  # bench/run.sh counts the frames a window shows (bench/frame_rate.cpp).
+  libx11-dev libxdamage-dev
   libfontconfig-dev fonts-liberation2
   # Faces for the characters Liberation Sans lacks: CJK (the smallest outline face) and emoji
   # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.

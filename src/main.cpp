@@ -14,13 +14,16 @@
 #include "base/settings.h"
 #include "core/image_loader.h"
 #include "core/world_store.h"
+#include "draw/presentation.h"
 #include "files/posix_files.h"
 #include "frame_clock/frame_clock.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
+#include "gfx/window_surface_frame.h"
 #include "platform/command_line.h"
+#include "platform/game_pads.h"
 #include "platform/hangup.h"
 #include "platform/sdl_input.h"
 #include "shell/exit_save.h"
@@ -107,16 +110,31 @@ int main(int argc, char* argv[]) {
     }
     if (SurfacePtr icon = surface_view(images->icon_image))
         SDL_SetWindowIcon(window.get(), icon.get());
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer(
-        SDL_CreateRenderer(window.get(), -1, 0));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer) {
+    // GL where it is drawn by the graphics card; where it is rasterised on the CPU itself (or
+    // there is no GL) the frame is drawn on the CPU and laid into the window's own surface.
+    const PresentationChoice asked_way = presentation_choice(std::getenv(presentation_variable));
+    if (!asked_way.error.empty()) report(asked_way.error);
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SdlCanvas> canvas;
+    if (asked_way.presentation != Presentation::software) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+        if (renderer && asked_way.presentation == Presentation::automatic &&
+            renderer_draws_on_cpu(renderer.get()))
+            renderer.reset();
+    }
+    if (!renderer && asked_way.presentation != Presentation::gl)
+        canvas = SdlCanvas::on_window_surface(window.get(), Game::screen_size);
+    // Without a surface (SDL 2 under Wayland), or when GL was asked for: a renderer.
+    if (!canvas && !renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
+    if (!canvas && !renderer)
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!canvas && !renderer) {
         return fail_at_start(std::string("cannot draw in the window: ") + SDL_GetError());
     }
+    if (!canvas) canvas = std::make_unique<SdlCanvas>(renderer.get(), Game::screen_size);
 
     int status = 0;
     {
-        SdlCanvas canvas(renderer.get(), Game::screen_size);
         const RandomSource random = make_random_source();
         // Whole paths in what the store reports (stderr, the save box), from where it runs.
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
@@ -140,6 +158,8 @@ int main(int argc, char* argv[]) {
         game.show_mining_progress = chosen.show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
+        // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
+        const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         // The player's keys, read once SDL knows the keyboard (the names of the defaults).
         input.set_bindings(KeyBindings::from_settings(
@@ -153,8 +173,8 @@ int main(int argc, char* argv[]) {
             const auto events = input.poll();
             if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             window_state.frame();
-            if (input.take_redraw_request()) canvas.invalidate();
-            game.frame(events, input.held(), canvas);
+            if (input.take_redraw_request()) canvas->invalidate();
+            game.frame(events, input.held(), *canvas);
             if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             chosen.muted = game.muted;
             sound.play(game.sounds, chosen);
@@ -163,7 +183,7 @@ int main(int argc, char* argv[]) {
                 asked = chosen;
             }
             // The frame clock holds the pace between the window's presents.
-            canvas.present([&clock] { clock.wait(); });
+            canvas->present([&clock] { clock.wait(); });
         }
         window_state.at_exit();
         if (chosen != settings.values()) settings.save(chosen);

@@ -271,6 +271,37 @@ TEST(GameMenuPause, TheKeysBoundToTheMenuOpenAndCloseItAndEscAlwaysCloses) {
     EXPECT_FALSE(s.game->menu.is_open()) << "Esc always goes back in the menu";
 }
 
+TEST(GameMenuPause, AGamepadWorksTheMenu) {
+    Session s;
+    enter_standing(s, "{}");
+    const auto pad = [](PadButton b) { return Event::pad_down(b); };
+    s.frame({Event::pad_down(PadButton::right_trigger, cell_point(7, 10).x, cell_point(7, 10).y)});
+    ASSERT_TRUE(s.game->mineing);
+    s.frame({pad(PadButton::start)});
+    ASSERT_EQ(s.game->menu.panel, Panel::pause);
+    s.frame({Event::pad_up(PadButton::right_trigger)});
+    EXPECT_FALSE(s.game->mineing) << "the trigger let go ends the mining";
+    s.frame({pad(PadButton::dpad_down), pad(PadButton::a)});
+    ASSERT_TRUE(s.game->menu.in_settings());
+    s.frame({pad(PadButton::dpad_right), pad(PadButton::dpad_right)});
+    EXPECT_EQ(s.game->settings.volume, 90) << "the lit row is the volume's";
+    s.frame({pad(PadButton::dpad_down), pad(PadButton::a)});
+    EXPECT_TRUE(s.game->muted);
+    s.frame({pad(PadButton::b)});
+    EXPECT_EQ(s.game->menu.panel, Panel::pause);
+    s.frame({pad(PadButton::start)});
+    EXPECT_FALSE(s.game->menu.is_open());
+    // On the start screen Start opens its panel and B closes it.
+    s.frame({pad(PadButton::start), pad(PadButton::dpad_down), pad(PadButton::dpad_down),
+             pad(PadButton::a)});
+    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    s.frame({pad(PadButton::start)});
+    EXPECT_EQ(s.game->menu.panel, Panel::start);
+    s.frame({pad(PadButton::b)});
+    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_TRUE(s.game->running);
+}
+
 TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {
     Session s;
     enter_standing(s, "{}");

@@ -20,8 +20,12 @@ TEST(ImagePaths, AMissingOrBrokenPictureIsNamedByItsWholePath) {
         std::string file;
         bool broken;  // there but not a picture, rather than missing
     };
-    // The icon, then every tile's, every tool's and every mark's picture, both missing and broken.
-    std::vector<Case> cases = {{"icon.png", false}, {"icon.png", true}};
+    // The icon and the gamepad's cursor, then every tile's, every tool's and every mark's
+    // picture, both missing and broken.
+    std::vector<Case> cases = {{"icon.png", false},
+                               {"icon.png", true},
+                               {"pad_cursor.png", false},
+                               {"pad_cursor.png", true}};
     for (std::size_t id = 1; id < tile_names.size(); ++id)
         for (const bool broken : {false, true})
             cases.push_back({"tiles/" + std::string(tile_names[id]) + ".png", broken});

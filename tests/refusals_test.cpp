@@ -255,6 +255,8 @@ TEST(PassingNoticeLifetime, ANoticeGoesAtTheNextPressOrAfterItsFrames) {
         {"a click", Event::mouse_down(5, 5), false},
         {"a click of another button", Event::mouse_down(5, 5, 3), false},
         {"a release", Event::mouse_up(5, 5), true},
+        {"a gamepad's press", Event::pad_down(PadButton::b), false},
+        {"a gamepad's release", Event::pad_up(PadButton::b), true},
         {"a wheel turn", Event::wheel_turn(1), true},
         {"a loss of the focus", Event::focus_lost(), true},
         {"nothing", std::nullopt, true},

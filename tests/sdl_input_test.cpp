@@ -176,6 +176,19 @@ TEST_F(SdlWindowEvents, PressesLandOnTheFramePixelShownAndNotInTheBars) {
     EXPECT_LT(events[1].x, 0);
 }
 
+TEST_F(SdlWindowEvents, WithoutARendererPressesAreMappedByTheWindowsPixels) {
+    // The frame laid into the window's own surface: no renderer to ask for the output's size.
+    window.reset(SDL_CreateWindow("t", 0, 0, 1920, 1080, 0));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SdlInput input(window.get(), nullptr, {800, 600});
+    button(SDL_MOUSEBUTTONDOWN, 240 + 18 * 30 + 1, 18 * 13 + 1);  // frame (300, 130)
+    button(SDL_MOUSEBUTTONDOWN, 100, 540);                        // the left bar
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x, 300);
+    EXPECT_EQ(events[0].y, 130);
+}
+
 TEST_F(SdlWindowEvents, AtTheFramesOwnSizePositionsAreAsTheyCome) {
     SdlInput input = open(800, 600);
     button(SDL_MOUSEBUTTONDOWN, 0, 0);

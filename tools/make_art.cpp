@@ -514,6 +514,35 @@ Image make_player() {
 }
 
 // ---------------------------------------------------------------------------
+// The gamepad's cursor: a small white cross outlined in black, so it shows on the sky and on
+// every tile alike. Its centre is the pixel at (7, 7), the point it aims at.
+
+// clang-format off
+const std::vector<std::string_view> kPadCursorRows = {
+    "......kkk......",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "kkkkkkkWkkkkkkk",
+    "kWWWWWWWWWWWWWk",
+    "kkkkkkkWkkkkkkk",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "......kWk......",
+    "......kkk......",
+};
+// clang-format on
+
+Image make_pad_cursor() {
+    return from_rows(15, 15, kPadCursorRows,
+                     Palette{{'k', rgb(0, 0, 0)}, {'W', rgb(255, 255, 255)}});
+}
+
+// ---------------------------------------------------------------------------
 // Pickaxes: one drawing, two palettes for the head
 
 // clang-format off
@@ -818,6 +847,7 @@ int main(int argc, char** argv) {
     for (const Drawing& d : tile_drawings)
         pictures.emplace_back("tiles/" + std::string(d.name) + ".png", d.draw());
     pictures.emplace_back("player/idle.png", make_player());
+    pictures.emplace_back("pad_cursor.png", make_pad_cursor());
     for (const Drawing& d : tool_drawings)
         pictures.emplace_back("items/tools/" + std::string(d.name) + ".png", d.draw());
     for (int stage = 1; stage <= kCrackStages; ++stage)

@@ -99,6 +99,9 @@ std::optional<GameImages> load_game_images(const std::filesystem::path& root,
     auto idle = read("player/idle.png");
     if (!idle) return std::nullopt;
     images.player_images.add("idle", std::move(*idle));
+    auto pad_cursor = read("pad_cursor.png");
+    if (!pad_cursor) return std::nullopt;
+    images.pad_cursor_image = std::move(*pad_cursor);
     // The block items show the tile pictures again, loaded as pictures of their own.
     for (TileId id = 1; id < tile::catalogue_size; ++id) {
         const std::string name(tile_names[id]);

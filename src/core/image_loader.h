@@ -22,6 +22,7 @@ struct GameImages {
     // The marks over the world, from "marks/NAME.png" as loaded: "crack_1" to "crack_4", a
     // tile's cracks a quarter of its mining time each, and "muted", shown while muted.
     NamedImages mark_images;
+    Image pad_cursor_image;  // the gamepad's cursor, its centre the point it aims at
 };
 
 // How many stages of cracks a tile being mined shows.

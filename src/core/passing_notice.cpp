@@ -7,7 +7,9 @@ void PassingNotice::tell(std::string text) {
 }
 
 void PassingNotice::take(const Event& event) {
-    if (event.type == Event::Type::key_down || event.type == Event::Type::mouse_down) clear();
+    if (event.type == Event::Type::key_down || event.type == Event::Type::mouse_down ||
+        event.type == Event::Type::pad_down)
+        clear();
 }
 
 void PassingNotice::frame_drawn() {

@@ -10,14 +10,14 @@
 
 // Why the player's last action did nothing (a refused name, a tile that dropped nothing, a
 // craft that cannot be made), told once in a notice band: it goes at the player's next action
-// (a key press or a click) or after `lifetime` frames, whichever comes first.
+// (a key press, a click or a gamepad's press) or after `lifetime` frames, whichever comes first.
 class PassingNotice {
   public:
     static constexpr int lifetime = 180;  // 3 s at 60 frames a second
 
     // Shows `text` from this frame on, in place of anything shown.
     void tell(std::string text);
-    // An event of this frame: a key press or a click ends the notice.
+    // An event of this frame: a key press, a click or a gamepad's press ends the notice.
     void take(const Event& event);
     // Ends a frame in which the notice was drawn: counts it off its lifetime.
     void frame_drawn();

@@ -5,6 +5,7 @@
 
 #include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
+#include "gfx/window_surface_frame.h"
 
 namespace {
 // Text that is no longer drawn is let go once this many different texts have piled up, or once
@@ -39,10 +40,20 @@ std::unique_ptr<SdlCanvas> SdlCanvas::offscreen(int w, int h) {
     return std::unique_ptr<SdlCanvas>(new SdlCanvas(std::move(target), r));
 }
 
+std::unique_ptr<SdlCanvas> SdlCanvas::on_window_surface(SDL_Window* window, Size frame) {
+    if (!WindowSurfaceFrame::available(window)) return nullptr;
+    auto canvas = offscreen(frame.w, frame.h);
+    if (!canvas) return nullptr;
+    canvas->retained_ = true;
+    canvas->surface_frame_ = std::make_unique<WindowSurfaceFrame>(window, frame);
+    return canvas;
+}
+
 SdlCanvas::~SdlCanvas() {
     // Cached textures go before the renderer that made them.
     text_cache_.clear();
     scaled_.reset();
+    surface_frame_.reset();
     life_.reset();
 }
 
@@ -245,6 +256,13 @@ void SdlCanvas::present(const std::function<void()>& pace) {
     if (frame_ == shown_ && !must_redraw_) {
         if (pace) pace();
         ++unchanged_frames_;
+    } else if (surface_frame_) {
+        for (const Command& c : frame_) run(c);
+        // The frame's pixels are all in the surface before they are laid into the window.
+        SDL_RenderFlush(renderer_);
+        // A window that had no surface to show it in is drawn in full next time.
+        must_redraw_ = !surface_frame_->show(*target_, must_redraw_, pace);
+        std::swap(frame_, shown_);
     } else {
         scaled_->begin();
         for (const Command& c : frame_) run(c);

@@ -16,6 +16,7 @@
 #include "gfx/sdl_image.h"
 
 class ScaledFrame;
+class WindowSurfaceFrame;
 
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -40,7 +41,9 @@ struct RendererLife {
 //
 // A window's canvas is always of the game's frame size, whatever the window's: the frame is
 // scaled into the window at present() (see ScaledFrame), and a window whose drawable is the
-// frame's size is drawn straight into.
+// frame's size is drawn straight into. A canvas on a window's surface (on_window_surface) draws
+// the frame with SDL's software renderer into a frame-sized surface of its own and lays it into
+// the window's surface at present() (see WindowSurfaceFrame): the same pixels, with no GL.
 class SdlCanvas final : public Canvas {
   public:
     // Draws frames of `frame` pixels through a renderer the caller owns (the window's), a frame
@@ -48,6 +51,10 @@ class SdlCanvas final : public Canvas {
     SdlCanvas(SDL_Renderer* renderer, Size frame);
     // An offscreen w × h target of its own, drawn by the software renderer.
     static std::unique_ptr<SdlCanvas> offscreen(int w, int h);
+    // Draws frames of `frame` pixels on the CPU and shows them in the window's own surface, a
+    // frame at a time, scaled to the window. None when the window has no surface to draw in
+    // (WindowSurfaceFrame::available).
+    static std::unique_ptr<SdlCanvas> on_window_surface(SDL_Window* window, Size frame);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -76,7 +83,8 @@ class SdlCanvas final : public Canvas {
     // How many presents found their frame unchanged and left the window as it was.
     std::uint64_t unchanged_frames() const { return unchanged_frames_; }
 
-    // For offscreen canvases: the pixel at (x, y) as 0xAARRGGBB.
+    // For offscreen canvases and those on a window's surface: the frame's pixel at (x, y) as
+    // 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
 
   private:
@@ -136,5 +144,6 @@ class SdlCanvas final : public Canvas {
     std::vector<Command> shown_;  // what the window shows
     bool must_redraw_ = true;
     std::uint64_t unchanged_frames_ = 0;
-    std::unique_ptr<ScaledFrame> scaled_;  // a window's canvas only
+    std::unique_ptr<ScaledFrame> scaled_;                // a window's canvas on its renderer only
+    std::unique_ptr<WindowSurfaceFrame> surface_frame_;  // a window's canvas on its surface only
 };

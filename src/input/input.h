@@ -28,13 +28,36 @@ constexpr ActionSet default_actions(Key k) {
     }
 }
 
+// A gamepad's buttons as the game tells them apart, in the layout of SDL's game controllers (A
+// the lowest of the four face buttons, Y the highest; LB and RB the shoulders; the triggers count
+// as pressed past half-way).
+enum class PadButton {
+    a,
+    b,
+    x,
+    y,
+    back,
+    start,
+    left_shoulder,
+    right_shoulder,
+    left_trigger,
+    right_trigger,
+    dpad_up,
+    dpad_down,
+    dpad_left,
+    dpad_right,
+};
+
 // One input event as the game sees it. A key held down gives one key press: the platform layer
 // drops the repeats. A key press carries the text the key typed, if any, and the actions its key
 // is bound to (SdlInput gives those of the player's bindings, `key_down` those of the default
 // keys). A turn of the mouse wheel carries how many notches it turned. `focus_lost` says the
-// window lost the keyboard focus or was minimised: the player has turned to something else.
+// window lost the keyboard focus or was minimised: the player has turned to something else. A
+// gamepad's button pressed or released is `pad_down` or `pad_up`, at the gamepad's cursor (x, y)
+// as it was then; Start's press is the pause menu's hook (a `pad_down` of PadButton::start whose
+// actions are Action::menu, as Escape's are), which nothing reads yet.
 struct Event {
-    enum class Type { quit, mouse_down, mouse_up, key_down, wheel, focus_lost };
+    enum class Type { quit, mouse_down, mouse_up, key_down, wheel, focus_lost, pad_down, pad_up };
 
     Type type = Type::quit;
     int x = 0;  // window position of a mouse event
@@ -44,6 +67,7 @@ struct Event {
     std::string text;   // UTF-8 text a key press typed
     int wheel = 0;      // notches of a wheel turn: positive away from the player, negative towards
     ActionSet actions;  // what a key press does (on the world and crafting screens)
+    PadButton pad = PadButton::a;  // the button of a gamepad event
 
     static Event quit() { return {}; }
     static Event mouse_down(int x, int y, int button = 1) {
@@ -59,10 +83,22 @@ struct Event {
         return {Type::wheel, 0, 0, 0, Key::other, {}, notches, {}};
     }
     static Event focus_lost() { return {Type::focus_lost, 0, 0, 0, Key::other, {}, 0, {}}; }
+    // Start's press stands for the menu, as Escape does.
+    static Event pad_down(PadButton b, int x = 0, int y = 0) {
+        const ActionSet does = b == PadButton::start ? ActionSet{Action::menu} : ActionSet{};
+        return {Type::pad_down, x, y, 0, Key::other, {}, 0, does, b};
+    }
+    static Event pad_up(PadButton b, int x = 0, int y = 0) {
+        return {Type::pad_up, x, y, 0, Key::other, {}, 0, {}, b};
+    }
+    bool is_pad_press(PadButton b) const { return type == Type::pad_down && pad == b; }
 };
 
 // What is held at the moment a frame starts: the actions walking reads (held through any of
-// their keys), Left Ctrl, the left mouse button and the pointer's window position.
+// their keys), Left Ctrl, the left mouse button and the pointer's window position. A gamepad's
+// stick or d-pad held left or right holds `left` or `right`, and its A holds `up`. Its cursor, in
+// the frame's pixels, is shown while the gamepad was used last (`pad_cursor`); any motion of the
+// mouse hands the pointer back.
 struct HeldInput {
     bool left = false;   // walk left
     bool right = false;  // walk right
@@ -71,4 +107,7 @@ struct HeldInput {
     bool mouse_left = false;
     int mouse_x = 0;
     int mouse_y = 0;
+    bool pad_cursor = false;
+    int cursor_x = 0;
+    int cursor_y = 0;
 };

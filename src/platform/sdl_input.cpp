@@ -43,10 +43,15 @@ bool is_fullscreen_toggle(const SDL_Keysym& k) {
 }  // namespace
 
 SdlInput::Mapped SdlInput::to_frame(int x, int y) const {
-    if (!window_ || !renderer_) return {x, y, true};
+    if (!window_) return {x, y, true};
     Size window, output;
     SDL_GetWindowSize(window_, &window.w, &window.h);
-    if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) output = window;
+    // Without a renderer the frame is laid into the window's surface, of its pixel size.
+    if (renderer_) {
+        if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) output = window;
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &output.w, &output.h);
+    }
     const FramePoint p = frame_point(frame_, window, output, x, y);
     return {p.x, p.y, p.inside};
 }
@@ -58,13 +63,18 @@ std::vector<Event> SdlInput::poll() {
     std::size_t open_key = SIZE_MAX;
     // A hangup ends the game as a close does, at the same place in the queue.
     if (take_hangup()) events.push_back(Event::quit());
+    pads_.begin_frame();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 events.push_back(Event::quit());
                 open_key = SIZE_MAX;
                 break;
+            case SDL_MOUSEMOTION:
+                pads_.hand_back_pointer();
+                break;
             case SDL_MOUSEBUTTONDOWN: {
+                pads_.hand_back_pointer();
                 // A press in the bars around the frame presses nothing.
                 const Mapped at = to_frame(e.button.x, e.button.y);
                 if (at.inside) events.push_back(Event::mouse_down(at.x, at.y, e.button.button));
@@ -154,9 +164,12 @@ std::vector<Event> SdlInput::poll() {
                 redraw_requested_ = true;
                 break;
             default:
+                // A gamepad's events; a key's text that follows them is still the key's.
+                pads_.take(e, events);
                 break;
         }
     }
+    pads_.end_frame();
     return events;
 }
 
@@ -182,5 +195,6 @@ HeldInput SdlInput::held() const {
     h.mouse_x = at.x;
     h.mouse_y = at.y;
     h.mouse_left = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    pads_.add_held(h);
     return h;
 }

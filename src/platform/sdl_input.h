@@ -8,6 +8,7 @@
 
 #include "draw/canvas.h"
 #include "input/input.h"
+#include "platform/game_pads.h"
 #include "platform/key_bindings.h"
 
 // The only reader of SDL's event queue and input state. It turns SDL's events into the game's
@@ -20,13 +21,18 @@
 // fullscreen toggle); the game never sees them, nor any text they bring. A key press carries the
 // actions its key has in the bindings (the defaults until others are set), and what is held
 // tells walking and jumping by the keys of those actions.
+//
+// Gamepads (see GamePads) are read here too, when SDL's game controller subsystem is on: plugged
+// in and out at any time, their buttons become the game's pad events and what they hold is added
+// to HeldInput; any motion or press of the mouse hides their cursor.
 class SdlInput {
   public:
     // Without a window, pointer positions are taken as they come (frame and window alike).
     SdlInput() = default;
-    // For `window`, drawn through `renderer`, showing frames of `frame` pixels.
+    // For `window`, drawn through `renderer` (none: into the window's surface), showing frames
+    // of `frame` pixels.
     SdlInput(SDL_Window* window, SDL_Renderer* renderer, Size frame)
-        : window_(window), renderer_(renderer), frame_(frame) {}
+        : window_(window), renderer_(renderer), frame_(frame), pads_(frame) {}
     // Every event pending since the last call, in arrival order.
     std::vector<Event> poll();
     // What is held now.
@@ -42,6 +48,8 @@ class SdlInput {
     // The keys of the actions, from the next poll on.
     void set_bindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
     const KeyBindings& bindings() const { return bindings_; }
+    // The gamepads plugged in.
+    const GamePads& pads() const { return pads_; }
 
   private:
     struct Mapped {
@@ -59,4 +67,5 @@ class SdlInput {
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;
+    GamePads pads_;
 };

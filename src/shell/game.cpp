@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/report.h"
 #include "core/item_settings.h"
 #include "core/refusals.h"
 #include "core/text.h"
@@ -12,9 +13,10 @@ bool is_escape(const Event& e) {
     return e.type == Event::Type::key_down && e.key == Key::escape;
 }
 
-// The menu's key in a world (Esc unless the player bound others).
+// The menu's key in a world (Esc unless the player bound others), or a gamepad's Start.
 bool is_menu_key(const Event& e) {
-    return e.type == Event::Type::key_down && e.actions.has(Action::menu);
+    return (e.type == Event::Type::key_down && e.actions.has(Action::menu)) ||
+           e.is_pad_press(PadButton::start);
 }
 
 // The cause the system gave, the last part of the line the store reported ("No space left on
@@ -38,6 +40,7 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       marks_(images.mark_images),
       font_(font),
       small_font_(small_font),
+      pad_cursor_(images.pad_cursor_image),
       store_(store),
       fall_top_y_(player.rect.y) {}
 
@@ -53,7 +56,7 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         return;
     }
     if (craft_menu.is_open)
-        craft_screen_frame(events, screen);
+        craft_screen_frame(events, held, screen);
     else
         world_screen_frame(events, held, screen);
     autosave_frame(events);
@@ -107,7 +110,8 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     const bool menu_was_open = menu.is_open();
     for (const Event& e : events) {
         // While the menu shows, it has every event; Esc opens it when no name is typed.
-        if (menu.is_open() || (is_escape(e) && !start_menu.makeing_world)) {
+        const bool opens = is_escape(e) || e.is_pad_press(PadButton::start);
+        if (menu.is_open() || (opens && !start_menu.makeing_world)) {
             if (e.type == Event::Type::quit) running = false;
             if (menu.is_open())
                 menu_event(e);
@@ -118,6 +122,10 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
             sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
+        if (!start_menu.in_start_menu || start_menu.makeing_world) continue;
+        if (e.is_pad_press(PadButton::dpad_up)) start_highlight.move(-1, start_menu, screen_size);
+        if (e.is_pad_press(PadButton::dpad_down)) start_highlight.move(1, start_menu, screen_size);
+        if (e.is_pad_press(PadButton::a)) start_screen_pad_choice();
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
     // The list takes no hold while the menu shows over it, nor the hold that chose in it.
@@ -139,22 +147,62 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
     if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
     follow_pointer(held);
     const auto chosen = start_menu.update(screen, screen_size, font_, pointer);
+    start_highlight.draw(screen, start_menu, screen_size);
     start_menu.draw_notice(screen, screen_size, small_font_);
     start_menu.refusal.frame_drawn();
     draw_menu(screen);
     if (!pointer.mouse_left) failed_choice_.reset();
-    if (chosen && chosen != failed_choice_) {
-        // A new choice replaces the notice of the last one; the reason it failed is shown from
-        // the next frame on.
-        start_menu.notice.clear();
-        if (enter_world(*chosen)) {
-            sounds.push_back(Sound::menu_choice);
-        } else {
-            failed_choice_ = chosen;
-            // Paths are told from the store's folder, the one the game runs in.
-            const auto folder = store_.grid_path(*chosen).parent_path().parent_path() / "";
-            start_menu.tell_failure(*chosen, store_.last_error, folder.string());
-        }
+    // A world entered by this frame's events is the one played: a line held over is not entered
+    // after it.
+    if (chosen && chosen != failed_choice_ && start_menu.in_start_menu && !choose_world(*chosen))
+        failed_choice_ = chosen;
+}
+
+bool Game::choose_world(const std::string& name) {
+    // A new choice replaces the notice of the last one; the reason it failed is shown from the
+    // next frame on.
+    start_menu.notice.clear();
+    if (enter_world(name)) {
+        sounds.push_back(Sound::menu_choice);
+        return true;
+    }
+    // Paths are told from the store's folder, the one the game runs in.
+    const auto folder = store_.grid_path(name).parent_path().parent_path() / "";
+    start_menu.tell_failure(name, store_.last_error, folder.string());
+    return false;
+}
+
+void Game::start_screen_pad_choice() {
+    // The first press shows the highlight; it chooses from then on.
+    if (!start_highlight.shown) {
+        start_highlight.move(0, start_menu, screen_size);
+        return;
+    }
+    if (const auto world = start_highlight.world(start_menu)) {
+        choose_world(*world);
+        return;
+    }
+    // No name can be typed with a gamepad alone: the first free "world-N" is made.
+    start_menu.notice.clear();
+    const auto name = free_world_name(start_menu);
+    if (!name) {
+        start_menu.notice = "no free name \"world-N\": type a name on the keyboard";
+        return;
+    }
+    if (!store_.make_world(*name)) {
+        // As a typed name's refusal tells it: the cause the system gave, the line's last part.
+        const std::string& line = store_.last_error;
+        const std::size_t cause = line.rfind(": ");
+        start_menu.notice =
+            mask_controls("Cannot make \"" + *name +
+                          "\": " + (cause == std::string::npos ? line : line.substr(cause + 2)));
+        return;
+    }
+    if (enter_world(*name)) {
+        sounds.push_back(Sound::menu_choice);
+    } else {
+        const auto folder = store_.grid_path(*name).parent_path().parent_path() / "";
+        start_menu.tell_failure(*name, store_.last_error, folder.string());
     }
 }
 
@@ -187,10 +235,15 @@ bool Game::start_game(const std::string& name) {
     return true;
 }
 
-void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) {
+void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                              Canvas& screen) {
     jump_asked_ = 0;
     for (const Event& e : events) {
-        if (auto crafted = craft_menu.handle_event(e, hotbar.items)) {
+        // The gamepad's A makes the recipe under its cursor, as a click there does; Y closes.
+        const bool pad_craft = e.is_pad_press(PadButton::a) && craft_menu.is_open;
+        if (e.is_pad_press(PadButton::y)) craft_menu.is_open = !craft_menu.is_open;
+        if (auto crafted = craft_menu.handle_event(pad_craft ? Event::mouse_down(e.x, e.y) : e,
+                                                   hotbar.items)) {
             hotbar.items = std::move(*crafted);
             sounds.push_back(Sound::craft);
             ++changes_;
@@ -198,11 +251,12 @@ void Game::craft_screen_frame(const std::vector<Event>& events, Canvas& screen) 
         toggle_mute(e);
         if (e.type == Event::Type::quit) running = false;
     }
-    draw_crafting(screen);
+    world_held_ = held;
+    draw_crafting(screen, held);
     craft_menu.refusal.frame_drawn();
 }
 
-void Game::draw_crafting(Canvas& screen) const {
+void Game::draw_crafting(Canvas& screen, const HeldInput& held) const {
     screen.fill(sky);
     craft_menu.draw(screen, screen_size, font_);
     // The hints show once a craft was refused on this opening, or always with mining progress.
@@ -210,6 +264,18 @@ void Game::draw_crafting(Canvas& screen) const {
         craft_menu.draw_hints(screen, small_font_, hotbar.items);
     craft_menu.draw_refusal(screen, screen_size, small_font_);
     if (muted) draw_muted_mark(screen);
+    draw_pad_cursor(screen, held);
+}
+
+void Game::draw_pad_cursor(Canvas& screen, const HeldInput& held) const {
+    if (!held.pad_cursor) return;
+    // The picture's centre on the point the cursor aims at.
+    screen.image(pad_cursor_, held.cursor_x - pad_cursor_.width() / 2,
+                 held.cursor_y - pad_cursor_.height() / 2);
+}
+
+void Game::pad_click(const Event& e, Click what) {
+    if (!hotbar.handle_event(Event::mouse_down(e.x, e.y))) world_click(e.x, e.y, what);
 }
 
 void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
@@ -238,6 +304,10 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
             hotbar.select_step(-e.wheel);
         } else if (e.type == Event::Type::key_down) {
             world_keys(e.actions, moving);
+        } else if (e.type == Event::Type::pad_down) {
+            world_pad(e, moving);
+        } else if (e.type == Event::Type::pad_up && e.pad == PadButton::right_trigger) {
+            mineing = false;
         }
     }
     hotbar.update_items();
@@ -278,6 +348,7 @@ void Game::draw_world(Canvas& screen, const HeldInput& held) const {
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
     if (muted) draw_muted_mark(screen);
+    draw_pad_cursor(screen, held);
 }
 
 std::optional<Game::Cell> Game::cell_to_act_on(int px, int py) const {
@@ -313,7 +384,10 @@ void Game::draw_mining_progress(Canvas& screen, const HeldInput& held) const {
             screen.image(*crack, static_cast<int>(mine_pos.x * static_cast<long long>(ts) - cam_x),
                          static_cast<int>(mine_pos.y * static_cast<long long>(ts) - cam_y));
     }
-    if (const auto cell = cell_to_act_on(held.mouse_x, held.mouse_y))
+    // The outline is under the gamepad's cursor while it shows, else under the pointer.
+    const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
+    const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
+    if (const auto cell = cell_to_act_on(px, py))
         screen.outline({static_cast<int>(cell->x * static_cast<long long>(ts) - cam_x),
                         static_cast<int>(cell->y * static_cast<long long>(ts) - cam_y), ts, ts},
                        {255, 255, 255}, 2);
@@ -332,7 +406,9 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         if (e.type == Event::Type::quit) running = false;
         // A tile is mined only while the button is held, so a release ends the mining, as in
         // play.
-        if (e.type == Event::Type::mouse_up) mineing = false;
+        if (e.type == Event::Type::mouse_up ||
+            (e.type == Event::Type::pad_up && e.pad == PadButton::right_trigger))
+            mineing = false;
         if (!menu.is_open()) {
             if (is_menu_key(e)) menu.act(GameMenu::Action::open_pause);
             continue;
@@ -347,7 +423,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
     if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
     follow_pointer(held);
     if (craft_menu.is_open) {
-        draw_crafting(screen);
+        draw_crafting(screen, world_held_);
     } else {
         draw_world(screen, world_held_);
     }
@@ -357,8 +433,21 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
 
 void Game::menu_event(const Event& e) {
     using Action = GameMenu::Action;
-    // The menu's key goes back as Esc does, whatever key the player bound it to.
-    const bool back = is_escape(e) || is_menu_key(e);
+    // The menu's key goes back as Esc does, whatever key the player bound it to, and so do a
+    // gamepad's B and Start; its d-pad moves the lit row and A chooses it.
+    const bool back = is_escape(e) || is_menu_key(e) || e.is_pad_press(PadButton::b);
+    if (e.type == Event::Type::pad_down) {
+        if (e.pad == PadButton::dpad_up) menu_action(Action::up);
+        if (e.pad == PadButton::dpad_down) menu_action(Action::down);
+        if (e.pad == PadButton::a) menu_action(Action::choose);
+        if (back) menu_action(Action::back);
+        if (menu.in_settings() &&
+            (e.pad == PadButton::dpad_left || e.pad == PadButton::dpad_right)) {
+            settings.muted = muted;
+            take_asked(settings_screen.step(e.pad == PadButton::dpad_left ? -1 : 1, settings));
+        }
+        return;
+    }
     if (menu.in_settings()) {
         // The screen shows the sound's state as M has left it.
         settings.muted = muted;
@@ -517,7 +606,7 @@ void Game::mining_countdown() {
     }
 }
 
-void Game::world_click(int px, int py) {
+void Game::world_click(int px, int py, Click what) {
     // The cell drawn under the pointer, from the camera and window of the previous frame.
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
@@ -529,6 +618,7 @@ void Game::world_click(int px, int py) {
     const TileId seen = tilemap.see_tiles.id(cx, cy);
 
     if (seen == tile::air) {
+        if (what == Click::mine) return;
         if (hotbar.selected_item_type != ItemType::block) return;
         const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),
                           tilemap.tile_size, tilemap.tile_size};
@@ -549,6 +639,7 @@ void Game::world_click(int px, int py) {
         if (hotbar.items.get(item) <= 0) hotbar.selected_item.reset();
         return;
     }
+    if (what == Click::place) return;
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
     const std::string_view name = tilemap.see_tiles.name_of(seen);
     const auto mining = tile_mining(name);
@@ -569,6 +660,39 @@ void Game::world_keys(ActionSet actions, HeldInput& moving) {
     if (actions.has(Action::walk_left)) moving.left = true;
     if (actions.has(Action::walk_right)) moving.right = true;
     if (actions.has(Action::jump)) jump_asked_ = 2;
+}
+
+void Game::world_pad(const Event& e, HeldInput& moving) {
+    switch (e.pad) {
+        // A tap of A or of the d-pad between two frames jumps or walks as a key's does.
+        case PadButton::a:
+            world_keys({Action::jump}, moving);
+            break;
+        case PadButton::dpad_left:
+            world_keys({Action::walk_left}, moving);
+            break;
+        case PadButton::dpad_right:
+            world_keys({Action::walk_right}, moving);
+            break;
+        case PadButton::left_shoulder:
+            world_keys({Action::previous_slot}, moving);
+            break;
+        case PadButton::right_shoulder:
+            world_keys({Action::next_slot}, moving);
+            break;
+        case PadButton::right_trigger:
+            pad_click(e, Click::mine);
+            break;
+        case PadButton::left_trigger:
+        case PadButton::x:
+            pad_click(e, Click::place);
+            break;
+        case PadButton::y:
+            craft_menu.is_open = !craft_menu.is_open;
+            break;
+        default:
+            break;
+    }
 }
 
 void Game::toggle_mute(const Event& e) {

@@ -18,6 +18,7 @@
 #include "core/player.h"
 #include "core/settings_screen.h"
 #include "core/sound_events.h"
+#include "core/start_highlight.h"
 #include "core/start_menu.h"
 #include "core/tilemap.h"
 #include "core/world_store.h"
@@ -30,6 +31,14 @@
 // screen), mines and places, enters a world, saves it while it is played (autosave) and at exit.
 // A frame takes the events that arrived and a snapshot of what is held, so a whole session can
 // run headless in a test.
+//
+// A gamepad plays as the keyboard and mouse do (its walking and jumping come in what is held):
+// on the world screen the right trigger mines the tile under its cursor and the left trigger or
+// X places the selected block there (over the bar either selects the slot there, as a click
+// does), LB and RB select the previous and next slot (wrapping), and Y opens and closes crafting,
+// where A makes the recipe under the cursor; the cursor is drawn while the gamepad was used last.
+// On the start screen the d-pad moves a highlight over the button and the worlds, and A chooses: a
+// world is entered, and "make world" makes and enters "world-N", the first N that is free.
 //
 // Autosave: every `autosave_period` frames of play (frames in a world, on the world and the
 // crafting screens, 60 a second), and when the window loses the focus or is minimised, the
@@ -98,6 +107,7 @@ class Game {
     Hotbar hotbar;
     CraftMenu craft_menu;
     StartMenu start_menu;
+    StartHighlight start_highlight;
     int cam_x = 0;
     int cam_y = 0;
     bool mineing = false;
@@ -147,14 +157,27 @@ class Game {
   private:
     void start_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                             Canvas& screen);
-    void craft_screen_frame(const std::vector<Event>& events, Canvas& screen);
+    void craft_screen_frame(const std::vector<Event>& events, const HeldInput& held,
+                            Canvas& screen);
+    // The gamepad's A on the start screen: enters the world highlighted, or makes a new one.
+    void start_screen_pad_choice();
+    // A world chosen on the start screen; when it cannot be entered, the notice tells why.
+    bool choose_world(const std::string& name);
+    // What a click is allowed to do on the world: the mouse's mines or places, the gamepad's
+    // triggers one of the two.
+    enum class Click { mine_or_place, mine, place };
+    // A gamepad's press at its cursor: a slot of the bar, else the world under it.
+    void pad_click(const Event& e, Click what);
+    void draw_pad_cursor(Canvas& screen, const HeldInput& held) const;
     void world_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                             Canvas& screen);
     void mining_countdown();
-    void world_click(int px, int py);
+    void world_click(int px, int py, Click what = Click::mine_or_place);
     // What a key press does on the world screen: a slot chosen, walking in this frame (into
     // `moving`), a jump asked for.
     void world_keys(ActionSet actions, HeldInput& moving);
+    // What a gamepad's press does on the world screen.
+    void world_pad(const Event& e, HeldInput& moving);
     void toggle_mute(const Event& e);
     // Counts a frame of play (not a `paused` one) and starts an autosave when one is due and
     // something changed.
@@ -165,7 +188,7 @@ class Game {
     // The world and crafting screens' drawing, of the state as it is (also under the pause
     // menu).
     void draw_world(Canvas& screen, const HeldInput& held) const;
-    void draw_crafting(Canvas& screen) const;
+    void draw_crafting(Canvas& screen, const HeldInput& held) const;
     // A frame of the world or crafting screen while the menu is open or opens in it.
     void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
     // One event on the menu or the settings screen, and what the settings screen asked.
@@ -182,6 +205,7 @@ class Game {
     const NamedImages& marks_;
     const Font& font_;
     const Font& small_font_;
+    const Image& pad_cursor_;
     WorldStore& store_;
     // A stored world that failed to load is not tried again while the button stays down.
     std::optional<std::string> failed_choice_;

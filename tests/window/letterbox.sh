@@ -4,7 +4,8 @@
 # the settings file: the frame is 1440x1080, centred, black bars beside it; a press in the bars
 # presses nothing; the scaled places of the world's line and of a tile enter and mine; F11 and
 # Alt+Return type nothing into the name field and do nothing else; F11 back to the window is
-# kept for the next start.
+# kept for the next start. Under Xvfb GL is llvmpipe, so the frame is laid into the window's own
+# surface; window.letterbox_gl runs it all again with QUARRYTALE_RENDERER=gl, through GL.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 qt_init "$@"
@@ -17,6 +18,9 @@ qt_start_wm
 qt_start_game
 qt_wait_window
 qt_wait_size 1920 1080 "a start with \"fullscreen\": true"
+if [ "${QUARRYTALE_RENDERER:-}" = gl ]; then
+    grep -q '_dri\.so' "/proc/$GAME_PID/maps" || qt_fail "QUARRYTALE_RENDERER=gl, and the game has loaded no GL driver"
+fi
 qt_wait_for 10 "the start screen, fullscreen" qt_frame_is_start_screen
 
 # The bars, and the frame's edges: sky in its first and last columns.

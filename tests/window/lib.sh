@@ -422,13 +422,14 @@ qt_wait_for() {
 }
 
 # Conditions for qt_wait_for. The start screen is probed above the panel's bottom band, where
-# the notice of a world that could not be entered shows.
+# the notice of a world that could not be entered shows, and its button above the tops of its
+# words, so that a frame filtered down (a window smaller than the frame) blends no letter in.
 qt_is_start_screen() {
     local shot=$1
     qt_same_colour "$(pix at "$shot" 10 10)" "$SKY" 2 &&
         qt_same_colour "$(pix at "$shot" 60 590)" "$SKY" 2 &&
         qt_same_colour "$(pix at "$shot" 400 500)" "$PANEL" 2 &&
-        qt_same_colour "$(pix at "$shot" 245 85)" "$BUTTON" 2
+        qt_same_colour "$(pix at "$shot" 245 62)" "$BUTTON" 2
 }
 
 # The player has come to rest on the grass of the flat world: the grass row's

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "draw/canvas.h"
+#include "draw/frame_fit.h"
+#include "draw/sharp_scale.h"
+
+// Shows a frame drawn on the CPU in a window with no renderer: the frame is laid into the
+// window's own surface (SDL_GetWindowSurface, which SDL hands to the display as it is: X shared
+// memory under X11) in one pass, as fit_frame places it and sharp_scale scales it (the pixels of
+// ScaledFrame's nearest-neighbour upscale filtered down, on SDL's software renderer), and only
+// the frame's rectangle is sent to the display. The black bars are painted and sent when the
+// window's size changes and when a whole redraw is asked for (an expose). At the frame's own
+// size the frame is copied as it is.
+class WindowSurfaceFrame {
+  public:
+    WindowSurfaceFrame(SDL_Window* window, Size frame);
+
+    // Sets the hint that keeps SDL from putting a renderer of its own behind the window's
+    // surface, then asks for the surface: false when the window has none (under Wayland SDL 2
+    // offers one only through a renderer).
+    static bool available(SDL_Window* window);
+
+    // Lays `frame` (frame-sized, 32 bits a pixel) into the window's surface, bars and all when
+    // `whole` or when the window's size changed, calls `pace` (when given) and sends what
+    // changed to the display. False when the window's surface cannot be had.
+    bool show(const SDL_Surface& frame, bool whole, const std::function<void()>& pace = {});
+    // The layout of the last show().
+    const FrameFit& fit() const { return fit_; }
+
+  private:
+    SDL_Window* window_;
+    Size frame_;
+    Size out_{};                            // the surface's size when the table was made
+    const SDL_Surface* surface_ = nullptr;  // the surface last shown in
+    FrameFit fit_;
+    ScaleTable table_;
+    std::vector<std::uint32_t> staging_;  // the view's pixels, for a surface of another format
+};
+
+// Whether the renderer draws on the CPU: SDL's own software renderer, or a GL one whose
+// renderer string names a software rasteriser (Mesa's llvmpipe or softpipe).
+bool renderer_draws_on_cpu(SDL_Renderer* renderer);

@@ -1,0 +1,588 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Gamepads as the game reads them: SDL's virtual joysticks, described as game controllers and
+// opened through SDL's game controller subsystem under the dummy video driver, read by the same
+// SdlInput the game reads its input with, and played through a whole game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/crafting.h"
+#include "core/world_text.h"
+#include "platform/game_pads.h"
+#include "platform/sdl_input.h"
+#include "sdl_support.h"
+#include "shell/game.h"
+
+using namespace qt_test;
+
+namespace {
+
+// A virtual gamepad with every button and axis of SDL's game controllers, plugged in while it
+// lives (and pulled out when it goes, unless `unplug` came first).
+class VirtualPad {
+  public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        d.name = "Quarrytale test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        if (index < 0) {
+            error_ = std::string("SDL_JoystickAttachVirtualEx: ") + SDL_GetError();
+            return;
+        }
+        if (!SDL_IsGameController(index)) {
+            error_ = "SDL does not take its virtual joystick for a game controller";
+            return;
+        }
+        joystick_ = SDL_JoystickOpen(index);
+        if (!joystick_) error_ = std::string("SDL_JoystickOpen: ") + SDL_GetError();
+        // Triggers at rest.
+        axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+        axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Why the pad could not be plugged in, empty when it is.
+    const std::string& error() const { return error_; }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+        // Each change its own update, so a press and a release before one poll are both told.
+        SDL_JoystickUpdate();
+    }
+    // A joystick's axis of -32768 to 32767; a trigger's runs the whole range from rest to full.
+    void axis(SDL_GameControllerAxis a, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, value);
+        SDL_JoystickUpdate();
+    }
+    void trigger(SDL_GameControllerAxis a, bool pressed) {
+        axis(a, pressed ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
+    }
+    void unplug() {
+        if (!joystick_) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+
+  private:
+    SDL_Joystick* joystick_ = nullptr;
+    std::string error_;
+};
+
+// The game's input as main has it: the dummy driver's window and renderer, SDL's game
+// controller subsystem on, and SdlInput reading both.
+struct GamePadInput : ::testing::Test {
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // SDL drops a gamepad's input while the game has windows and none has the keyboard's
+        // focus (another program's turn); the dummy driver's window never gets it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window.reset(SDL_CreateWindow("t", 0, 0, 800, 600, 0));
+        ASSERT_TRUE(window) << SDL_GetError();
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        subsystem = std::make_unique<GamePadSubsystem>();
+        if (!subsystem->ok())
+            GTEST_SKIP() << "SDL's game controller subsystem cannot start here: " << SDL_GetError();
+        input = std::make_unique<SdlInput>(window.get(), renderer.get(), Size{800, 600});
+        input->poll();
+    }
+    void TearDown() override {
+        pads.clear();
+        input.reset();
+        subsystem.reset();
+        renderer.reset();
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    }
+    // Plugs in one more pad and reads its arrival; false (the test skipped) where SDL cannot.
+    VirtualPad* plug() {
+        pads.push_back(std::make_unique<VirtualPad>());
+        if (!pads.back()->error().empty()) return nullptr;
+        const std::size_t before = input->pads().count();
+        input->poll();
+        if (input->pads().count() != before + 1) return nullptr;
+        return pads.back().get();
+    }
+    std::string why_not() const {
+        return pads.empty()                   ? "no pad"
+               : pads.back()->error().empty() ? "SdlInput was not told of the virtual pad"
+                                              : pads.back()->error();
+    }
+    std::vector<Event> pad_events() {
+        std::vector<Event> out;
+        for (const Event& e : input->poll())
+            if (e.type == Event::Type::pad_down || e.type == Event::Type::pad_up) out.push_back(e);
+        return out;
+    }
+    void move_mouse() {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        SDL_PushEvent(&e);
+    }
+
+    struct WindowGone {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    std::unique_ptr<SDL_Window, WindowGone> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<GamePadSubsystem> subsystem;
+    std::unique_ptr<SdlInput> input;
+    std::vector<std::unique_ptr<VirtualPad>> pads;
+};
+
+#define PLUG_OR_SKIP(pad)     \
+    VirtualPad* pad = plug(); \
+    if (!pad) GTEST_SKIP() << "SDL's virtual gamepad cannot be used here: " << why_not()
+
+}  // namespace
+
+// The left stick past its dead zone and the d-pad walk, A jumps; a stick resting or drifting
+// inside the dead zone does nothing, and shows no cursor.
+TEST_F(GamePadInput, SticksAndDpadWalkAndAJumpsOutsideTheDeadZone) {
+    PLUG_OR_SKIP(pad);
+    struct Case {
+        const char* what;
+        Sint16 stick_x;
+        SDL_GameControllerButton button;  // held with it, or INVALID
+        bool left, right, up;
+    };
+    const Case cases[] = {
+        {"at rest", 0, SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"drifting left", -(pad_dead_zone - 1), SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"drifting right", pad_dead_zone, SDL_CONTROLLER_BUTTON_INVALID, false, false, false},
+        {"stick left", -20000, SDL_CONTROLLER_BUTTON_INVALID, true, false, false},
+        {"stick right", 32767, SDL_CONTROLLER_BUTTON_INVALID, false, true, false},
+        {"d-pad left", 0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, false, false},
+        {"d-pad right", 0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false, true, false},
+        {"A", 0, SDL_CONTROLLER_BUTTON_A, false, false, true},
+        {"stick right and A", 20000, SDL_CONTROLLER_BUTTON_A, false, true, true},
+        {"d-pad up, B, Y: no walking", 0, SDL_CONTROLLER_BUTTON_DPAD_UP, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pad->axis(SDL_CONTROLLER_AXIS_LEFTX, c.stick_x);
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad->button(c.button, true);
+        input->poll();
+        const HeldInput h = input->held();
+        EXPECT_EQ(h.left, c.left);
+        EXPECT_EQ(h.right, c.right);
+        EXPECT_EQ(h.up, c.up);
+        // A stick inside its dead zone has not made the gamepad the one in use.
+        if (&c < &cases[3]) {
+            EXPECT_FALSE(h.pad_cursor);
+        }
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad->button(c.button, false);
+        input->poll();
+    }
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    input->poll();
+    const HeldInput rest = input->held();
+    EXPECT_FALSE(rest.left || rest.right || rest.up);
+}
+
+// A press and release of A that both come between two frames jump in the frame after them, once.
+TEST_F(GamePadInput, ATapBetweenTwoFramesIsHeldForOneFrame) {
+    PLUG_OR_SKIP(pad);
+    pad->button(SDL_CONTROLLER_BUTTON_A, true);
+    pad->button(SDL_CONTROLLER_BUTTON_A, false);
+    const auto events = pad_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].is_pad_press(PadButton::a));
+    EXPECT_EQ(events[1].type, Event::Type::pad_up);
+    EXPECT_TRUE(input->held().up);
+    input->poll();
+    EXPECT_FALSE(input->held().up);
+}
+
+// The right stick moves the cursor faster the further it is tilted, not at all inside the dead
+// zone, and never out of the frame; the mouse moving hides it until the gamepad is used again.
+TEST_F(GamePadInput, TheRightStickMovesTheCursorWithinTheFrame) {
+    PLUG_OR_SKIP(pad);
+    EXPECT_FALSE(input->held().pad_cursor) << "no cursor before the gamepad is used";
+    const auto moved_by = [&](Sint16 x, Sint16 y, int frames) {
+        input->poll();
+        const HeldInput before = input->held();
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, x);
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, y);
+        for (int i = 0; i < frames; ++i) input->poll();
+        const HeldInput after = input->held();
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+        pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+        return std::pair{after.cursor_x - before.cursor_x, after.cursor_y - before.cursor_y};
+    };
+    moved_by(5600, -5600, 10);
+    EXPECT_FALSE(input->held().pad_cursor) << "a stick inside its dead zone uses nothing";
+    // B does nothing but show the cursor, at the frame's centre.
+    pad->button(SDL_CONTROLLER_BUTTON_B, true);
+    input->poll();
+    ASSERT_TRUE(input->held().pad_cursor);
+    EXPECT_EQ(input->held().cursor_x, 400);
+    EXPECT_EQ(input->held().cursor_y, 300);
+    // The dead zone is round: 5600 each way is a tilt of 7920.
+    EXPECT_EQ(moved_by(5600, -5600, 10), std::pair(0, 0));
+    const auto slow = moved_by(12000, 0, 10);
+    const auto fast = moved_by(32767, 0, 10);
+    EXPECT_GT(slow.first, 0);
+    EXPECT_GT(fast.first, 2 * slow.first) << slow.first << " then " << fast.first;
+    EXPECT_EQ(fast.second, 0);
+    EXPECT_EQ(moved_by(0, -32767, 10).second, -120) << "full tilt: 12 pixels a frame";
+
+    // Held to every corner for long enough, it stops at the frame's edge pixels.
+    moved_by(32767, 32767, 200);
+    EXPECT_EQ(input->held().cursor_x, 799);
+    EXPECT_EQ(input->held().cursor_y, 599);
+    moved_by(-32768, -32768, 200);
+    EXPECT_EQ(input->held().cursor_x, 0);
+    EXPECT_EQ(input->held().cursor_y, 0);
+
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the system's pointer hidden meanwhile";
+    move_mouse();
+    input->poll();
+    EXPECT_FALSE(input->held().pad_cursor) << "the mouse takes the pointer back";
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    moved_by(32767, 0, 1);
+    const HeldInput back = input->held();
+    EXPECT_TRUE(back.pad_cursor);
+    EXPECT_EQ(back.cursor_x, 12) << "where it was left";
+}
+
+// Each button the game reads is one press and one release, at the cursor; the triggers count
+// past half-way.
+TEST_F(GamePadInput, ButtonsAndTriggersArePressesAtTheCursor) {
+    PLUG_OR_SKIP(pad);
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    input->poll();
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    const HeldInput h = input->held();
+    ASSERT_TRUE(h.pad_cursor);
+    struct Case {
+        SDL_GameControllerButton sdl;
+        PadButton game;
+    };
+    const Case buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+        {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::dpad_up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::dpad_down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::dpad_left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::dpad_right},
+    };
+    for (const Case& c : buttons) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.sdl));
+        pad->button(c.sdl, true);
+        auto events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(events[0].is_pad_press(c.game));
+        // Start stands for the menu, as Escape does; no other button stands for an action.
+        EXPECT_EQ(events[0].actions,
+                  c.game == PadButton::start ? ActionSet{Action::menu} : ActionSet{});
+        EXPECT_EQ(events[0].x, h.cursor_x);
+        EXPECT_EQ(events[0].y, h.cursor_y);
+        pad->button(c.sdl, false);
+        events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].type, Event::Type::pad_up);
+        EXPECT_EQ(events[0].pad, c.game);
+    }
+    // The guide and the sticks' clicks are not the game's.
+    pad->button(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    pad->button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
+    EXPECT_TRUE(pad_events().empty());
+
+    for (const auto& [axis, b] :
+         {std::pair{SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadButton::left_trigger},
+          std::pair{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadButton::right_trigger}}) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForAxis(axis));
+        pad->axis(axis, -16000);  // a quarter in: not pressed
+        EXPECT_TRUE(pad_events().empty());
+        pad->trigger(axis, true);
+        auto events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(events[0].is_pad_press(b));
+        pad->axis(axis, 0);  // back to half-way: still held
+        EXPECT_TRUE(pad_events().empty());
+        pad->trigger(axis, false);
+        events = pad_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].type, Event::Type::pad_up);
+        EXPECT_EQ(events[0].pad, b);
+    }
+}
+
+// Pads come and go while the game reads them: one pulled out lets go of all it held, one plugged
+// in later works at once, and two at once both drive the player.
+TEST_F(GamePadInput, PadsPluggedInAndOutMidSessionAndTwoAtOnce) {
+    PLUG_OR_SKIP(first);
+    first->axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    first->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
+    input->poll();
+    EXPECT_TRUE(input->held().left);
+
+    PLUG_OR_SKIP(second);
+    EXPECT_EQ(input->pads().count(), 2u);
+    second->button(SDL_CONTROLLER_BUTTON_A, true);
+    input->poll();
+    EXPECT_TRUE(input->held().left) << "the first still walks";
+    EXPECT_TRUE(input->held().up) << "the second jumps";
+
+    first->unplug();
+    const auto events = pad_events();
+    EXPECT_EQ(input->pads().count(), 1u);
+    ASSERT_EQ(events.size(), 1u) << "the trigger it held is let go";
+    EXPECT_EQ(events[0].type, Event::Type::pad_up);
+    EXPECT_EQ(events[0].pad, PadButton::right_trigger);
+    EXPECT_FALSE(input->held().left);
+    EXPECT_TRUE(input->held().up);
+
+    second->unplug();
+    const auto gone = pad_events();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].pad, PadButton::a);
+    EXPECT_EQ(input->pads().count(), 0u);
+    EXPECT_FALSE(input->held().up);
+
+    PLUG_OR_SKIP(again);
+    again->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    input->poll();
+    EXPECT_TRUE(input->held().right);
+}
+
+namespace {
+// A whole game read through SdlInput, as main plays it, with a world "alpha" stored.
+struct GamePadGame : GamePadInput {
+    void SetUp() override {
+        GamePadInput::SetUp();
+        if (IsSkipped()) return;
+        session = std::make_unique<Session>([](const TempDir& d) {
+            d.write("worlds/alpha.json", grid_to_json(flat_world()));
+            d.write("world_items/alpha.json", R"({"dirt": 3, "raw_wood": 1})");
+        });
+    }
+    void TearDown() override {
+        session.reset();
+        GamePadInput::TearDown();
+    }
+    void play(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            const auto events = input->poll();
+            session->frame(events, input->held());
+        }
+    }
+    void tap(VirtualPad& pad, SDL_GameControllerButton b) {
+        pad.button(b, true);
+        play();
+        pad.button(b, false);
+        play();
+    }
+    // Moves the cursor to within a step of (x, y), a frame of full tilt at a time.
+    void aim(VirtualPad& pad, int x, int y) {
+        for (const auto& [axis, target] :
+             {std::pair{SDL_CONTROLLER_AXIS_RIGHTX, x}, std::pair{SDL_CONTROLLER_AXIS_RIGHTY, y}}) {
+            const HeldInput h = input->held();
+            const int d = target - (axis == SDL_CONTROLLER_AXIS_RIGHTX ? h.cursor_x : h.cursor_y);
+            const int frames = (std::abs(d) + 6) / 12;
+            pad.axis(axis, d < 0 ? -32768 : 32767);
+            play(frames);
+            pad.axis(axis, 0);
+            play();
+        }
+    }
+    // The map cell under the cursor, under the camera of the last frame.
+    Game::Cell cell_under_cursor() const {
+        const HeldInput h = input->held();
+        return {static_cast<int>(floor_div(h.cursor_x + session->game->cam_x, 32)),
+                static_cast<int>(floor_div(h.cursor_y + session->game->cam_y, 32))};
+    }
+    std::unique_ptr<Session> session;
+};
+}  // namespace
+
+// With a gamepad alone: the highlight chooses the stored world, the stick walks, A jumps, the
+// right trigger mines the tile under the cursor, the left trigger over the bar selects a slot
+// and over the world places its block, and Y opens crafting, where A makes the recipe under the
+// cursor.
+TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
+    PLUG_OR_SKIP(pad);
+    Game& g = *session->game;
+    play();
+    EXPECT_FALSE(g.start_highlight.shown);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the highlight on "make world"
+    EXPECT_TRUE(g.start_highlight.shown);
+    EXPECT_EQ(g.start_highlight.at, 0u);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // stops at the last world
+    EXPECT_EQ(g.start_highlight.world(g.start_menu), "alpha");
+    tap(*pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(g.in_world_name, "alpha");
+
+    // Standing, the player is on the ground every other frame (pulled a pixel in, then out).
+    const auto land = [&] {
+        for (int i = 0; i < 300 && !g.player.on_ground; ++i) play();
+    };
+    land();  // onto the grass
+    ASSERT_TRUE(g.player.on_ground);
+    const int x0 = g.player.rect.x;
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    play(10);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    play();
+    EXPECT_GT(g.player.rect.x, x0) << "walked right";
+    const int y0 = g.player.rect.y;
+    pad->button(SDL_CONTROLLER_BUTTON_A, true);
+    play(5);
+    pad->button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_LT(g.player.rect.y, y0) << "jumped";
+    land();
+    ASSERT_TRUE(g.player.on_ground);
+
+    // The grass beside the player's feet, mined with the right trigger held.
+    const HeldInput start = input->held();
+    aim(*pad, start.cursor_x + 70, start.cursor_y + 110);
+    const Game::Cell cell = cell_under_cursor();
+    ASSERT_EQ(g.tilemap.map.name(cell.x, cell.y), "grass");
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
+    for (int i = 0; i < 300 && g.tilemap.map.name(cell.x, cell.y) != "air"; ++i) play();
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
+    play();
+    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "air");
+    EXPECT_EQ(g.hotbar.items.get("dirt"), 4) << "the grass dropped its dirt";
+
+    // The left trigger on the dirt's slot selects it, and on the hole places it.
+    const HeldInput before_bar = input->held();
+    aim(*pad, 52, 542);
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, true);
+    play();
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
+    play();
+    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    aim(*pad, before_bar.cursor_x, before_bar.cursor_y);
+    ASSERT_EQ(cell_under_cursor().x, cell.x);
+    ASSERT_EQ(cell_under_cursor().y, cell.y);
+    tap(*pad, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "dirt");
+    EXPECT_EQ(g.hotbar.items.get("dirt"), 3);
+
+    // RB and LB step through the slots, wrapping: dirt, raw wood, dirt.
+    tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
+    tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    tap(*pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
+
+    // Y opens crafting; A on the first recipe's picture makes wood of the raw wood; Y closes.
+    tap(*pad, SDL_CONTROLLER_BUTTON_Y);
+    ASSERT_TRUE(g.craft_menu.is_open);
+    const Rect wood = CraftMenu::result_square(0);
+    aim(*pad, wood.x + wood.w / 2, wood.y + wood.h / 2);
+    tap(*pad, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(g.hotbar.items.get("wood"), 3);
+    EXPECT_EQ(g.hotbar.items.get("raw_wood"), 0);
+    tap(*pad, SDL_CONTROLLER_BUTTON_Y);
+    EXPECT_FALSE(g.craft_menu.is_open);
+    // Start opens the pause menu.
+    tap(*pad, SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(g.running);
+    EXPECT_FALSE(g.craft_menu.is_open);
+    EXPECT_TRUE(g.menu.is_open());
+}
+
+// A gamepad plugged in and left alone, or with its sticks drifting inside the dead zone, changes
+// no pixel of any frame: the start screen and the world are drawn as with no gamepad at all.
+TEST_F(GamePadGame, APadLeftAloneChangesNoFrame) {
+    PLUG_OR_SKIP(pad);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+    pad->axis(SDL_CONTROLLER_AXIS_RIGHTY, -7000);
+    pad->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000);  // less than a quarter in
+    Session without([](const TempDir& d) {
+        d.write("worlds/alpha.json", grid_to_json(flat_world()));
+        d.write("world_items/alpha.json", R"({"dirt": 3, "raw_wood": 1})");
+    });
+    // Every frame played, every pixel of each tenth compared.
+    const auto same_frames = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            play();
+            without.frame();
+            if (i % 10 != 0) continue;
+            int differ = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    differ += pixel(*session->canvas, x, y) != pixel(*without.canvas, x, y);
+            EXPECT_EQ(differ, 0) << "frame " << i;
+        }
+    };
+    same_frames(3);
+    ASSERT_TRUE(session->game->enter_world("alpha"));
+    ASSERT_TRUE(without.game->enter_world("alpha"));
+    same_frames(40);
+    EXPECT_FALSE(input->held().pad_cursor);
+}
+
+// A joystick SDL has no mapping for is no gamepad to the game; a mapping line for it in
+// SDL_GAMECONTROLLERCONFIG, as SDL reads it when its subsystem starts, makes it one.
+TEST_F(GamePadInput, AJoystickSdlDoesNotKnowPlaysWithAMappingLine) {
+    const auto attach_plain = [] {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+        d.naxes = 6;
+        d.nbuttons = 15;
+        d.name = "Quarrytale plain stick";
+        return SDL_JoystickAttachVirtualEx(&d);
+    };
+    int index = attach_plain();
+    if (index < 0) GTEST_SKIP() << "SDL's virtual joystick cannot be used here: " << SDL_GetError();
+    input->poll();
+    EXPECT_EQ(input->pads().count(), 0u) << "no mapping: not a gamepad";
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    SDL_JoystickDetachVirtual(index);
+
+    // The line names the joystick's kind with its name's checksum (bytes 2 and 3) left out, as
+    // the mapping lines of SDL's own database do.
+    std::string line(guid);
+    line.replace(4, 4, "0000");
+    line +=
+        ",Quarrytale plain stick,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,rightx:a2,righty:a3,"
+        "lefttrigger:a4,righttrigger:a5,";
+    input.reset();
+    subsystem.reset();
+    ASSERT_EQ(setenv("SDL_GAMECONTROLLERCONFIG", line.c_str(), 1), 0);
+    subsystem = std::make_unique<GamePadSubsystem>();
+    input = std::make_unique<SdlInput>(window.get(), renderer.get(), Size{800, 600});
+    index = attach_plain();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    input->poll();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    EXPECT_EQ(input->pads().count(), 1u);
+    SDL_JoystickSetVirtualButton(stick, 0, 1);
+    SDL_JoystickUpdate();
+    const auto events = pad_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].is_pad_press(PadButton::a));
+    SDL_JoystickClose(stick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+}
