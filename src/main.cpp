@@ -165,11 +165,12 @@ int main(int argc, char* argv[]) {
             return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
         };
         Game game(*images, font, small_font, store, random);
-        // The settings as the player has them now: M mutes in the game, the window changes its
-        // own.
-        Settings chosen = settings.values();
+        // The settings as the player has them now, kept by the game: M mutes in the game, the
+        // settings screen changes what it shows, the window changes its own.
+        Settings& chosen = game.settings;
+        chosen = settings.values();
         game.muted = chosen.muted;
-        game.show_mining_progress = settings.values().show_mining_progress;
+        game.show_mining_progress = chosen.show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
@@ -203,9 +204,10 @@ int main(int argc, char* argv[]) {
             }
             if (input.take_redraw_request()) drawn->invalidate();
             game.frame(events, input.held(), *drawn);
+            if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             chosen.muted = game.muted;
             sound.play(game.sounds, chosen);
-            if (chosen != asked) {
+            if (chosen != asked && !game.settings_moving()) {
                 settings.save(chosen);
                 asked = chosen;
             }
@@ -217,7 +219,8 @@ int main(int argc, char* argv[]) {
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;
-        if (input.close_button_pressed())
+        // Save and quit in the game's menu asks as the close button does.
+        if (input.close_button_pressed() || game.quit_from_menu)
             ask = [&] {
                 return ask_after_failed_save(window.get(), game.in_world_name.value_or(""),
                                              store.last_error);

@@ -502,10 +502,11 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     EXPECT_EQ(g.hotbar.items.get("raw_wood"), 0);
     tap(*pad, SDL_CONTROLLER_BUTTON_Y);
     EXPECT_FALSE(g.craft_menu.is_open);
-    // Start is the pause menu's, which does nothing yet.
+    // Start opens the pause menu.
     tap(*pad, SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(g.running);
     EXPECT_FALSE(g.craft_menu.is_open);
+    EXPECT_TRUE(g.menu.is_open());
 }
 
 // A gamepad plugged in and left alone, or with its sticks drifting inside the dead zone, changes

@@ -44,6 +44,31 @@ QT_WORLD_LEFT_X=272  # QT_PLAYER_X - 128
 QT_DIRT_ROW_Y=450
 # The hotbar's first slot (X Y W H).
 QT_SLOT0='20 510 64 64'
+
+# The game's menu (Esc), in frame coordinates: the centres of the pause panel's items (Resume,
+# Settings, Save and return to the worlds, Save and quit) and of the start screen's (Settings,
+# Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen, Autosave,
+# Show mining progress, Back) at x QT_SETTINGS_X, and the volume slider's track from x
+# QT_VOLUME_X0 (0) to QT_VOLUME_X100 (100); the sky dimmed under the menu, and the panels' and
+# the lit row's colours.
+QT_MENU_X=400
+QT_PAUSE_RESUME_Y=204
+QT_PAUSE_SETTINGS_Y=268
+QT_PAUSE_RETURN_Y=332
+QT_PAUSE_QUIT_Y=396
+QT_START_SETTINGS_Y=268
+QT_START_QUIT_Y=332
+QT_SETTINGS_X=200
+QT_SETTINGS_VOLUME_Y=137
+QT_SETTINGS_MUTE_Y=199
+QT_SETTINGS_FULLSCREEN_Y=261
+QT_SETTINGS_AUTOSAVE_Y=323
+QT_SETTINGS_MINING_Y=385
+QT_SETTINGS_BACK_Y=447
+QT_VOLUME_X0=470
+QT_VOLUME_X100=649
+DIMMED_SKY=37,62,103
+MENU_LIT=235,200,130
 # The start screen's notice band, filled with this colour while a notice shows.
 NOTICE_BAND_FILL=160,100,60
 # The speaker-off mark of the muted sound (X Y W H) on the world and crafting screens, and two of

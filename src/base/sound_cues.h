@@ -19,7 +19,7 @@ enum class Sound {
     jump,            // the player left the ground
     land,            // the player came down after a fall of at least land_min_fall pixels
     craft,           // a craft was made
-    menu_choice,     // a choice on the start screen: "make world", or a world entered
+    menu_choice,     // a choice on the start screen ("make world", a world entered), a volume set
     count            // not a cue: how many there are
 };
 

@@ -125,8 +125,21 @@ bool StartMenu::handle_event(const Event& event) {
         case Key::backspace:
             pop_code_point(world_make_name);
             return false;
+        case Key::escape:
+            makeing_world = false;
+            world_make_name.clear();
+            return false;
         default:
             if (!event.text.empty() && is_printable_text(event.text)) world_make_name += event.text;
             return false;
     }
+}
+
+void StartMenu::show_worlds(std::vector<std::string> names) {
+    worlds = std::move(names);
+    in_start_menu = true;
+    makeing_world = false;
+    world_make_name.clear();
+    first_line = 0;
+    notice.clear();
 }

@@ -13,7 +13,8 @@
 #include "input/input.h"
 
 // The first screen of every run: the stored worlds one a line, chosen by holding the left
-// mouse button over a line, and a "make world" button that switches to typing a new name.
+// mouse button over a line, and a "make world" button that switches to typing a new name (Esc
+// goes back to the list, the name emptied).
 // A list longer than the panel scrolls a line a notch with the mouse wheel; a world that could
 // not be entered is told in one line at the panel's bottom until the next choice.
 class StartMenu {
@@ -31,6 +32,9 @@ class StartMenu {
     // Handles one event; true when a new world named `world_make_name` has just been stored.
     // A press of "make world" clears the notice; a wheel turn over the world list scrolls it.
     bool handle_event(const Event& event);
+    // Shows the world list anew, as at a start: `names` from the top, no name being typed, no
+    // notice.
+    void show_worlds(std::vector<std::string> names);
     // Tells the player why world `name` could not be entered, from the line the store reported
     // (`line`): the world's name and the reason, with paths relative to the game's folder
     // `folder`, without the JSON library's tags and with control characters shown as '?'. The

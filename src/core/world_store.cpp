@@ -281,3 +281,8 @@ bool WorldStore::make_world(const std::string& name) {
     ops_.remove(items_path(name));
     return false;
 }
+
+void WorldStore::leave_world() {
+    held_.release();
+    held_lock_.clear();
+}

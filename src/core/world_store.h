@@ -53,6 +53,9 @@ class WorldStore : public WorldMaker {
     // an empty inventory. None when the world cannot be entered: its files cannot be read, its
     // missing items file cannot be written, or another copy of the game holds it.
     std::optional<LoadedWorld> load_world(const std::string& name);
+    // Lets go of the world being played, so that another store (another copy of the game) may
+    // enter it; nothing is written.
+    void leave_world();
     // Replaces both files of a world as one step; false when the save did not happen or is not
     // known to be whole on disk.
     bool save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items);

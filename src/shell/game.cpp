@@ -8,6 +8,28 @@
 #include "core/refusals.h"
 #include "core/text.h"
 
+namespace {
+bool is_escape(const Event& e) {
+    return e.type == Event::Type::key_down && e.key == Key::escape;
+}
+
+// The menu's key in a world (Esc unless the player bound others), or a gamepad's Start.
+bool is_menu_key(const Event& e) {
+    return (e.type == Event::Type::key_down && e.actions.has(Action::menu)) ||
+           e.is_pad_press(PadButton::start);
+}
+
+// The cause the system gave, the last part of the line the store reported ("No space left on
+// device"), with control characters shown as '?'.
+std::string cause_of(const std::string& line) {
+    const std::size_t cause = line.rfind(": ");
+    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return why;
+}
+}  // namespace
+
 Game::Game(const GameImages& images, const Font& font, const Font& small_font, WorldStore& store,
            const RandomSource& random)
     : player(128, 128, 48, 96, images.player_images),
@@ -29,6 +51,10 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         return;
     }
     take_autosave_result(false);
+    if (menu.is_open() || std::any_of(events.begin(), events.end(), is_menu_key)) {
+        paused_frame(events, held, screen);
+        return;
+    }
     if (craft_menu.is_open)
         craft_screen_frame(events, held, screen);
     else
@@ -36,9 +62,10 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
     autosave_frame(events);
 }
 
-void Game::autosave_frame(const std::vector<Event>& events) {
+void Game::autosave_frame(const std::vector<Event>& events, bool paused) {
     if (autosave_period <= 0 || !in_world_name) return;
-    if (++play_frames_ >= autosave_period) {
+    // A paused frame is no frame of play; a loss of the focus still saves what changed.
+    if (!paused && ++play_frames_ >= autosave_period) {
         play_frames_ = 0;
         save_wanted_ = true;
     }
@@ -63,12 +90,7 @@ void Game::take_autosave_result(bool wait) {
     }
     // The store has put the whole line on stderr (which file, which step); the band tells the
     // cause the system gave, its last part ("No space left on device").
-    const std::string& line = store_.last_error;
-    const std::size_t cause = line.rfind(": ");
-    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    autosave_notice = "Autosave failed: " + why;
+    autosave_notice = "Autosave failed: " + cause_of(store_.last_error);
 }
 
 void Game::finish_autosave() {
@@ -85,7 +107,18 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
                               Canvas& screen) {
     screen.fill(sky);
     const bool was_making = start_menu.makeing_world;
+    const bool menu_was_open = menu.is_open();
     for (const Event& e : events) {
+        // While the menu shows, it has every event; Esc opens it when no name is typed.
+        const bool opens = is_escape(e) || e.is_pad_press(PadButton::start);
+        if (menu.is_open() || (opens && !start_menu.makeing_world)) {
+            if (e.type == Event::Type::quit) running = false;
+            if (menu.is_open())
+                menu_event(e);
+            else
+                menu.act(GameMenu::Action::open_start);
+            continue;
+        }
         if (start_menu.handle_event(e) && enter_world(start_menu.world_make_name))
             sounds.push_back(Sound::menu_choice);
         if (e.type == Event::Type::quit) running = false;
@@ -95,10 +128,14 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
         if (e.is_pad_press(PadButton::a)) start_screen_pad_choice();
     }
     if (start_menu.makeing_world && !was_making) sounds.push_back(Sound::menu_choice);
+    // The list takes no hold while the menu shows over it, nor the hold that chose in it.
+    const bool menu_shown = menu_was_open || menu.is_open();
+    if (menu_shown) hold_until_release_ = true;
+    if (!held.mouse_left) hold_until_release_ = false;
     // A click let go before the frame began (a tap) chooses the line it was pressed on, as a
-    // button held there does.
+    // button held there does; not a click the menu had.
     HeldInput pointer = held;
-    if (!held.mouse_left)
+    if (!held.mouse_left && !menu_shown)
         for (const Event& e : events)
             if (e.type == Event::Type::mouse_down && e.button == 1) {
                 pointer.mouse_left = true;
@@ -106,10 +143,14 @@ void Game::start_screen_frame(const std::vector<Event>& events, const HeldInput&
                 pointer.mouse_y = e.y;
                 break;
             }
+    if (hold_until_release_) pointer.mouse_left = false;
+    if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
+    follow_pointer(held);
     const auto chosen = start_menu.update(screen, screen_size, font_, pointer);
     start_highlight.draw(screen, start_menu, screen_size);
     start_menu.draw_notice(screen, screen_size, small_font_);
     start_menu.refusal.frame_drawn();
+    draw_menu(screen);
     if (!pointer.mouse_left) failed_choice_.reset();
     // A world entered by this frame's events is the one played: a line held over is not entered
     // after it.
@@ -196,7 +237,6 @@ bool Game::start_game(const std::string& name) {
 
 void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput& held,
                               Canvas& screen) {
-    screen.fill(sky);
     jump_asked_ = 0;
     for (const Event& e : events) {
         // The gamepad's A makes the recipe under its cursor, as a click there does; Y closes.
@@ -211,12 +251,18 @@ void Game::craft_screen_frame(const std::vector<Event>& events, const HeldInput&
         toggle_mute(e);
         if (e.type == Event::Type::quit) running = false;
     }
+    world_held_ = held;
+    draw_crafting(screen, held);
+    craft_menu.refusal.frame_drawn();
+}
+
+void Game::draw_crafting(Canvas& screen, const HeldInput& held) const {
+    screen.fill(sky);
     craft_menu.draw(screen, screen_size, font_);
     // The hints show once a craft was refused on this opening, or always with mining progress.
     if (craft_menu.refused_since_open || show_mining_progress)
         craft_menu.draw_hints(screen, small_font_, hotbar.items);
     craft_menu.draw_refusal(screen, screen_size, small_font_);
-    craft_menu.refusal.frame_drawn();
     if (muted) draw_muted_mark(screen);
     draw_pad_cursor(screen, held);
 }
@@ -238,7 +284,6 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     // after them.
     for (const Event& e : events) mining_refusal.take(e);
     mining_countdown();
-    screen.fill(sky);
     // A key pressed in this frame walks or jumps in it even when it was let go before the frame
     // began (a quick tap): as if held for this one frame. A jump pressed asks for a jump in this
     // frame and the next: at rest the body settles onto the ground every other frame, and a
@@ -289,11 +334,17 @@ void Game::world_screen_frame(const std::vector<Event>& events, const HeldInput&
     cam_y = player.rect.y - screen_size.h / 2;
     tilemap.update_see_tiles(screen_size, cam_x, cam_y);
 
+    world_held_ = held;
+    draw_world(screen, held);
+    mining_refusal.frame_drawn();
+}
+
+void Game::draw_world(Canvas& screen, const HeldInput& held) const {
+    screen.fill(sky);
     tilemap.draw(screen, cam_x, cam_y);
     if (show_mining_progress) draw_mining_progress(screen, held);
     player.draw(screen, cam_x, cam_y);
     mining_refusal.draw(screen, mining_refusal_rect, {60, 40, 20}, {255, 255, 255}, small_font_);
-    mining_refusal.frame_drawn();
     hotbar.draw(screen, font_, small_font_, held);
     draw_autosave_notice(screen);
     if (muted) draw_muted_mark(screen);
@@ -344,6 +395,193 @@ void Game::draw_mining_progress(Canvas& screen, const HeldInput& held) const {
 
 void Game::draw_muted_mark(Canvas& screen) const {
     if (const Image* mark = marks_.find("muted")) screen.image(*mark, muted_mark_x, muted_mark_y);
+}
+
+void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
+    // Nothing of the world runs: no physics, no mining, no autosave counted, no sound of it.
+    // A loss of the focus saves what changed, as in play.
+    for (const Event& e : events) {
+        // Back on the start screen: the rest of the events are dropped with the world.
+        if (start_menu.in_start_menu) break;
+        if (e.type == Event::Type::quit) running = false;
+        // A tile is mined only while the button is held, so a release ends the mining, as in
+        // play.
+        if (e.type == Event::Type::mouse_up ||
+            (e.type == Event::Type::pad_up && e.pad == PadButton::right_trigger))
+            mineing = false;
+        if (!menu.is_open()) {
+            if (is_menu_key(e)) menu.act(GameMenu::Action::open_pause);
+            continue;
+        }
+        menu_event(e);
+    }
+    if (start_menu.in_start_menu) {
+        // The world was left: the start screen is drawn at once, taking no hold.
+        start_screen_frame({}, held, screen);
+        return;
+    }
+    if (menu.in_settings()) take_asked(settings_screen.update(held, settings));
+    follow_pointer(held);
+    if (craft_menu.is_open) {
+        draw_crafting(screen, world_held_);
+    } else {
+        draw_world(screen, world_held_);
+    }
+    draw_menu(screen);
+    autosave_frame(events, true);
+}
+
+void Game::menu_event(const Event& e) {
+    using Action = GameMenu::Action;
+    // The menu's key goes back as Esc does, whatever key the player bound it to, and so do a
+    // gamepad's B and Start; its d-pad moves the lit row and A chooses it.
+    const bool back = is_escape(e) || is_menu_key(e) || e.is_pad_press(PadButton::b);
+    if (e.type == Event::Type::pad_down) {
+        if (e.pad == PadButton::dpad_up) menu_action(Action::up);
+        if (e.pad == PadButton::dpad_down) menu_action(Action::down);
+        if (e.pad == PadButton::a) menu_action(Action::choose);
+        if (back) menu_action(Action::back);
+        if (menu.in_settings() &&
+            (e.pad == PadButton::dpad_left || e.pad == PadButton::dpad_right)) {
+            settings.muted = muted;
+            take_asked(settings_screen.step(e.pad == PadButton::dpad_left ? -1 : 1, settings));
+        }
+        return;
+    }
+    if (menu.in_settings()) {
+        // The screen shows the sound's state as M has left it.
+        settings.muted = muted;
+        if (back && !is_escape(e))
+            take_asked({.back = true});
+        else
+            take_asked(settings_screen.handle_event(e, settings));
+        return;
+    }
+    if (e.type == Event::Type::mouse_down && e.button == 1) {
+        if (const auto i = menu.item_at(e.x, e.y)) {
+            const auto outcome = menu.choose_item(*i);
+            if (menu.in_settings()) settings_screen.reset();
+            carry_out(outcome);
+        }
+        return;
+    }
+    if (e.type != Event::Type::key_down) return;
+    switch (e.key) {
+        case Key::up:
+            menu_action(Action::up);
+            break;
+        case Key::down:
+            menu_action(Action::down);
+            break;
+        case Key::enter:
+            menu_action(Action::choose);
+            break;
+        default:
+            if (back) menu_action(Action::back);
+            break;
+    }
+}
+
+void Game::menu_action(GameMenu::Action action) {
+    using Action = GameMenu::Action;
+    if (action == Action::open_pause && start_menu.in_start_menu) return;
+    if (action == Action::open_start && !start_menu.in_start_menu) return;
+    if (menu.in_settings()) {
+        settings.muted = muted;
+        switch (action) {
+            case Action::up:
+                settings_screen.up();
+                return;
+            case Action::down:
+                settings_screen.down();
+                return;
+            case Action::choose:
+                take_asked(settings_screen.choose(settings));
+                return;
+            case Action::back:
+                take_asked({.back = true});
+                return;
+            default:
+                return;
+        }
+    }
+    const auto outcome = menu.act(action);
+    if (menu.in_settings()) settings_screen.reset();
+    carry_out(outcome);
+}
+
+void Game::carry_out(GameMenu::Outcome outcome) {
+    switch (outcome) {
+        case GameMenu::Outcome::return_to_worlds:
+            return_to_worlds();
+            break;
+        case GameMenu::Outcome::save_and_quit:
+            quit_from_menu = true;
+            running = false;
+            break;
+        case GameMenu::Outcome::quit:
+            running = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void Game::take_asked(const SettingsScreen::Asked& asked) {
+    if (asked.changed) {
+        muted = settings.muted;
+        show_mining_progress = settings.show_mining_progress;
+        autosave_period = autosave_period_of(settings.autosave_minutes);
+    }
+    if (asked.toggle_fullscreen) fullscreen_toggle_ = !fullscreen_toggle_;
+    if (asked.cue) sounds.push_back(Sound::menu_choice);
+    if (asked.back) {
+        settings_screen.dragging = false;
+        menu.act(GameMenu::Action::back);
+    }
+}
+
+void Game::follow_pointer(const HeldInput& held) {
+    // Only a move lights what is under the pointer, so the keys' highlight stays where they put
+    // it while the pointer rests, and a panel opens with its first item lit.
+    const Cell at{held.mouse_x, held.mouse_y};
+    const bool moved = pointer_ && (pointer_->x != at.x || pointer_->y != at.y);
+    pointer_ = menu.is_open() ? std::optional(at) : std::nullopt;
+    if (!moved || !menu.is_open()) return;
+    if (menu.in_settings()) {
+        if (const auto row = SettingsScreen::row_at(at.x, at.y)) settings_screen.highlight = *row;
+    } else if (const auto item = menu.item_at(at.x, at.y)) {
+        menu.highlight = *item;
+    }
+}
+
+void Game::draw_menu(Canvas& screen) const {
+    if (menu.in_settings()) {
+        screen.fill_layer({0, 0, screen_size.w, screen_size.h}, GameMenu::dim,
+                          GameMenu::dim_opacity);
+        settings_screen.draw(screen, font_, settings);
+    } else {
+        menu.draw(screen, font_);
+    }
+}
+
+bool Game::return_to_worlds() {
+    if (start_menu.in_start_menu) return true;
+    if (!exit_save()) {
+        // Nothing is lost: the world is played on, on the world screen, where the band tells
+        // why until a save works.
+        autosave_notice = "Could not save: " + cause_of(store_.last_error);
+        craft_menu.is_open = false;
+        return false;
+    }
+    store_.leave_world();
+    in_world_name.reset();
+    mineing = false;
+    menu.panel = GameMenu::Panel::closed;
+    failed_choice_.reset();
+    hold_until_release_ = true;
+    start_menu.show_worlds(store_.get_world_names());
+    return true;
 }
 
 void Game::mining_countdown() {

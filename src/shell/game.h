@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/settings.h"
 #include "core/crafting.h"
+#include "core/game_menu.h"
 #include "core/generate.h"
 #include "core/hotbar.h"
 #include "core/image_loader.h"
 #include "core/notice_band.h"
 #include "core/passing_notice.h"
 #include "core/player.h"
+#include "core/settings_screen.h"
 #include "core/sound_events.h"
 #include "core/start_highlight.h"
 #include "core/start_menu.h"
@@ -45,6 +49,11 @@
 // it waits for an autosave still running. A failed autosave is told on stderr by the store and
 // in a band at the top of the world screen until a save works; it is tried again at the next
 // period.
+//
+// The game's own menu (GameMenu): Esc on the world or crafting screen pauses the world under a
+// dimmed last frame (no physics, no mining, no autosave counted, no sound of the world) with
+// Resume, Settings, Save and return to the worlds, and Save and quit; Esc on the start screen
+// when no name is typed opens Settings and Quit. The settings screen changes `settings` at once.
 class Game {
   public:
     static constexpr Size screen_size{800, 600};
@@ -73,6 +82,21 @@ class Game {
     bool exit_save();
     // Waits for an autosave still running and takes its result (the notice, what is saved).
     void finish_autosave();
+    // Saves the world being played as the exit save does and, when that worked, lets go of it
+    // and shows the start screen's world list anew; when it failed, the world is played on
+    // with the reason in the band at the top. False when it could not be saved.
+    bool return_to_worlds();
+    // Works the menu as a pad or the keys do (the settings screen's rows while it shows);
+    // `open_pause` opens it only in a world, `open_start` only on the start screen.
+    void menu_action(GameMenu::Action action);
+    // Whether the settings screen asked for the fullscreen to be entered or left since the
+    // last call (main toggles the window's).
+    bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
+    // While the volume slider is dragged its value changes every frame: the settings file is
+    // written once it is let go.
+    bool settings_moving() const { return settings_screen.dragging; }
+    // Frames of play counted towards the next autosave.
+    int autosave_frames() const { return play_frames_; }
     // Whether anything changed in the world being played since the last save that worked.
     bool unsaved_changes() const { return changes_ != saved_changes_; }
     // Whether an autosave was started and its result not taken yet.
@@ -109,6 +133,13 @@ class Game {
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
+    // The player's settings as chosen now: main opens the window with them and writes them to
+    // the settings file when they change (the settings screen changes them here).
+    Settings settings;
+    GameMenu menu;
+    SettingsScreen settings_screen;
+    // Save and quit was chosen in the menu: the game ends as after the window's close button.
+    bool quit_from_menu = false;
     // The band at the top of the world screen where a failed autosave is told.
     static constexpr Rect autosave_notice_rect{0, 0, screen_size.w, 28};
     // Why the last tile broken dropped nothing, told in a band just above the bar until the next
@@ -148,11 +179,25 @@ class Game {
     // What a gamepad's press does on the world screen.
     void world_pad(const Event& e, HeldInput& moving);
     void toggle_mute(const Event& e);
-    // Counts a frame of play and starts an autosave when one is due and something changed.
-    void autosave_frame(const std::vector<Event>& events);
+    // Counts a frame of play (not a `paused` one) and starts an autosave when one is due and
+    // something changed.
+    void autosave_frame(const std::vector<Event>& events, bool paused = false);
     // Takes the result of a finished autosave (waiting for it with `wait`).
     void take_autosave_result(bool wait);
     void draw_autosave_notice(Canvas& screen) const;
+    // The world and crafting screens' drawing, of the state as it is (also under the pause
+    // menu).
+    void draw_world(Canvas& screen, const HeldInput& held) const;
+    void draw_crafting(Canvas& screen, const HeldInput& held) const;
+    // A frame of the world or crafting screen while the menu is open or opens in it.
+    void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    // One event on the menu or the settings screen, and what the settings screen asked.
+    void menu_event(const Event& e);
+    void carry_out(GameMenu::Outcome outcome);
+    void take_asked(const SettingsScreen::Asked& asked);
+    void draw_menu(Canvas& screen) const;
+    // A move of the pointer over the menu lights the item or row under it.
+    void follow_pointer(const HeldInput& held);
     // The cracks of the tile being mined and the outline of the tile under the pointer.
     void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
     void draw_muted_mark(Canvas& screen) const;
@@ -166,8 +211,13 @@ class Game {
     std::optional<std::string> failed_choice_;
     int mine_time_ = 0;  // the frames the tile being mined takes
     Sound mine_sound_ = Sound::mine_tick_soft;
-    int fall_top_y_ = 0;  // the highest the player has been since it last stood
-    int jump_asked_ = 0;  // world frames a jump key's press still asks for a jump in
+    int fall_top_y_ = 0;    // the highest the player has been since it last stood
+    int jump_asked_ = 0;    // world frames a jump key's press still asks for a jump in
+    HeldInput world_held_;  // what was held in the last world frame, for its drawing
+    bool fullscreen_toggle_ = false;
+    // A press that chose in the menu is not taken by the start screen's list while held.
+    bool hold_until_release_ = false;
+    std::optional<Cell> pointer_;  // where the pointer was in the menu's last frame
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
