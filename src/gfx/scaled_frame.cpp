@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/scaled_frame.h"
 
-ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame) : renderer_(renderer), frame_(frame) {
+ScaledFrame::ScaledFrame(SDL_Renderer* renderer, Size frame, FractionalScale fractional)
+    : renderer_(renderer), frame_(frame), fractional_(fractional) {
     // SDL's own software renderer blends a scaled copy through another routine than a copy at
     // its own size (a unit apart here and there on text's edges), so there the frame is drawn
     // at its own size and scaled up afterwards; a GL renderer blends each pixel alike either way.
@@ -26,6 +27,19 @@ void ScaledFrame::begin() {
     SDL_GetRendererOutputSize(renderer_, &out.w, &out.h);
     fit_ = fit_frame(frame_, out);
     direct_ = out.w == frame_.w && out.h == frame_.h;
+    straight_ = !direct_ && draw_at_scale_ && fractional_ == FractionalScale::straight &&
+                !fit_.whole && fit_.upscale > 1;
+    if (straight_) {
+        frame_texture_.reset();
+        upscaled_.reset();
+        // The bars, then the frame's calls clipped to the view (a fill is the view's alone).
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect view{fit_.view.x, fit_.view.y, fit_.view.w, fit_.view.h};
+        SDL_RenderSetClipRect(renderer_, &view);
+        return;
+    }
     if (!direct_ && !frame_texture_) {
         // The frame's own pixels are never filtered on their way up, only the upscaled picture
         // on its way down.
@@ -61,6 +75,10 @@ void ScaledFrame::begin() {
 }
 
 void ScaledFrame::finish() {
+    if (straight_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
     if (direct_) return;
     if (upscaled_ && draw_at_scale_) {
         SDL_RenderSetScale(renderer_, 1.0f, 1.0f);

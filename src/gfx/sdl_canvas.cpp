@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "gfx/prescaled.h"
 #include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
 #include "gfx/window_surface_frame.h"
@@ -15,11 +16,14 @@ constexpr std::size_t text_cache_pixel_limit = std::size_t{1} << 20;
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Size frame)
+    : SdlCanvas(renderer, frame, default_fractional_scale) {}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Size frame, FractionalScale fractional)
     : renderer_(renderer),
       life_(std::make_shared<RendererLife>()),
       size_(frame),
       retained_(true),
-      scaled_(std::make_unique<ScaledFrame>(renderer, frame)) {
+      scaled_(std::make_unique<ScaledFrame>(renderer, frame, fractional)) {
     life_->renderer = renderer_;
 }
 
@@ -74,6 +78,10 @@ void SdlCanvas::submit(Command c) {
 void SdlCanvas::run(const Command& c) {
     switch (c.op) {
         case Command::Op::fill:
+            if (straight_) {
+                fill_on_view({0, 0, size_.w, size_.h}, c.colour, SDL_BLENDMODE_NONE, 255);
+                break;
+            }
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, 255);
             SDL_RenderClear(renderer_);
@@ -82,6 +90,10 @@ void SdlCanvas::run(const Command& c) {
             draw_fill_rect(c.rect, c.colour);
             break;
         case Command::Op::fill_layer: {
+            if (straight_) {
+                fill_on_view(c.rect, c.colour, SDL_BLENDMODE_BLEND, c.opacity);
+                break;
+            }
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.opacity);
             const SDL_Rect sr{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
@@ -152,7 +164,28 @@ int SdlCanvas::text_width(const Font& font, std::string_view words) const {
     return ::text_width(font, words);
 }
 
+SDL_FRect SdlCanvas::on_view(int x, int y, int w, int h) const {
+    const FrameFit& f = scaled_->fit();
+    const double sx = static_cast<double>(f.view.w) / size_.w;
+    const double sy = static_cast<double>(f.view.h) / size_.h;
+    return {static_cast<float>(f.view.x + x * sx), static_cast<float>(f.view.y + y * sy),
+            static_cast<float>(w * sx), static_cast<float>(h * sy)};
+}
+
+void SdlCanvas::fill_on_view(const Rect& r, Color c, SDL_BlendMode blend, std::uint8_t alpha) {
+    // The pixels whose centres lie inside: the edges of a fill, an outline's strips and a
+    // picture all round alike, so shapes that meet in the frame meet on the screen.
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, alpha);
+    const SDL_FRect on = on_view(r.x, r.y, r.w, r.h);
+    SDL_RenderFillRectF(renderer_, &on);
+}
+
 void SdlCanvas::draw_fill_rect(const Rect& r, Color c) {
+    if (straight_) {
+        fill_on_view(r, c, SDL_BLENDMODE_NONE, 255);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     const SDL_Rect sr{r.x, r.y, r.w, r.h};
@@ -176,9 +209,13 @@ namespace {
 // first and taken its textures with it.
 struct SdlTexture final : ImageTexture {
     SDL_Texture* texture = nullptr;
+    SDL_Texture* scaled = nullptr;  // scaled up `scaled_by` times (prescaled.h), when drawn so
+    int scaled_by = 0;
     std::weak_ptr<RendererLife> life;
     ~SdlTexture() override {
-        if (texture && !life.expired()) SDL_DestroyTexture(texture);
+        if (life.expired()) return;
+        if (texture) SDL_DestroyTexture(texture);
+        if (scaled) SDL_DestroyTexture(scaled);
     }
 };
 }  // namespace
@@ -206,7 +243,31 @@ SDL_Texture* SdlCanvas::texture_of(const Image& img) {
     return tex;
 }
 
+SDL_Texture* SdlCanvas::scaled_texture_of(const Image& img) {
+    if (!texture_of(img)) return nullptr;
+    auto* made = static_cast<SdlTexture*>(img.texture());
+    if (made->scaled_by != upscale_) {
+        if (made->scaled) SDL_DestroyTexture(made->scaled);
+        made->scaled = make_prescaled_texture(renderer_, img.data(), img.width(), img.height(),
+                                              img.width(), upscale_);
+        made->scaled_by = upscale_;
+    }
+    return made->scaled;
+}
+
 void SdlCanvas::draw_image(const Image& img, int x, int y, bool mirrored) {
+    if (straight_) {
+        SDL_Texture* tex = scaled_texture_of(img);
+        // (Where the renderer cannot hold the picture so large, it goes at its own size.)
+        if (!tex) tex = texture_of(img);
+        if (!tex) return;
+        const SDL_FRect dst = on_view(x, y, img.width(), img.height());
+        if (mirrored)
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        else
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        return;
+    }
     SDL_Texture* tex = texture_of(img);
     if (!tex) return;
     const SDL_Rect dst{x, y, img.width(), img.height()};
@@ -243,8 +304,30 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         text_cache_pixels_ += pixels;
         it = text_cache_.emplace(std::move(key), std::move(cached)).first;
     }
-    const SDL_Rect dst{x, y - it->second.above, it->second.w, it->second.h};
-    SDL_RenderCopy(renderer_, it->second.texture.get(), nullptr, &dst);
+    CachedText& cached = it->second;
+    if (straight_) {
+        if (cached.scaled_by != upscale_) {
+            cached.scaled.reset();
+            cached.scaled_by = upscale_;
+            RenderedText again = render_text(font, words, SDL_Color{c.r, c.g, c.b, 255}, size_.w);
+            SurfacePtr argb;
+            if (again.surface)
+                argb.reset(
+                    SDL_ConvertSurfaceFormat(again.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (argb && SDL_LockSurface(argb.get()) == 0) {
+                cached.scaled.reset(make_prescaled_texture(
+                    renderer_, static_cast<const std::uint32_t*>(argb->pixels), argb->w, argb->h,
+                    argb->pitch / 4, upscale_));
+                SDL_UnlockSurface(argb.get());
+            }
+        }
+        SDL_Texture* tex = cached.scaled ? cached.scaled.get() : cached.texture.get();
+        const SDL_FRect dst = on_view(x, y - cached.above, cached.w, cached.h);
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        return;
+    }
+    const SDL_Rect dst{x, y - cached.above, cached.w, cached.h};
+    SDL_RenderCopy(renderer_, cached.texture.get(), nullptr, &dst);
 }
 
 void SdlCanvas::present(const std::function<void()>& pace) {
@@ -265,7 +348,10 @@ void SdlCanvas::present(const std::function<void()>& pace) {
         std::swap(frame_, shown_);
     } else {
         scaled_->begin();
+        straight_ = scaled_->straight();
+        upscale_ = scaled_->fit().upscale;
         for (const Command& c : frame_) run(c);
+        straight_ = false;
         scaled_->finish();
         if (pace) pace();
         SDL_RenderPresent(renderer_);

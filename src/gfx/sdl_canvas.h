@@ -17,6 +17,7 @@
 
 class ScaledFrame;
 class WindowSurfaceFrame;
+enum class FractionalScale : std::uint8_t;
 
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -47,8 +48,10 @@ struct RendererLife {
 class SdlCanvas final : public Canvas {
   public:
     // Draws frames of `frame` pixels through a renderer the caller owns (the window's), a frame
-    // at a time, scaled to the window.
+    // at a time, scaled to the window; a fractional scale on GL as `fractional` says (see
+    // ScaledFrame).
     SdlCanvas(SDL_Renderer* renderer, Size frame);
+    SdlCanvas(SDL_Renderer* renderer, Size frame, FractionalScale fractional);
     // An offscreen w × h target of its own, drawn by the software renderer.
     static std::unique_ptr<SdlCanvas> offscreen(int w, int h);
     // Draws frames of `frame` pixels on the CPU and shows them in the window's own surface, a
@@ -109,6 +112,9 @@ class SdlCanvas final : public Canvas {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         int w = 0, h = 0;
         int above = 0;  // how far above the text's top the texture begins
+        // The text scaled up `scaled_by` times, for frames drawn straight (prescaled.h).
+        std::unique_ptr<SDL_Texture, TextureDeleter> scaled;
+        int scaled_by = 0;
     };
     struct TextKey {
         std::uint64_t font;
@@ -131,6 +137,11 @@ class SdlCanvas final : public Canvas {
     void draw_outline(const Rect& r, Color c, int thickness);
     void draw_image(const Image& img, int x, int y, bool mirrored);
     void draw_text(const Font& font, const std::string& words, Color c, int x, int y);
+    // Frame rectangle r where it lands in the window, when the calls are drawn straight.
+    SDL_FRect on_view(int x, int y, int w, int h) const;
+    void fill_on_view(const Rect& r, Color c, SDL_BlendMode blend, std::uint8_t alpha);
+    // The image's texture scaled up by the frame's whole scale (prescaled.h), made on first use.
+    SDL_Texture* scaled_texture_of(const Image& img);
 
     SurfacePtr target_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> owned_renderer_;
@@ -144,6 +155,8 @@ class SdlCanvas final : public Canvas {
     std::vector<Command> shown_;  // what the window shows
     bool must_redraw_ = true;
     std::uint64_t unchanged_frames_ = 0;
-    std::unique_ptr<ScaledFrame> scaled_;                // a window's canvas on its renderer only
+    std::unique_ptr<ScaledFrame> scaled_;  // a window's canvas on its renderer only
+    bool straight_ = false;  // the frame's calls drawn straight at the view's scale (ScaledFrame)
+    int upscale_ = 1;        // the whole scale the textures are scaled up by, then
     std::unique_ptr<WindowSurfaceFrame> surface_frame_;  // a window's canvas on its surface only
 };

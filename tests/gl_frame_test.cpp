@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// On a GL renderer (a real GL context: SDL's "opengl" renderer on a hidden window of an X
+// display) the frame drawn straight into the window at a fractional scale, from pictures and
+// text scaled up by the next whole number and filtered linearly, shows what the frame through a
+// texture at that whole scale shows, filtered down, within the tolerance measured on game
+// frames below; at the frame's own size and at whole scales it is that picture exactly; a
+// still frame is not drawn again. With no display or no GL renderer the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw/recording_canvas.h"
+#include "gfx/scaled_frame.h"
+#include "gfx/text_render.h"
+#include "sdl_support.h"
+#include "shell/game.h"
+
+using namespace qt_test;
+
+namespace {
+constexpr Size frame{800, 600};
+
+struct WindowGone {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+struct GlFrames : ::testing::Test {
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (tests/gl_frames.sh gives one)";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            GTEST_SKIP() << "SDL's x11 video cannot start here: " << SDL_GetError();
+        started = true;
+    }
+    void TearDown() override {
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+    bool started = false;
+};
+
+// A hidden window of w × h pixels and SDL's GL renderer on it; the pixels of a frame are read
+// back from the window's drawing buffer right before it would be shown.
+struct GlWindow {
+    GlWindow(int w, int h)
+        : window(SDL_CreateWindow("gl", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL)),
+          width(w),
+          height(h) {
+        if (!window) return;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+        if (!renderer) return;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer.get(), &info) != 0 ||
+            std::strcmp(info.name, "opengl") != 0)
+            renderer.reset();
+    }
+    // The frame drawn by a canvas of that way, as the window would show it.
+    std::vector<std::uint32_t> show(const std::vector<DrawCall>& calls, FractionalScale how,
+                                    std::uint64_t* unchanged = nullptr) {
+        SdlCanvas canvas(renderer.get(), frame, how);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        const auto read = [&] {
+            SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 width * 4);
+        };
+        replay(calls, canvas);
+        canvas.present(read);
+        if (unchanged) {
+            // The same calls again: nothing is drawn, and the window still shows the frame.
+            replay(calls, canvas);
+            canvas.present();
+            *unchanged = canvas.unchanged_frames();
+        }
+        return pixels;
+    }
+    std::unique_ptr<SDL_Window, WindowGone> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    int width, height;
+};
+
+// One frame of the game as it draws it: the start screen, or a world with every tile, the
+// player landed and the bar with its counts.
+struct GameFrame {
+    explicit GameFrame(bool in_world) {
+        auto recording = std::make_unique<RecordingCanvas>(
+            frame, [](const Font& f, std::string_view words) { return text_width(f, words); });
+        RecordingCanvas* r = recording.get();
+        s.canvas = std::move(recording);
+        if (in_world) {
+            s.enter("w", world_with_every_tile(), R"({"stone": 12, "wood": 3})");
+            s.frames(60);
+        }
+        s.frame();
+        calls = r->calls();
+    }
+    Session s;
+    std::vector<DrawCall> calls;
+};
+
+struct Differences {
+    long pixels = 0;    // how many differ at all
+    int most = 0;       // the largest difference of one channel
+    long over_one = 0;  // how many differ by more than 1 in some channel
+};
+
+Differences compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Differences d;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] & 0xFFFFFF) == (b[i] & 0xFFFFFF)) continue;
+        ++d.pixels;
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                           static_cast<int>((b[i] >> shift) & 0xFF)));
+        d.most = std::max(d.most, most);
+        d.over_one += most > 1;
+    }
+    return d;
+}
+}  // namespace
+
+// How far the frame drawn straight is from the frame through a texture, on the game's own
+// frames. Where the texture's filter blends two frame pixels at an edge, the straight frame
+// shows the one whose side holds the screen pixel's centre: a picture's or a fill's edge lands
+// on the screen pixels it covers at their centres, so pictures and fills that meet in the frame
+// meet on the screen, with neither a gap nor a blend of the two over what lies beneath. Such
+// a pixel differs by up to half the difference of the two sides (plus the filter's rounding),
+// at most one screen pixel along each edge of a picture or fill; inside pictures and text
+// (transparent edges included: premultiplied alpha) the filter's pixels are those of the
+// texture, within 1 or 2 of rounding. Measured (Mesa llvmpipe): the start screen 700 pixels of
+// 2,073,600 at x1.8 differ, by 1 at most, and 1550 of 8,294,400 at x3.6, by 2 at most; the world
+// 31,287 (1.51 %) at x1.8, 5,926 (0.29 %) by more than 1, by 87 at most, and 63,988 (0.77 %) at
+// x3.6, 11,871 (0.14 %) by more than 1, by 106 at most.
+TEST_F(GlFrames, StraightFramesAreThoseThroughATextureWithinTheirTolerance) {
+    struct Case {
+        bool in_world;
+        const char* what;
+        int w, h;
+        int most;            // the largest channel difference allowed
+        double share;        // of the window's pixels, the most that may differ at all
+        double share_over1;  // ... and that may differ by more than 1
+    };
+    const Case cases[] = {
+        {false, "the frame's own size", 800, 600, 0, 0.0, 0.0},
+        {false, "x3, whole", 2400, 1800, 0, 0.0, 0.0},
+        {false, "x1.8 between bars at the sides", 1920, 1080, 2, 0.001, 0.00001},
+        {false, "x3.6 between bars at the sides", 3840, 2160, 2, 0.001, 0.00001},
+        {true, "the frame's own size", 800, 600, 0, 0.0, 0.0},
+        {true, "x3, whole", 2400, 1800, 0, 0.0, 0.0},
+        {true, "x1.8 between bars at the sides", 1920, 1080, 128, 0.02, 0.004},
+        {true, "x3.6 between bars at the sides", 3840, 2160, 128, 0.01, 0.002},
+    };
+    const GameFrame start(false), world(true);
+    ASSERT_GT(start.calls.size(), 3u);
+    ASSERT_GT(world.calls.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in_world ? "world, " : "start screen, ") + c.what);
+        const GameFrame& game = c.in_world ? world : start;
+        GlWindow window(c.w, c.h);
+        if (!window.renderer) GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
+        const auto want = window.show(game.calls, FractionalScale::through_texture);
+        std::uint64_t unchanged = 0;
+        const auto got = window.show(game.calls, FractionalScale::straight, &unchanged);
+        EXPECT_EQ(unchanged, 1u);
+        // What was read is the frame between its bars: sky at the view's middle top, black
+        // in the bars' corners.
+        const auto at = [&](const std::vector<std::uint32_t>& p, int x, int y) {
+            return rgb(p[static_cast<std::size_t>(y) * c.w + x]);
+        };
+        const FrameFit fit = fit_frame(frame, {c.w, c.h});
+        EXPECT_EQ(at(got, fit.view.x + fit.view.w / 2, 2), sky);
+        EXPECT_EQ(at(want, fit.view.x + fit.view.w / 2, 2), sky);
+        if (fit.view.x > 0) {
+            EXPECT_EQ(at(got, 0, 0), (Rgb{0, 0, 0}));
+            EXPECT_EQ(at(got, c.w - 1, c.h - 1), (Rgb{0, 0, 0}));
+        }
+        const Differences d = compare(got, want);
+        const double all = static_cast<double>(want.size());
+        std::printf("%s, %s: %ld pixels differ (%.3f%%), %ld by more than 1 (%.3f%%), at most %d\n",
+                    c.in_world ? "world" : "start screen", c.what, d.pixels, 100.0 * d.pixels / all,
+                    d.over_one, 100.0 * d.over_one / all, d.most);
+        EXPECT_LE(d.most, c.most);
+        EXPECT_LE(d.pixels / all, c.share);
+        EXPECT_LE(d.over_one / all, c.share_over1);
+    }
+}
+
+TEST_F(GlFrames, GlDrawsAFractionalScaleStraightAndAWholeOneThroughATexture) {
+    struct Case {
+        int w, h;
+        bool straight;
+    };
+    for (const Case& c : {Case{1920, 1080, true}, Case{3840, 2160, true}, Case{1000, 750, true},
+                          Case{2400, 1800, false}, Case{800, 600, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        GlWindow window(c.w, c.h);
+        if (!window.renderer) GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
+        ScaledFrame scaled(window.renderer.get(), frame);
+        scaled.begin();
+        EXPECT_EQ(scaled.straight(), c.straight);
+        scaled.finish();
+        ScaledFrame through(window.renderer.get(), frame, FractionalScale::through_texture);
+        through.begin();
+        EXPECT_FALSE(through.straight());
+        through.finish();
+    }
+}
