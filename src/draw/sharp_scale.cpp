@@ -2,6 +2,7 @@
 #include "draw/sharp_scale.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -181,6 +182,8 @@ struct Portable {
             out[i] = p;
         }
     }
+    static constexpr bool copies_rows = true;
+    static void done() {}
 };
 
 #if defined(__SSE2__)
@@ -212,13 +215,23 @@ struct Sse2 {
     static __m128i load(const std::uint16_t* sums, std::size_t i) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * i));
     }
+    // The view pixels before `out`'s first 16-byte boundary (pixels are 4-byte aligned).
+    static std::size_t before_boundary(const std::uint32_t* out, std::size_t n) {
+        const std::size_t into = (reinterpret_cast<std::uintptr_t>(out) & 15u) / 4;
+        return std::min(n, into == 0 ? 0 : 4 - into);
+    }
+    // The view's rows are written past the cache (each 16 bytes whole, so nothing is read
+    // first): the window's surface is far larger than the caches, and its pixels are not read
+    // again here.
+    static void put(std::uint32_t* out, __m128i four) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), four);
+    }
     static void one(const std::uint16_t* sums, std::size_t n, std::uint32_t* out) {
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128i lo = _mm_srli_epi16(load(sums, i), 7);
-            const __m128i hi = _mm_srli_epi16(load(sums, i + 2), 7);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-        }
+        std::size_t i = before_boundary(out, n);
+        Portable::one(sums, i, out);
+        for (; i + 4 <= n; i += 4)
+            put(out + i, _mm_packus_epi16(_mm_srli_epi16(load(sums, i), 7),
+                                          _mm_srli_epi16(load(sums, i + 2), 7)));
         if (i < n) Portable::one(sums + 4 * i, n - i, out + i);
     }
     // Two view pixels' channels, each first × v0 + second × v1 in 32 bits, shifted by 14.
@@ -234,13 +247,16 @@ struct Sse2 {
         // The sums are below 2^15 and the weights at most 128, so the signed multiply-add is
         // exact.
         const __m128i v = _mm_set1_epi32((weight << 16) | (scale_weight_one - weight));
-        std::size_t i = 0;
+        std::size_t i = before_boundary(out, n);
+        Portable::down(first, second, i, weight, out);
         for (; i + 4 <= n; i += 4)
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(out + i),
-                _mm_packus_epi16(two(first, second, i, v), two(first, second, i + 2, v)));
+            put(out + i, _mm_packus_epi16(two(first, second, i, v), two(first, second, i + 2, v)));
         if (i < n) Portable::down(first + 4 * i, second + 4 * i, n - i, weight, out + i);
     }
+    // Rows written past the cache are read back from memory: a row as the one above is made
+    // again from the kept sums instead.
+    static constexpr bool copies_rows = false;
+    static void done() { _mm_sfence(); }
 };
 using Fastest = Sse2;
 #else
@@ -280,7 +296,7 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
     for (std::size_t y = 0; y < table.rows.size(); ++y) {
         std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
         const ScaleTap& r = table.rows[y];
-        if (y > 0 && r == table.rows[y - 1]) {
+        if (y > 0 && r == table.rows[y - 1] && (Kernel::copies_rows || !blends)) {
             std::memcpy(to, to - out_pitch, row_bytes);
         } else if (r.weight == 0 && identity) {
             std::memcpy(to, row_of(r.first), row_bytes);
@@ -293,6 +309,7 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
             Kernel::down(first, sums(r.second, r.first), n, r.weight, to);
         }
     }
+    Kernel::done();
 }
 }  // namespace
 
