@@ -151,8 +151,8 @@ namespace {
 
 // Plain C++: one channel at a time.
 struct Portable {
-    static void across(const ScaleTap* columns, std::size_t n, const std::uint32_t* row,
-                       std::uint16_t* sums) {
+    static void across(const ScaleTap* columns, const std::uint16_t* /*weights*/, std::size_t n,
+                       const std::uint32_t* row, std::uint16_t* sums) {
         for (std::size_t i = 0; i < n; ++i) {
             const ScaleTap& c = columns[i];
             const std::uint32_t a = row[c.first], b = row[c.second];
@@ -198,8 +198,8 @@ struct Sse2 {
         return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[i])),
                                   _mm_cvtsi32_si128(static_cast<int>(row[j])));
     }
-    static void across(const ScaleTap* columns, std::size_t n, const std::uint32_t* row,
-                       std::uint16_t* sums) {
+    static void across(const ScaleTap* columns, const std::uint16_t* weights, std::size_t n,
+                       const std::uint32_t* row, std::uint16_t* sums) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i one = _mm_set1_epi16(scale_weight_one);
         std::size_t i = 0;
@@ -208,13 +208,12 @@ struct Sse2 {
             const ScaleTap& d = columns[i + 1];
             const __m128i a = _mm_unpacklo_epi8(pixels(row, c.first, d.first), zero);
             const __m128i b = _mm_unpacklo_epi8(pixels(row, c.second, d.second), zero);
-            const __m128i w1 = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(c.weight)),
-                                                  _mm_set1_epi16(static_cast<short>(d.weight)));
+            const __m128i w1 = load(weights, i);
             const __m128i w0 = _mm_sub_epi16(one, w1);
             const __m128i s = _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * i), s);
         }
-        if (i < n) Portable::across(columns + i, n - i, row, sums + 4 * i);
+        if (i < n) Portable::across(columns + i, weights + 4 * i, n - i, row, sums + 4 * i);
     }
     static __m128i load(const std::uint16_t* sums, std::size_t i) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * i));
@@ -291,6 +290,10 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
         identity = identity && c.weight == 0 && c.first == static_cast<int>(i);
         blends = blends || c.weight != 0;
     }
+    // Each column's weight of its second frame pixel, once for each channel.
+    std::vector<std::uint16_t> weights(4 * n);
+    for (std::size_t i = 0; i < 4 * n; ++i)
+        weights[i] = static_cast<std::uint16_t>(table.columns[i / 4].weight);
     // The last two frame rows filtered across; the view's rows go down the frame, so each frame
     // row is filtered once.
     std::vector<std::uint16_t> kept[2] = {std::vector<std::uint16_t>(4 * n),
@@ -304,7 +307,7 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
         for (int k = 0; k < 2; ++k)
             if (kept_row[k] == r) return kept[k].data();
         const int k = kept_row[0] == keep ? 1 : 0;
-        Kernel::across(table.columns.data(), n, row_of(r), kept[k].data());
+        Kernel::across(table.columns.data(), weights.data(), n, row_of(r), kept[k].data());
         kept_row[k] = r;
         return kept[k].data();
     };
