@@ -182,10 +182,6 @@ struct Portable {
             out[i] = p;
         }
     }
-    static void pick(const std::vector<ScaleTap>& columns, const std::uint32_t* row,
-                     std::uint32_t* out) {
-        scale_row(columns, row, out);
-    }
     static constexpr bool copies_rows = true;
     static void done() {}
 };
@@ -256,20 +252,9 @@ struct Sse2 {
             put(out + i, _mm_packus_epi16(two(first, second, i, v), two(first, second, i + 2, v)));
         if (i < n) Portable::down(first + 4 * i, second + 4 * i, n - i, weight, out + i);
     }
-    // A row of whole frame pixels, none blended (a whole scale).
-    static void pick(const std::vector<ScaleTap>& columns, const std::uint32_t* row,
-                     std::uint32_t* out) {
-        const std::size_t n = columns.size();
-        const ScaleTap* c = columns.data();
-        std::size_t i = before_boundary(out, n);
-        for (std::size_t j = 0; j < i; ++j) out[j] = row[c[j].first];
-        for (; i + 4 <= n; i += 4)
-            put(out + i, _mm_unpacklo_epi64(pixels(row, c[i].first, c[i + 1].first),
-                                            pixels(row, c[i + 2].first, c[i + 3].first)));
-        for (; i < n; ++i) out[i] = row[c[i].first];
-    }
     // Rows written past the cache are read back from memory: a row as the one above is made
-    // again instead, from the kept sums or the frame's row.
+    // again instead, from the kept sums. (A whole scale's rows are written through the cache,
+    // each frame pixel picked once and its rows below copied, which measured faster there.)
     static constexpr bool copies_rows = false;
     static void done() { _mm_sfence(); }
 };
@@ -315,12 +300,12 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
     for (std::size_t y = 0; y < table.rows.size(); ++y) {
         std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
         const ScaleTap& r = table.rows[y];
-        if (y > 0 && r == table.rows[y - 1] && Kernel::copies_rows) {
+        if (y > 0 && r == table.rows[y - 1] && (Kernel::copies_rows || !blends)) {
             std::memcpy(to, to - out_pitch, row_bytes);
         } else if (r.weight == 0 && identity) {
             std::memcpy(to, row_of(r.first), row_bytes);
         } else if (r.weight == 0 && !blends) {
-            Kernel::pick(table.columns, row_of(r.first), to);
+            scale_row(table.columns, row_of(r.first), to);
         } else if (r.weight == 0) {
             Kernel::one(sums(r.first, -1), n, to);
         } else {
