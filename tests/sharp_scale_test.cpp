@@ -115,3 +115,102 @@ TEST(SharpScale, ARowLikeTheOneAboveIsItsCopy) {
     EXPECT_EQ(std::vector<std::uint32_t>(out.begin() + 8, out.end()),
               (std::vector<std::uint32_t>{3, 4, 5, 6}));
 }
+
+namespace {
+using Scaler = void (*)(const ScaleTable&, PixelRows, std::uint32_t*, std::ptrdiff_t);
+struct Pass {
+    const char* name;
+    Scaler scale;
+};
+// The faster passes: the one this machine runs and the plain C++ one other machines run.
+constexpr Pass passes[] = {{"sharp_scale", sharp_scale},
+                           {"sharp_scale_portable", sharp_scale_portable}};
+
+// Random pixels of every channel (alpha too), with runs of one colour.
+std::vector<std::uint32_t> noisy_frame(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> p(count);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = i > 0 && random() % 3 == 0 ? p[i - 1] : static_cast<std::uint32_t>(random());
+    return p;
+}
+
+// The view laid into a wider surface at a column and row of its own, as into a window's surface
+// with bars: the pixels around the view must keep their colour.
+void expect_passes_match_plain(const ScaleTable& t, const std::vector<std::uint32_t>& frame,
+                               std::ptrdiff_t frame_pitch) {
+    const auto w = static_cast<std::ptrdiff_t>(t.columns.size());
+    const auto h = static_cast<std::ptrdiff_t>(t.rows.size());
+    const std::ptrdiff_t pitch = w + 7, left = 3, top = 2;
+    const std::size_t size = static_cast<std::size_t>(pitch * (h + 2 * top));
+    const std::vector<std::uint32_t> bars(size, 0x5A5A5A5Au);
+    std::vector<std::uint32_t> plain = bars;
+    sharp_scale_plain(t, {frame.data(), frame_pitch}, plain.data() + top * pitch + left, pitch);
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        std::vector<std::uint32_t> fast = bars;
+        pass.scale(t, {frame.data(), frame_pitch}, fast.data() + top * pitch + left, pitch);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(fast[i], plain[i])
+                << "surface pixel " << static_cast<std::ptrdiff_t>(i) % pitch - left << ","
+                << static_cast<std::ptrdiff_t>(i) / pitch - top;
+    }
+}
+}  // namespace
+
+TEST(SharpScale, TheFasterPassesMakeThePlainPassesPixels) {
+    // Random frames fitted to window sizes: the game's frame at the sizes it meets (whole scales
+    // and fractional, down and up), and small frames of odd sizes whose views end part way
+    // through the fast passes' groups of pixels.
+    struct Case {
+        Size frame, output;
+    };
+    const Case cases[] = {
+        {{800, 600}, {800, 600}},   {{800, 600}, {640, 400}},   {{800, 600}, {1920, 1080}},
+        {{800, 600}, {2400, 1800}}, {{800, 600}, {3840, 2160}}, {{800, 600}, {1366, 768}},
+        {{800, 600}, {1601, 1201}}, {{800, 600}, {1000, 750}},  {{800, 600}, {2561, 1441}},
+        {{7, 5}, {19, 11}},         {{7, 5}, {23, 17}},         {{13, 9}, {15, 10}},
+        {{13, 9}, {41, 27}},        {{1, 1}, {3, 3}},           {{2, 3}, {5, 7}},
+        {{5, 3}, {4, 3}},           {{9, 7}, {27, 21}},         {{3, 2}, {1, 1}},
+    };
+    unsigned seed = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.w) + "x" + std::to_string(c.frame.h) + " in " +
+                     std::to_string(c.output.w) + "x" + std::to_string(c.output.h));
+        const FrameFit fit = fit_frame(c.frame, c.output);
+        // The frame's rows a little apart in memory, as a surface's pitch may have them.
+        const std::ptrdiff_t frame_pitch = c.frame.w + 1;
+        const auto frame = noisy_frame(static_cast<std::size_t>(frame_pitch * c.frame.h), ++seed);
+        ASSERT_NO_FATAL_FAILURE(
+            expect_passes_match_plain(scale_table(c.frame, fit), frame, frame_pitch));
+    }
+}
+
+TEST(SharpScale, TheFasterPassesFollowAnyTaps) {
+    // Taps no fit makes: frame pixels out of order, rows going up the frame and back, a row
+    // blended with itself, weights of every value: the passes keep no more than the taps say.
+    std::mt19937 random(77);
+    const Size f{11, 9};
+    const auto frame = noisy_frame(static_cast<std::size_t>(f.w * f.h), 78);
+    for (const Size view : {Size{1, 1}, Size{2, 5}, Size{3, 4}, Size{9, 13}, Size{17, 30}}) {
+        SCOPED_TRACE(std::to_string(view.w) + "x" + std::to_string(view.h));
+        const auto taps = [&](int count, int frame_size) {
+            std::vector<ScaleTap> t(static_cast<std::size_t>(count));
+            for (ScaleTap& tap : t) {
+                tap.first = static_cast<int>(random() % static_cast<unsigned>(frame_size));
+                tap.second = random() % 4 == 0
+                                 ? tap.first
+                                 : static_cast<int>(random() % static_cast<unsigned>(frame_size));
+                tap.weight = random() % 3 == 0 ? 0 : static_cast<int>(random() % 128);
+            }
+            return t;
+        };
+        for (int round = 0; round < 20; ++round) {
+            ScaleTable t{taps(view.w, f.w), taps(view.h, f.h)};
+            // Now and then a row as the one above, to be copied.
+            for (std::size_t y = 1; y < t.rows.size(); ++y)
+                if (random() % 4 == 0) t.rows[y] = t.rows[y - 1];
+            ASSERT_NO_FATAL_FAILURE(expect_passes_match_plain(t, frame, f.w));
+        }
+    }
+}

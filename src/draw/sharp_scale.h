@@ -48,5 +48,17 @@ struct PixelRows {
 // Writes the table's columns × rows pixels at `out` (`out_pitch` pixels from row to row) from
 // the frame's pixels `frame`, which must hold every pixel the taps name. A view row with the taps
 // of the row above is a copy of it.
+// Each frame row the view's rows name is filtered across once, its sums kept unshifted, and the
+// view's rows are those sums blended down, several pixels at a time (with SSE2 where the machine
+// has it).
 void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
                  std::ptrdiff_t out_pitch);
+
+// The same passes in plain C++, as a machine without SSE2 runs them.
+void sharp_scale_portable(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
+                          std::ptrdiff_t out_pitch);
+
+// The same pixels one view pixel at a time, straight from the taps: what the passes above are
+// held to.
+void sharp_scale_plain(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
+                       std::ptrdiff_t out_pitch);
