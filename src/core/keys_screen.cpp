@@ -180,7 +180,7 @@ KeysScreen::Asked KeysScreen::back() {
 
 KeysScreen::Asked KeysScreen::key_pressed(const Event& event, Settings& settings) {
     Asked asked;
-    if (event.key == Key::escape) return back();
+    if (event.key == Key::escape || same_name(event.key_name, "Escape")) return back();
     // Text an input method gave, with no key of its own, binds nothing.
     if (event.key_name.empty()) return asked;
     if (window_key(event.key_name)) {
