@@ -170,6 +170,42 @@ TEST(KeysScreen, TheWindowsOwnKeysAreRefusedAndTheWaitGoesOn) {
     }
 }
 
+TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
+    for (const std::string& name :
+         {std::string(max_key_name_bytes + 1, 'x'), std::string("A\tB")}) {
+        SCOPED_TRACE(name);
+        Session s;
+        open_keys(s);
+        choose(s, Action::jump);
+        s.frame({press(name)});
+        EXPECT_EQ(keys_screen(s).waiting(), Action::jump);
+        EXPECT_TRUE(s.game->settings.keys.empty());
+        EXPECT_EQ(keys_screen(s).line(), "This key cannot be bound: press another key");
+    }
+    Session s;
+    open_keys(s);
+    choose(s, Action::jump);
+    s.frame({press(std::string(max_key_name_bytes, 'x'))});
+    EXPECT_EQ(s.game->settings.keys,
+              (Settings::Bindings{{"jump", {std::string(max_key_name_bytes, 'x')}}}))
+        << "at the bound: kept";
+}
+
+TEST(KeysScreen, FromTheStartScreensPanelToo) {
+    Session s;
+    s.frame();
+    s.frame({esc, Event::key_down(Key::enter)});
+    ASSERT_EQ(s.game->menu.panel, GameMenu::Panel::settings_from_start);
+    s.frame({centre_of(SettingsScreen::row_rect(settings_row(Row::keys)))});
+    ASSERT_TRUE(s.game->settings_screen.in_keys);
+    choose(s, Action::crafting);
+    s.frame({press("C")});
+    EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"crafting", {"C"}}}));
+    s.frame({esc, esc});
+    EXPECT_EQ(s.game->menu.panel, GameMenu::Panel::start);
+    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+}
+
 TEST(KeysScreen, WhileWaitingEveryKeyIsTheScreensTheMenusKeyToo) {
     Session s;
     open_keys(s);

@@ -187,6 +187,13 @@ KeysScreen::Asked KeysScreen::key_pressed(const Event& event, Settings& settings
         note_ = event.key_name + " is the window's own (fullscreen): press another key";
         return asked;
     }
+    // A name the settings file could not keep (past its bounds) would be lost at the next start.
+    if (event.key_name.size() > max_key_name_bytes ||
+        std::any_of(event.key_name.begin(), event.key_name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        note_ = "This key cannot be bound: press another key";
+        return asked;
+    }
     const Action action = *waiting_;
     const Settings::Bindings before = settings.keys;
     bind(settings.keys, action, event.key_name);

@@ -21,10 +21,11 @@
 // for a key: the next key press makes that key the action's only key, in place of its list (the
 // player who binds Jump to J wants J to jump, not J beside the arrows; Reset to defaults brings
 // the default lists back). Esc cancels the wait; F11 and Alt+Return are the window's own and are
-// refused, and the screen goes on waiting; a key another action has is bound too (a key on two
-// lists does both), and the screen says which other actions have it. The change is made to the
-// settings' "keys" at once, as the settings file keeps them: only the lists that differ from the
-// defaults, in the order of the actions.
+// refused, and the screen goes on waiting, as it does for a key whose name the settings file
+// could not keep (longer than its bound, or with a control character); a key another action has is
+// bound too (a key on two lists does both), and the screen says which other actions have it. The
+// change is made to the settings' "keys" at once, as the settings file keeps them: only the lists
+// that differ from the defaults, in the order of the actions.
 class KeysScreen {
   public:
     struct Asked {

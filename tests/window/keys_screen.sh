@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The keys screen in a world: Esc, Settings, Keys; Jump chosen by a click and J pressed binds
 # Jump to J alone, written at once as "keys": {"jump": ["J"]}; back in the world J jumps and W
-# no longer does; Reset to defaults takes "keys" back to none and W jumps again.
+# no longer does; Reset to defaults takes "keys" back to none and W jumps again; F11 while a key
+# is awaited switches the fullscreen and binds nothing, and the key after it is bound.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 source "$(dirname "$0")/keys_lib.sh"
@@ -64,6 +65,18 @@ click "$QT_KEYS_X" "$QT_KEYS_RESET_Y"
 qt_wait_setting keys '{}' "Reset to defaults"
 back_to_world
 qt_expect_one_jump w
+
+# F11 while a key is awaited is the window's own: it switches the fullscreen, binds nothing,
+# and the wait goes on, so K then binds Jump.
+open_keys
+click "$QT_KEYS_X" "$QT_KEYS_JUMP_Y"
+xdotool key F11
+qt_wait_setting fullscreen true "F11 while a key for Jump is awaited"
+sleep 0.5
+qt_shot f11-refused
+[ "$(qt_settings_value keys)" = '{}' ] || qt_fail "F11 was bound: \"keys\" is $(qt_settings_value keys)"
+xdotool key k
+qt_wait_setting keys '{"jump":["K"]}' "K after F11"
 
 qt_close
 qt_expect_exit 3 "the close in world 'flat'"
