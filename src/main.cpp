@@ -177,8 +177,11 @@ int main(int argc, char* argv[]) {
         const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         // The player's keys, read once SDL knows the keyboard (the names of the defaults).
-        input.set_bindings(KeyBindings::from_settings(
-            settings.values().keys, settings.path() ? settings.path()->string() : ""));
+        KeyBindings bindings = KeyBindings::from_settings(
+            settings.values().keys, settings.path() ? settings.path()->string() : "");
+        input.set_bindings(bindings);
+        // The lists the bindings were last made from: the keys screen changes `chosen.keys`.
+        Settings::Bindings bound = chosen.keys;
         WindowState window_state(window.get(), chosen, Game::screen_size);
         FrameClock clock;
         // The settings as last asked to be written: a write that failed (a full disk) is tried
@@ -186,6 +189,7 @@ int main(int argc, char* argv[]) {
         Settings asked = settings.values();
         SdlCanvas* shown = nullptr;
         while (game.running) {
+            input.report_window_keys(game.waiting_for_key());
             const auto events = input.poll();
             if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             window_state.frame();
@@ -206,6 +210,18 @@ int main(int argc, char* argv[]) {
             game.frame(events, input.held(), *drawn);
             if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
             chosen.muted = game.muted;
+            // A key bound on the keys screen works at once; one SDL would not take keeps the
+            // keys as they were, and is not written.
+            if (chosen.keys != bound) {
+                std::string why;
+                if (bindings.apply_change(bound, chosen.keys, why)) {
+                    input.set_bindings(bindings);
+                    bound = chosen.keys;
+                } else {
+                    report("cannot bind " + why + "; the keys stay as they were");
+                    chosen.keys = bound;
+                }
+            }
             sound.play(game.sounds, chosen);
             if (chosen != asked && !game.settings_moving()) {
                 settings.save(chosen);

@@ -173,3 +173,53 @@ TEST_F(Bindings, SetResetAndWhatTheFileKeeps) {
     keys.reset();
     EXPECT_EQ(keys, KeyBindings());
 }
+
+TEST_F(Bindings, AChangeOnTheKeysScreenAppliesOnlyTheListsThatChanged) {
+    struct Case {
+        const char* what;
+        Settings::Bindings before, after;
+        bool usable;
+        std::vector<std::pair<SDL_Keycode, ActionSet>> then;
+    };
+    const Case cases[] = {
+        {"J in place of Jump's keys",
+         {},
+         {{"jump", {"J"}}},
+         true,
+         {{SDLK_j, {Action::jump}}, {SDLK_UP, {}}, {SDLK_w, {}}}},
+        {"reset: the defaults back",
+         {{"jump", {"J"}}, {"crafting", {"W"}}},
+         {},
+         true,
+         {{SDLK_j, {}}, {SDLK_UP, {Action::jump}}, {SDLK_e, {Action::crafting}}}},
+        {"a key on two actions does both",
+         {},
+         {{"crafting", {"W"}}},
+         true,
+         {{SDLK_w, {Action::jump, Action::crafting}}, {SDLK_e, {}}}},
+        {"a list the file held that cannot be used is left as it was",
+         {{"mute", {"Nope"}}},
+         {{"mute", {"Nope"}}, {"jump", {"J"}}},
+         true,
+         {{SDLK_j, {Action::jump}}, {SDLK_m, {Action::mute}}}},
+        {"a name SDL does not know keeps the old keys",
+         {{"jump", {"J"}}},
+         {{"jump", {"Nope"}}, {"crafting", {"K"}}},
+         false,
+         {{SDLK_j, {Action::jump}}, {SDLK_k, {}}, {SDLK_e, {Action::crafting}}}},
+        {"F11 keeps the old keys", {}, {{"jump", {"F11"}}}, false, {{SDLK_UP, {Action::jump}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyBindings keys;
+        const std::string err =
+            stderr_of([&] { keys = KeyBindings::from_settings(c.before, file); });
+        std::string why;
+        EXPECT_EQ(keys.apply_change(c.before, c.after, why), c.usable);
+        EXPECT_EQ(why.empty(), c.usable) << why;
+        for (const auto& [key, actions] : c.then) {
+            SCOPED_TRACE(SDL_GetKeyName(key));
+            EXPECT_EQ(keys.actions_of(key), actions);
+        }
+    }
+}

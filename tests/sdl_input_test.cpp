@@ -125,6 +125,53 @@ TEST_F(SdlEvents, F11AndAltReturnToggleFullscreenAndReachNothingElse) {
     EXPECT_TRUE(input.take_fullscreen_toggle());
 }
 
+TEST_F(SdlEvents, AKeyPressCarriesSdlsNameOfTheKey) {
+    SdlInput input;
+    key(SDLK_w, false);
+    text("w");
+    key(SDLK_SPACE, false);
+    text(" ");
+    key(SDLK_LCTRL, false);
+    text("\xC3\xA9");  // text with no key press of its own: no name
+    const auto events = input.poll();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].key_name, "W");
+    EXPECT_EQ(events[0].text, "w");
+    EXPECT_EQ(events[1].key_name, "Space");
+    EXPECT_EQ(events[2].key_name, "Left Ctrl");
+    EXPECT_EQ(events[3].key_name, "");
+    EXPECT_EQ(events[3].text, "\xC3\xA9");
+}
+
+TEST_F(SdlEvents, WhileAKeyIsAwaitedTheWindowsOwnKeysAreHandedOnByName) {
+    SdlInput input;
+    input.report_window_keys(true);
+    const auto with = [](SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    with(SDLK_F11, KMOD_NONE);
+    text("x");
+    auto events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key_name, "F11");
+    EXPECT_EQ(events[0].text, "") << "its text dropped still";
+    EXPECT_TRUE(events[0].actions.empty());
+    EXPECT_TRUE(input.take_fullscreen_toggle()) << "the window's own still";
+    with(SDLK_RETURN, KMOD_LALT);
+    events = input.poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key_name, "Alt+Return");
+    EXPECT_NE(events[0].key, Key::enter);
+    EXPECT_TRUE(input.take_fullscreen_toggle());
+    input.report_window_keys(false);
+    with(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(input.poll().empty());
+}
+
 namespace {
 // A real window of SDL's dummy video driver, showing the frame over its software renderer.
 struct SdlWindowEvents : ::testing::Test {

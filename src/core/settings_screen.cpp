@@ -9,7 +9,16 @@
 void SettingsScreen::reset() {
     highlight = 0;
     dragging = false;
+    in_keys = false;
+    keys.reset();
 }
+
+namespace {
+SettingsScreen::Asked from_keys(const KeysScreen::Asked& k, bool& in_keys) {
+    if (k.back) in_keys = false;
+    return {.changed = k.changed};
+}
+}  // namespace
 
 std::string_view SettingsScreen::label(Row row) {
     switch (row) {
@@ -23,6 +32,8 @@ std::string_view SettingsScreen::label(Row row) {
             return "Autosave";
         case Row::mining_progress:
             return "Show mining progress";
+        case Row::keys:
+            return "Keys";
         case Row::back:
             return "Back";
     }
@@ -51,6 +62,7 @@ std::string SettingsScreen::value_text(Row row, const Settings& settings) {
         }
         case Row::mining_progress:
             return on_off(settings.show_mining_progress);
+        case Row::keys:
         case Row::back:
             return "";
     }
@@ -64,18 +76,38 @@ double SettingsScreen::next_autosave(double minutes) {
 }
 
 void SettingsScreen::up() {
-    if (highlight > 0) --highlight;
+    if (in_keys)
+        keys.up();
+    else if (highlight > 0)
+        --highlight;
 }
 
 void SettingsScreen::down() {
-    if (highlight + 1 < row_count) ++highlight;
+    if (in_keys)
+        keys.down();
+    else if (highlight + 1 < row_count)
+        ++highlight;
 }
 
 SettingsScreen::Asked SettingsScreen::choose(Settings& settings) {
+    if (in_keys) return from_keys(keys.choose(settings), in_keys);
     return change(rows_shown[highlight], settings);
 }
 
+SettingsScreen::Asked SettingsScreen::back() {
+    if (in_keys) return from_keys(keys.back(), in_keys);
+    return {.back = true};
+}
+
+void SettingsScreen::point_at(int x, int y) {
+    if (in_keys)
+        keys.point_at(x, y);
+    else if (const auto row = row_at(x, y))
+        highlight = *row;
+}
+
 SettingsScreen::Asked SettingsScreen::step(int direction, Settings& settings) {
+    if (in_keys) return {};
     const Row row = rows_shown[highlight];
     if (row == Row::back) return {};
     if (row != Row::volume) return change(row, settings);
@@ -105,6 +137,10 @@ SettingsScreen::Asked SettingsScreen::change(Row row, Settings& settings) {
         case Row::mining_progress:
             settings.show_mining_progress = !settings.show_mining_progress;
             break;
+        case Row::keys:
+            in_keys = true;
+            keys.reset();
+            return asked;
         case Row::back:
             asked.back = true;
             return asked;
@@ -122,6 +158,7 @@ void SettingsScreen::drag_to(int x, Settings& settings, Asked& asked) const {
 }
 
 SettingsScreen::Asked SettingsScreen::handle_event(const Event& event, Settings& settings) {
+    if (in_keys) return from_keys(keys.handle_event(event, settings), in_keys);
     Asked asked;
     switch (event.type) {
         case Event::Type::key_down:
@@ -193,7 +230,12 @@ const std::string& SettingsScreen::fitted(Canvas& screen, const Font& font,
     return it->second;
 }
 
-void SettingsScreen::draw(Canvas& screen, const Font& font, const Settings& settings) const {
+void SettingsScreen::draw(Canvas& screen, const Font& font, const Font& small_font,
+                          const Settings& settings) const {
+    if (in_keys) {
+        keys.draw(screen, font, small_font, settings);
+        return;
+    }
     screen.fill_rect(panel, panel_colour);
     screen.text(font, fitted(screen, font, "Settings", panel.w - 40), ink, panel.x + 20,
                 panel.y + 14);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "core/keys_screen.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
 #include "input/input.h"
@@ -17,13 +18,15 @@
 // 15 and 30 minutes (a period the file holds that is none of those is shown as it is, and the
 // next step is the next of those above it). Up and Down move the highlight, Return (or a press
 // on a row) changes its setting, Esc goes back. Every change is made to the Settings handed in
-// at once; the fullscreen is the window's, so it is asked for, not set. A new setting is a row
+// at once; the fullscreen is the window's, so it is asked for, not set. "Keys" opens the keys
+// screen (core/keys_screen.h) in the panel's place, which goes back here. A new setting is a row
 // in Row and in rows_shown.
 class SettingsScreen {
   public:
-    enum class Row { volume, mute, fullscreen, autosave, mining_progress, back };
+    enum class Row { volume, mute, fullscreen, autosave, mining_progress, keys, back };
     static constexpr Row rows_shown[] = {
-        Row::volume, Row::mute, Row::fullscreen, Row::autosave, Row::mining_progress, Row::back};
+        Row::volume,          Row::mute, Row::fullscreen, Row::autosave,
+        Row::mining_progress, Row::keys, Row::back};
     static constexpr std::size_t row_count = std::size(rows_shown);
 
     // What a step of the screen asks of the game beyond the settings it changed.
@@ -46,10 +49,18 @@ class SettingsScreen {
     Asked choose(Settings& settings);
     // Left and Right on the lit row: the volume by 5, another row as a choice.
     Asked step(int direction, Settings& settings);
+    // Esc, a pad's B or the menu's key: the keys screen's wait called off, the keys screen left
+    // for this one, or this one left.
+    Asked back();
+    // A move of the pointer to (x, y): the row under it lit.
+    void point_at(int x, int y);
+    // Whether the keys screen waits for a key to bind: every key press is then its.
+    bool waiting_for_key() const { return in_keys && keys.waiting().has_value(); }
 
-    // The panel and its rows (the lit one's row lit) over whatever is drawn, each text cut to
-    // its place.
-    void draw(Canvas& screen, const Font& font, const Settings& settings) const;
+    // The panel and its rows (the lit one's row lit), or the keys screen, over whatever is
+    // drawn, each text cut to its place.
+    void draw(Canvas& screen, const Font& font, const Font& small_font,
+              const Settings& settings) const;
 
     static std::string_view label(Row row);
     // The value as the row shows it: "80", "On", "Off", "5 minutes", "0.05 minutes".
@@ -78,6 +89,9 @@ class SettingsScreen {
 
     std::size_t highlight = 0;
     bool dragging = false;
+    // The keys screen shows in this one's place.
+    bool in_keys = false;
+    KeysScreen keys;
 
   private:
     Asked change(Row row, Settings& settings);

@@ -68,6 +68,9 @@ struct Event {
     int wheel = 0;      // notches of a wheel turn: positive away from the player, negative towards
     ActionSet actions;  // what a key press does (on the world and crafting screens)
     PadButton pad = PadButton::a;  // the button of a gamepad event
+    // SDL's name of the key pressed ("W", "Space", "Left Ctrl"); empty for text with no key of
+    // its own and for every other event. The keys screen binds by it.
+    std::string key_name = {};
 
     static Event quit() { return {}; }
     static Event mouse_down(int x, int y, int button = 1) {

@@ -83,6 +83,30 @@ bool KeyBindings::set(Action action, const std::vector<std::string>& names, std:
     return true;
 }
 
+bool KeyBindings::apply_change(const Settings::Bindings& before, const Settings::Bindings& after,
+                               std::string& why) {
+    const auto list_of = [](const Settings::Bindings& lists,
+                            std::string_view name) -> const std::vector<std::string>* {
+        for (const auto& [action, keys] : lists)
+            if (action == name) return &keys;
+        return nullptr;
+    };
+    KeyBindings changed = *this;
+    for (const ActionRow& row : action_rows) {
+        const auto* was = list_of(before, row.name);
+        const auto* is = list_of(after, row.name);
+        if (was == is || (was && is && *was == *is)) continue;
+        if (!is) {
+            changed.keys_[static_cast<std::size_t>(row.action)] = KeyBindings().keys_of(row.action);
+        } else if (!changed.set(row.action, *is, why)) {
+            why = "\"" + std::string(row.name) + "\": " + why;
+            return false;
+        }
+    }
+    *this = std::move(changed);
+    return true;
+}
+
 Settings::Bindings KeyBindings::to_settings() const {
     const KeyBindings defaults;
     Settings::Bindings out;

@@ -36,6 +36,13 @@ class KeyBindings {
     // `why` and nothing changed, when one is not a key SDL knows or is F11, or there is none
     // while the action has default keys.
     bool set(Action action, const std::vector<std::string>& names, std::string& why);
+    // The lists of `after` where they differ from those of `before` (the settings file's "keys"
+    // before and after a change on the keys screen): an action no longer listed gets its default
+    // keys back, one listed anew or changed gets its new list. False, with why in `why` and
+    // nothing changed, when a changed list cannot be used (as for set); lists that did not
+    // change are left as they are, even one the file held that could not be used.
+    bool apply_change(const Settings::Bindings& before, const Settings::Bindings& after,
+                      std::string& why);
     // Every action back to its default keys.
     void reset() { *this = KeyBindings(); }
     // The lists that differ from the defaults, by SDL's names, in the order of the actions: what

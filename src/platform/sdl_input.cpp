@@ -107,10 +107,17 @@ std::vector<Event> SdlInput::poll() {
                     // Any text it brings is dropped as a repeat's is.
                     last_key_was_repeat_ = true;
                     open_key = SIZE_MAX;
+                    if (report_window_keys_) {
+                        events.push_back(Event::key_down(Key::other));
+                        events.back().actions = {};
+                        events.back().key_name =
+                            e.key.keysym.sym == SDLK_F11 ? "F11" : "Alt+Return";
+                    }
                     break;
                 }
                 events.push_back(Event::key_down(key_of(e.key.keysym.sym)));
                 events.back().actions = bindings_.actions_of(e.key.keysym.sym);
+                events.back().key_name = SDL_GetKeyName(e.key.keysym.sym);
                 // Return, Backspace, the arrows and Ctrl type nothing: text after them is not
                 // theirs.
                 {

@@ -47,6 +47,10 @@ class SdlInput {
     bool take_fullscreen_toggle() { return std::exchange(fullscreen_toggle_, false); }
     // The keys of the actions, from the next poll on.
     void set_bindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
+    // While a key is awaited for a binding, F11 and Alt+Return (which still toggle the
+    // fullscreen) are also handed on as key presses named "F11" and "Alt+Return", so that the
+    // keys screen can say they are the window's own. Off, they reach nothing but the window.
+    void report_window_keys(bool on) { report_window_keys_ = on; }
     const KeyBindings& bindings() const { return bindings_; }
     // The gamepads plugged in.
     const GamePads& pads() const { return pads_; }
@@ -64,6 +68,7 @@ class SdlInput {
     Size frame_;
     KeyBindings bindings_;
     bool fullscreen_toggle_ = false;
+    bool report_window_keys_ = false;
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;

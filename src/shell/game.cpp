@@ -451,8 +451,9 @@ void Game::menu_event(const Event& e) {
     if (menu.in_settings()) {
         // The screen shows the sound's state as M has left it.
         settings.muted = muted;
-        if (back && !is_escape(e))
-            take_asked({.back = true});
+        // While a key is awaited every key press is the keys screen's, the menu's key too.
+        if (back && !is_escape(e) && !settings_screen.waiting_for_key())
+            take_asked(settings_screen.back());
         else
             take_asked(settings_screen.handle_event(e, settings));
         return;
@@ -499,7 +500,7 @@ void Game::menu_action(GameMenu::Action action) {
                 take_asked(settings_screen.choose(settings));
                 return;
             case Action::back:
-                take_asked({.back = true});
+                take_asked(settings_screen.back());
                 return;
             default:
                 return;
@@ -549,7 +550,7 @@ void Game::follow_pointer(const HeldInput& held) {
     pointer_ = menu.is_open() ? std::optional(at) : std::nullopt;
     if (!moved || !menu.is_open()) return;
     if (menu.in_settings()) {
-        if (const auto row = SettingsScreen::row_at(at.x, at.y)) settings_screen.highlight = *row;
+        settings_screen.point_at(at.x, at.y);
     } else if (const auto item = menu.item_at(at.x, at.y)) {
         menu.highlight = *item;
     }
@@ -559,7 +560,7 @@ void Game::draw_menu(Canvas& screen) const {
     if (menu.in_settings()) {
         screen.fill_layer({0, 0, screen_size.w, screen_size.h}, GameMenu::dim,
                           GameMenu::dim_opacity);
-        settings_screen.draw(screen, font_, settings);
+        settings_screen.draw(screen, font_, small_font_, settings);
     } else {
         menu.draw(screen, font_);
     }

@@ -95,6 +95,9 @@ class Game {
     // While the volume slider is dragged its value changes every frame: the settings file is
     // written once it is let go.
     bool settings_moving() const { return settings_screen.dragging; }
+    // Whether the keys screen waits for a key to bind (the window's own keys are then handed on
+    // too, to be refused).
+    bool waiting_for_key() const { return menu.in_settings() && settings_screen.waiting_for_key(); }
     // Frames of play counted towards the next autosave.
     int autosave_frames() const { return play_frames_; }
     // Whether anything changed in the world being played since the last save that worked.
