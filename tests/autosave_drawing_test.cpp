@@ -14,13 +14,6 @@
 using namespace qt_test;
 
 namespace {
-std::vector<Rgb> all_pixels(const Canvas& c) {
-    std::vector<Rgb> out;
-    out.reserve(800 * 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) out.push_back(pixel(c, x, y));
-    return out;
-}
 // How many pixels differ between two frames outside `band`.
 int differ_outside(const std::vector<Rgb>& a, const std::vector<Rgb>& b, const Rect& band) {
     int n = 0;

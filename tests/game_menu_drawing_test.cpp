@@ -17,13 +17,6 @@ using namespace qt_test;
 namespace {
 const Event esc = Event::key_down(Key::escape);
 
-std::vector<Rgb> all_pixels(const Canvas& c) {
-    std::vector<Rgb> out;
-    out.reserve(800 * 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) out.push_back(pixel(c, x, y));
-    return out;
-}
 bool is_dark(const Rgb& p) {
     return p.r + p.g + p.b < 150;
 }

@@ -16,13 +16,6 @@
 using namespace qt_test;
 
 namespace {
-std::vector<Rgb> all_pixels(const Canvas& c) {
-    std::vector<Rgb> out;
-    out.reserve(800 * 600);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) out.push_back(pixel(c, x, y));
-    return out;
-}
 const Rgb& at(const std::vector<Rgb>& frame, int x, int y) {
     return frame[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/sdl_canvas.h"
@@ -19,6 +20,8 @@ std::unique_ptr<SdlCanvas> offscreen();
 // The canvas as the offscreen SdlCanvas it is in the drawing tests (throws when it is not one).
 const SdlCanvas& sdl_canvas(const Canvas& c);
 Rgb pixel(const Canvas& c, int x, int y);
+// Every pixel of the canvas, row by row.
+std::vector<Rgb> all_pixels(const Canvas& c);
 // How many pixels of `area` on the canvas pass `test`.
 int count_pixels(const Canvas& c, const Rect& area, const std::function<bool(const Rgb&)>& test);
 // How many opaque pixels of `img`, within `part` (in the image's own coordinates), the canvas

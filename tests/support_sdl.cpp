@@ -59,6 +59,15 @@ Rgb pixel(const Canvas& c, int x, int y) {
     return rgb(sdl_canvas(c).pixel(x, y));
 }
 
+std::vector<Rgb> all_pixels(const Canvas& c) {
+    const Size size = c.size();
+    std::vector<Rgb> out;
+    out.reserve(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h));
+    for (int y = 0; y < size.h; ++y)
+        for (int x = 0; x < size.w; ++x) out.push_back(pixel(c, x, y));
+    return out;
+}
+
 int count_pixels(const Canvas& canvas, const Rect& area,
                  const std::function<bool(const Rgb&)>& test) {
     const SdlCanvas& c = sdl_canvas(canvas);
