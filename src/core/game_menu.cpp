@@ -126,11 +126,7 @@ void GameMenu::draw(Canvas& screen, const Font& font) const {
         const Rect row = item_rect(i, shown.size());
         if (i == highlight) screen.fill_rect(row, highlight_colour);
         const std::string_view words = label(shown[i]);
-        auto fitted = fitted_.find(words);
-        if (fitted == fitted_.end()) {
-            const auto width_of = [&](std::string_view s) { return screen.text_width(font, s); };
-            fitted = fitted_.emplace(words, fit_text(words, row.w - 24, width_of)).first;
-        }
-        screen.text(font, fitted->second, ink, row.x + 12, row.y + 10);
+        screen.text(font, fitted_.get(screen, font, words, row.w - 24), ink, row.x + 12,
+                    row.y + 10);
     }
 }

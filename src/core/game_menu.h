@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fitted_texts.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
 
@@ -59,5 +60,5 @@ class GameMenu {
 
   private:
     // Each label as cut to its row, measured once.
-    mutable std::map<std::string_view, std::string> fitted_;
+    mutable FittedTexts fitted_;
 };

@@ -249,40 +249,32 @@ std::string KeysScreen::line() const {
     return note_;
 }
 
-const std::string& KeysScreen::fitted(Canvas& screen, const Font& font, const std::string& words,
-                                      int width) const {
-    const auto key = std::make_tuple(&font, words, width);
-    auto it = fitted_.find(key);
-    if (it == fitted_.end()) {
-        const auto width_of = [&](std::string_view s) { return screen.text_width(font, s); };
-        it = fitted_.emplace(key, fit_text(words, width, width_of)).first;
-    }
-    return it->second;
-}
-
 void KeysScreen::draw(Canvas& screen, const Font& font, const Font& small_font,
                       const Settings& settings) const {
     screen.fill_rect(panel, panel_colour);
-    screen.text(font, fitted(screen, font, "Keys", panel.w - 40), ink, panel.x + 20, panel.y + 14);
+    screen.text(font, fitted_.get(screen, font, "Keys", panel.w - 40), ink, panel.x + 20,
+                panel.y + 14);
     for (std::size_t i = 0; i < row_count; ++i) {
         const auto r = row_rect(i);
         if (!r) continue;
         if (i == highlight) screen.fill_rect(*r, highlight_colour);
         if (i >= action_count) {
             const std::string words = i == reset_row ? "Reset to defaults" : "Back";
-            screen.text(font, fitted(screen, font, words, r->w - 24), ink, r->x + 12, r->y + 5);
+            screen.text(font, fitted_.get(screen, font, words, r->w - 24), ink, r->x + 12,
+                        r->y + 5);
             continue;
         }
         const Action action = static_cast<Action>(i);
-        screen.text(font, fitted(screen, font, label(action), keys_x - 10 - (r->x + 12)), ink,
+        screen.text(font, fitted_.get(screen, font, label(action), keys_x - 10 - (r->x + 12)), ink,
                     r->x + 12, r->y + 5);
         screen.text(
-            font, fitted(screen, font, keys_text(action, settings.keys), r->right() - 12 - keys_x),
+            font,
+            fitted_.get(screen, font, keys_text(action, settings.keys), r->right() - 12 - keys_x),
             ink, keys_x, r->y + 5);
     }
     screen.fill_rect(bar, bar_colour);
     screen.fill_rect(bar_thumb(), thumb_colour);
     if (const std::string words = line(); !words.empty())
-        screen.text(small_font, fitted(screen, small_font, words, line_rect.w), ink, line_rect.x,
-                    line_rect.y);
+        screen.text(small_font, fitted_.get(screen, small_font, words, line_rect.w), ink,
+                    line_rect.x, line_rect.y);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "core/fitted_texts.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
 #include "input/actions.h"
@@ -102,11 +103,9 @@ class KeysScreen {
   private:
     void show_highlight();
     Asked key_pressed(const Event& event, Settings& settings);
-    const std::string& fitted(Canvas& screen, const Font& font, const std::string& words,
-                              int width) const;
 
     std::optional<Action> waiting_;
     std::string note_;  // what the last key or choice did, shown until the next choice
     // Each text as cut to its width in its font, measured once.
-    mutable std::map<std::tuple<const Font*, std::string, int>, std::string> fitted_;
+    mutable FittedTexts fitted_;
 };

@@ -219,17 +219,6 @@ SettingsScreen::Asked SettingsScreen::update(const HeldInput& held, Settings& se
     return asked;
 }
 
-const std::string& SettingsScreen::fitted(Canvas& screen, const Font& font,
-                                          const std::string& words, int width) const {
-    const auto key = std::make_pair(words, width);
-    auto it = fitted_.find(key);
-    if (it == fitted_.end()) {
-        const auto width_of = [&](std::string_view s) { return screen.text_width(font, s); };
-        it = fitted_.emplace(key, fit_text(words, width, width_of)).first;
-    }
-    return it->second;
-}
-
 void SettingsScreen::draw(Canvas& screen, const Font& font, const Font& small_font,
                           const Settings& settings) const {
     if (in_keys) {
@@ -237,25 +226,26 @@ void SettingsScreen::draw(Canvas& screen, const Font& font, const Font& small_fo
         return;
     }
     screen.fill_rect(panel, panel_colour);
-    screen.text(font, fitted(screen, font, "Settings", panel.w - 40), ink, panel.x + 20,
+    screen.text(font, fitted_.get(screen, font, "Settings", panel.w - 40), ink, panel.x + 20,
                 panel.y + 14);
     for (std::size_t i = 0; i < row_count; ++i) {
         const Row row = rows_shown[i];
         const Rect r = row_rect(i);
         if (i == highlight) screen.fill_rect(r, highlight_colour);
         const int label_w = (row == Row::back ? r.right() - 12 : value_x - 10) - (r.x + 12);
-        screen.text(font, fitted(screen, font, std::string(label(row)), label_w), ink, r.x + 12,
-                    r.y + 8);
+        screen.text(font, fitted_.get(screen, font, std::string(label(row)), label_w), ink,
+                    r.x + 12, r.y + 8);
         if (row == Row::volume) {
             screen.fill_rect(track, track_colour);
             const int knob_x = track.x + settings.volume * (track.w - 1) / 100;
             screen.fill_rect({knob_x - 5, track.y - 10, 11, track.h + 20}, knob_colour);
-            screen.text(font, fitted(screen, font, value_text(row, settings), 60), ink,
+            screen.text(font, fitted_.get(screen, font, value_text(row, settings), 60), ink,
                         track.right() + 16, r.y + 8);
         } else if (row != Row::back) {
-            screen.text(font,
-                        fitted(screen, font, value_text(row, settings), r.right() - 12 - value_x),
-                        ink, value_x, r.y + 8);
+            screen.text(
+                font,
+                fitted_.get(screen, font, value_text(row, settings), r.right() - 12 - value_x), ink,
+                value_x, r.y + 8);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "core/fitted_texts.h"
 #include "core/keys_screen.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
@@ -96,9 +97,7 @@ class SettingsScreen {
   private:
     Asked change(Row row, Settings& settings);
     void drag_to(int x, Settings& settings, Asked& asked) const;
-    const std::string& fitted(Canvas& screen, const Font& font, const std::string& words,
-                              int width) const;
 
-    // Each text as cut to its width, measured once.
-    mutable std::map<std::pair<std::string, int>, std::string> fitted_;
+    // Each text as cut to its width in its font, measured once.
+    mutable FittedTexts fitted_;
 };
