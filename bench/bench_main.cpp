@@ -95,9 +95,9 @@ void BM_WorldFrame(benchmark::State& state, int column) {
     // Walked this far, it is put back: near stays within columns 10 to 20, far within 490 to 499
     // (still standing on the grid's last column).
     const int limit_x = (column < 250 ? column + 10 : world_cols - 1) * Game::tile_size;
-    g.player.rect.x = start_x;
+    g.world.player.rect.x = start_x;
     s.frames(60);  // lands on the grass
-    if (!g.player.on_ground || g.player.rect.y != 224) {
+    if (!g.world.player.on_ground || g.world.player.rect.y != 224) {
         state.SkipWithError("the player did not land on the grass");
         return;
     }
@@ -110,10 +110,10 @@ void BM_WorldFrame(benchmark::State& state, int column) {
     for (auto _ : state) {
         s.frame({}, held);
         // Putting it back is one store; it needs no pause of the clock.
-        if (g.player.rect.x > limit_x) g.player.rect.x = start_x;
+        if (g.world.player.rect.x > limit_x) g.world.player.rect.x = start_x;
     }
-    if (g.hotbar.items.size() != 10 || g.player.rect.y != 224 || g.cam_x < start_x - 400 ||
-        g.cam_x > limit_x - 396)
+    if (g.world.hotbar.items.size() != 10 || g.world.player.rect.y != 224 ||
+        g.world_screen.cam_x < start_x - 400 || g.world_screen.cam_x > limit_x - 396)
         state.SkipWithError("the frame left the intended state");
     state.SetItemsProcessed(state.iterations());
 }
@@ -128,7 +128,7 @@ void BM_StartScreenFrame(benchmark::State& state) {
             dir.write(name, "[[\"air\"]]");
         }
     });
-    if (s.game->start_menu.worlds.size() != 30) {
+    if (s.game->start.menu.worlds.size() != 30) {
         state.SkipWithError("the start screen does not list 30 worlds");
         return;
     }
@@ -142,7 +142,7 @@ void BM_CraftScreenFrame(benchmark::State& state) {
     Session s;
     s.enter("flat", flat_world(), items_to_json(all_items()));
     s.frame({Event::key_down(Key::e, "e")});
-    if (!s.game->craft_menu.is_open) {
+    if (!s.game->showing(ScreenId::crafting)) {
         state.SkipWithError("E did not open the crafting screen");
         return;
     }
@@ -339,7 +339,8 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
         for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
     }
     Session s;
-    s.game->autosave_period = std::numeric_limits<int>::max();  // only the focus saves
+    // Only the focus saves.
+    s.game->settings.autosave_minutes = std::numeric_limits<int>::max() / 3600.0;
     try {
         s.enter("bench", grid, "{\n    \"dirt\": 1000\n}");
     } catch (const std::exception& e) {
@@ -349,7 +350,7 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
     s.frames(60);
     s.frame({press_slot(0)});  // the dirt, placed in every iteration
     Game& g = *s.game;
-    if (g.player.rect.y != 224) {
+    if (g.world.player.rect.y != 224) {
         state.SkipWithError("the player did not land on the grass");
         return;
     }
@@ -362,8 +363,9 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
         // The frames of play before it, for the yardstick: mine the block back when it is there.
         for (int i = 0; i < 50; ++i) {
             const auto t0 = Clock::now();
-            s.frame(i == 0 && g.tilemap.map.id(9, 9) != tile::air ? std::vector{press_cell(9, 9)}
-                                                                  : std::vector<Event>{});
+            s.frame(i == 0 && g.world.tilemap.map.id(9, 9) != tile::air
+                        ? std::vector{press_cell(9, 9)}
+                        : std::vector<Event>{});
             idle_longest = std::max(idle_longest, ms(Clock::now() - t0));
         }
         s.frame({press_cell(9, 9)});

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
                 if (e.type == SDL_QUIT) running = false;
             s.frame({}, right);
             // Walked to the world's far side, back to its start.
-            if (s.game->player.rect.x > 480 * 32) s.game->player.rect.x = 10 * 32;
+            if (s.game->world.player.rect.x > 480 * 32) s.game->world.player.rect.x = 10 * 32;
             plain.draw(calls->calls());
             clock.wait();
         }

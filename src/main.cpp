@@ -26,9 +26,11 @@
 #include "platform/command_line.h"
 #include "platform/game_pads.h"
 #include "platform/hangup.h"
+#include "platform/key_bindings.h"
 #include "platform/sdl_input.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
+#include "shell/settings_keeper.h"
 #include "start_up/start_up.h"
 #include "window/window_state.h"
 
@@ -60,6 +62,20 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
         return std::nullopt;
     }
     return pressed == retry_id ? SaveAnswer::retry : SaveAnswer::quit_without_saving;
+}
+
+// Whether a quit was asked for (SIGINT, SIGTERM, SIGHUP, the window's close) while the start
+// finishes saves cut short: it stops there, and the quit then ends the game at its first frame.
+// SDL turns the signals into its quit event when its events are pumped, at most every 10 ms.
+std::function<bool()> quit_asked() {
+    return [last = std::chrono::steady_clock::time_point()]() mutable {
+        if (hangup_waiting()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(10)) return false;
+        last = now;
+        SDL_PumpEvents();
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    };
 }
 }  // namespace
 
@@ -153,40 +169,21 @@ int main(int argc, char* argv[]) {
         const RandomSource random = make_random_source();
         // Whole paths in what the store reports (stderr, the save box), from where it runs.
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
-        // A quit asked for (SIGINT, SIGTERM, SIGHUP, the window's close) while the start finishes
-        // saves cut short stops it there: the quit then ends the game at its first frame. SDL
-        // turns the signals into its quit event when its events are pumped, at most every 10 ms.
-        store.stop_recovery = [last = std::chrono::steady_clock::time_point()]() mutable {
-            if (hangup_waiting()) return true;
-            const auto now = std::chrono::steady_clock::now();
-            if (now - last < std::chrono::milliseconds(10)) return false;
-            last = now;
-            SDL_PumpEvents();
-            return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
-        };
-        Game game(*images, font, small_font, store, random);
-        // The settings as the player has them now, kept by the game: M mutes in the game, the
-        // settings screen changes what it shows, the window changes its own.
-        Settings& chosen = game.settings;
-        chosen = settings.values();
-        game.muted = chosen.muted;
-        game.show_mining_progress = chosen.show_mining_progress;
+        store.stop_recovery = quit_asked();
+        // The player's settings are held by the game: the settings screen and the keys screen
+        // change them there, the window its own, and the file is written when they change.
+        Game game(*images, font, small_font, store, random, settings.values());
         SoundPlayer sound(*sounds);
-        game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
         // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
         const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
-        // The player's keys, read once SDL knows the keyboard (the names of the defaults).
-        KeyBindings bindings = KeyBindings::from_settings(
-            settings.values().keys, settings.path() ? settings.path()->string() : "");
-        input.set_bindings(bindings);
-        // The lists the bindings were last made from: the keys screen changes `chosen.keys`.
-        Settings::Bindings bound = chosen.keys;
-        WindowState window_state(window.get(), chosen, Game::screen_size);
+        // The player's keys and buttons, read once SDL knows the keyboard (the names of the
+        // defaults), and made anew when the keys screen changes them.
+        FollowedBindings bindings(game.settings, settings.path() ? settings.path()->string() : "");
+        input.set_bindings(bindings.bindings());
+        WindowState window_state(window.get(), game.settings, Game::screen_size);
+        SettingsKeeper keeper(settings);
         FrameClock clock;
-        // The settings as last asked to be written: a write that failed (a full disk) is tried
-        // again at the next change and at exit, not in every frame.
-        Settings asked = settings.values();
         SdlCanvas* shown = nullptr;
         while (game.running) {
             input.report_window_keys(game.waiting_for_key());
@@ -209,36 +206,21 @@ int main(int argc, char* argv[]) {
             if (input.take_redraw_request()) drawn->invalidate();
             game.frame(events, input.held(), *drawn);
             if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-            chosen.muted = game.muted;
-            // A key bound on the keys screen works at once; one SDL would not take keeps the
-            // keys as they were, and is not written.
-            if (chosen.keys != bound) {
-                std::string why;
-                if (bindings.apply_change(bound, chosen.keys, why)) {
-                    input.set_bindings(bindings);
-                    bound = chosen.keys;
-                } else {
-                    report("cannot bind " + why + "; the keys stay as they were");
-                    chosen.keys = bound;
-                }
-            }
-            sound.play(game.sounds, chosen);
-            if (chosen != asked && !game.settings_moving()) {
-                settings.save(chosen);
-                asked = chosen;
-            }
+            if (bindings.follow(game.settings)) input.set_bindings(bindings.bindings());
+            sound.play(game.sounds, game.settings);
+            keeper.frame(game.settings, game.settings_moving());
             // The frame clock holds the pace between the window's presents.
             drawn->present([&clock] { clock.wait(); });
         }
         window_state.at_exit();
-        if (chosen != settings.values()) settings.save(chosen);
-        // After the window's close button someone is there to free space and try again; after
-        // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
+        keeper.at_exit(game.settings);
+        // After the window's close button (or Save and quit) someone is there to free space and
+        // try again; after a signal (a logout, a kill) nobody may be, and the game ends with the
+        // old files.
         std::function<std::optional<SaveAnswer>()> ask;
-        // Save and quit in the game's menu asks as the close button does.
         if (input.close_button_pressed() || game.quit_from_menu)
             ask = [&] {
-                return ask_after_failed_save(window.get(), game.in_world_name.value_or(""),
+                return ask_after_failed_save(window.get(), game.world.name.value_or(""),
                                              store.last_error);
             };
         if (!save_until_done([&game] { return game.exit_save(); }, ask)) status = 1;

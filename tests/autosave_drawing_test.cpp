@@ -29,11 +29,11 @@ int differ_outside(const std::vector<Rgb>& a, const std::vector<Rgb>& b, const R
 TEST(AutosaveDrawing, TheNoticeIsABandAtTheTopUntilASaveWorks) {
     FaultyFiles files;
     Session s(files);
-    s.game->autosave_period = 1000000;
+    s.game->settings.autosave_minutes = 1000000 / 3600.0;
     enter_standing(s, "{}");
     s.frame({press_cell(7, 10)});
     s.frames(41);
-    ASSERT_EQ(s.game->tilemap.map.name(7, 10), "air");
+    ASSERT_EQ(s.game->world.tilemap.map.name(7, 10), "air");
     const auto clean = all_pixels(*s.canvas);
 
     files.fail(FaultyFiles::Step::sync);
@@ -41,7 +41,7 @@ TEST(AutosaveDrawing, TheNoticeIsABandAtTheTopUntilASaveWorks) {
         s.frame({Event::focus_lost()});
         s.game->finish_autosave();
     });
-    ASSERT_NE(s.game->autosave_notice, "");
+    ASSERT_NE(s.game->world.autosave_notice, "");
     s.frame();
     const Rect band = Game::autosave_notice_rect;
     const auto failed = all_pixels(*s.canvas);
@@ -65,7 +65,7 @@ TEST(AutosaveDrawing, TheNoticeIsABandAtTheTopUntilASaveWorks) {
     files.heal();
     s.frame({Event::focus_lost()});
     s.game->finish_autosave();
-    EXPECT_EQ(s.game->autosave_notice, "");
+    EXPECT_EQ(s.game->world.autosave_notice, "");
     s.frame();
     EXPECT_EQ(all_pixels(*s.canvas), clean);
 }

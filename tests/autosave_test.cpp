@@ -80,7 +80,7 @@ struct Play {
 // Enters world "w" standing on the grass (one world frame) with an autosave every `period`
 // frames.
 Play enter_with_period(Session& s, int period, const std::string& items_json = "{}") {
-    s.game->autosave_period = period;
+    s.game->settings.autosave_minutes = period / 3600.0;
     enter_standing(s, items_json);
     return Play{s, 1};
 }
@@ -89,7 +89,7 @@ Play enter_with_period(Session& s, int period, const std::string& items_json = "
 void mine_grass(Play& p, int x) {
     p.frame({press_cell(x, 10)});
     for (int i = 0; i < 40; ++i) p.frame();
-    ASSERT_EQ(p.s.game->tilemap.map.name(x, 10), "air");
+    ASSERT_EQ(p.s.game->world.tilemap.map.name(x, 10), "air");
 }
 
 // What the world's two files hold on disk.
@@ -106,8 +106,8 @@ OnDisk on_disk(const Session& s, const std::string& name = "w") {
 // Whether the world's files hold the game's state as it is now.
 void expect_saved_now(const Session& s, const char* what) {
     const OnDisk d = on_disk(s);
-    EXPECT_EQ(d.grid, s.game->tilemap.map) << what;
-    EXPECT_EQ(d.items, items_to_json(s.game->hotbar.items)) << what;
+    EXPECT_EQ(d.grid, s.game->world.tilemap.map) << what;
+    EXPECT_EQ(d.items, items_to_json(s.game->world.hotbar.items)) << what;
     EXPECT_FALSE(s.game->unsaved_changes()) << what;
 }
 
@@ -168,14 +168,14 @@ TEST(Autosave, AfterItsPeriodOfPlayOnlyWhenSomethingChanged) {
          [](Play& p) {
              p.frame({press_slot(0)});
              p.frame({press_cell(9, 9)});
-             ASSERT_EQ(p.s.game->tilemap.map.name(9, 9), "dirt");
+             ASSERT_EQ(p.s.game->world.tilemap.map.name(9, 9), "dirt");
          },
          true},
         {"crafting wood", raw_wood_items,
          [](Play& p) {
              p.frame({Event::key_down(Key::e, "e")});
              p.frame({Event::mouse_down(92, 92)});
-             ASSERT_EQ(p.s.game->hotbar.items.get("wood"), 3);
+             ASSERT_EQ(p.s.game->world.hotbar.items.get("wood"), 3);
          },
          true},
     };
@@ -256,8 +256,8 @@ TEST(Autosave, PlayGoesOnWhileItIsWrittenFromTheCopyTakenInItsFrame) {
     Session s(files);
     Play p = enter_with_period(s, 100000);
     mine_grass(p, 7);
-    const TileGrid copied = s.game->tilemap.map;
-    const ItemCounts copied_items = s.game->hotbar.items;
+    const TileGrid copied = s.game->world.tilemap.map;
+    const ItemCounts copied_items = s.game->world.hotbar.items;
     files.shut();
     p.frame({Event::focus_lost()});
     files.wait_until_held();
@@ -292,7 +292,7 @@ TEST(Autosave, TheExitSaveFollowsARunningAutosaveAndWritesTheLatestState) {
     files.open_gate();
     ASSERT_TRUE(s.game->exit_save());
     expect_saved_now(s, "after the exit save");
-    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "air");
+    EXPECT_EQ(s.game->world.tilemap.map.name(9, 10), "air");
     for (const auto& [path, text] : snapshot(s.dir.path(), Tree::names))
         EXPECT_EQ(path.find(".tmp"), std::string::npos) << path << " left behind";
 }
@@ -304,7 +304,7 @@ TEST(Autosave, EnteringAnotherWorldWaitsForTheAutosaveOfTheWorldLeft) {
     Session s(files);
     Play p = enter_with_period(s, 200);
     mine_grass(p, 7);
-    const TileGrid copied = s.game->tilemap.map;
+    const TileGrid copied = s.game->world.tilemap.map;
     s.dir.write("worlds/b.json", grid_to_json(flat_world()));
     s.dir.write("world_items/b.json", "{}");
     files.shut();
@@ -347,7 +347,7 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
     EXPECT_NE(err.find(FaultyFiles::reason(FaultyFiles::Step::write)), std::string::npos) << err;
     EXPECT_EQ(snapshot(s.dir.path()), old_files);
     EXPECT_TRUE(s.game->unsaved_changes());
-    EXPECT_EQ(s.game->autosave_notice,
+    EXPECT_EQ(s.game->world.autosave_notice,
               "Autosave failed: " + FaultyFiles::reason(FaultyFiles::Step::write));
 
     // Drawn last, over the world: the band at the top and the notice in white; the rest of the
@@ -362,7 +362,7 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
     EXPECT_EQ(band.rect, Game::autosave_notice_rect);
     EXPECT_EQ(band.rect, (Rect{0, 0, 800, 28}));
     EXPECT_EQ(words.kind, DrawCall::Kind::text);
-    EXPECT_EQ(words.words, s.game->autosave_notice);
+    EXPECT_EQ(words.words, s.game->world.autosave_notice);
     EXPECT_EQ(words.font, &assets().small_font);
     EXPECT_EQ(rgb(words.colour), (Rgb{255, 255, 255}));
     EXPECT_EQ(words.rect.x, 10);
@@ -389,7 +389,7 @@ TEST(Autosave, AFailureKeepsTheOldFilesIsToldOnceAndShownUntilASaveWorks) {
               }),
               "");
     expect_saved_now(s, "the save after the fault went");
-    EXPECT_EQ(s.game->autosave_notice, "");
+    EXPECT_EQ(s.game->world.autosave_notice, "");
     p.frame();
     EXPECT_EQ(s.recording().calls(), clean_frame);
 }
@@ -406,10 +406,10 @@ TEST(Autosave, TheExitSaveAfterAFailedAutosaveWritesTheLatestState) {
         p.frame({Event::focus_lost()});
         s.game->finish_autosave();
     });
-    ASSERT_NE(s.game->autosave_notice, "");
+    ASSERT_NE(s.game->world.autosave_notice, "");
     files.heal();
     mine_grass(p, 9);
     ASSERT_TRUE(s.game->exit_save());
     expect_saved_now(s, "after the exit save");
-    EXPECT_EQ(s.game->autosave_notice, "");
+    EXPECT_EQ(s.game->world.autosave_notice, "");
 }

@@ -49,14 +49,14 @@ Session with_worlds() {
 TEST(Taps, AClickBetweenFramesOnAWorldsLineEntersItOnce) {
     for (const std::size_t line : {0u, 1u}) {
         Session s = with_worlds();
-        const std::string world = s.game->start_menu.worlds.at(line);
+        const std::string world = s.game->start.menu.worlds.at(line);
         // The pointer has moved off the list since, and the button is up.
         HeldInput after;
         after.mouse_x = 5;
         after.mouse_y = 5;
         const Rect at = StartMenu::line_rect(line, Game::screen_size);
         s.frame(tap_at(at.x + 50, at.y + 30), after);
-        EXPECT_EQ(s.game->in_world_name, world);
+        EXPECT_EQ(s.game->world.name, world);
         EXPECT_EQ(count_of(s.game->sounds, Sound::menu_choice), 1);
         s.frame({}, after);
         EXPECT_EQ(count_of(s.game->sounds, Sound::menu_choice), 0);
@@ -77,35 +77,35 @@ TEST(Taps, OnlyALeftClickOnALineChoosesIt) {
         SCOPED_TRACE(c.what);
         Session s = with_worlds();
         s.frame(c.events);
-        EXPECT_TRUE(s.game->start_menu.in_start_menu);
-        EXPECT_FALSE(s.game->in_world_name);
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
+        EXPECT_FALSE(s.game->world.name);
     }
 }
 
 TEST(Taps, AClickOnMakeWorldOpensTheNameOnce) {
     Session s = with_worlds();
     s.frame(tap_at(110, 70));
-    EXPECT_TRUE(s.game->start_menu.makeing_world);
+    EXPECT_TRUE(s.game->start.menu.makeing_world);
     EXPECT_EQ(count_of(s.game->sounds, Sound::menu_choice), 1);
     // A second click there, and one on where a line was, change nothing more.
     s.frame(tap_at(110, 70));
     s.frame(tap_at(100, 200));
     EXPECT_EQ(count_of(s.game->sounds, Sound::menu_choice), 0);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
 }
 
 TEST(Taps, AClickOnAWorldThatCannotBeEnteredIsToldOnceAClick) {
     Session s([](const TempDir& d) { d.write("worlds/bad.json", "not json"); });
     s.frame(tap_at(100, 120));
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    ASSERT_FALSE(s.game->start_menu.notice.empty());
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    ASSERT_FALSE(s.game->start.menu.notice.empty());
     // The next click tries again (and fails again); frames without one try nothing.
-    const std::string told = s.game->start_menu.notice;
-    s.game->start_menu.notice.clear();
+    const std::string told = s.game->start.menu.notice;
+    s.game->start.menu.notice.clear();
     s.frames(3);
-    EXPECT_EQ(s.game->start_menu.notice, "");
+    EXPECT_EQ(s.game->start.menu.notice, "");
     s.frame(tap_at(100, 120));
-    EXPECT_EQ(s.game->start_menu.notice, told);
+    EXPECT_EQ(s.game->start.menu.notice, told);
 }
 
 TEST(Taps, AJumpPressedForAFrameOrLessJumpsOnce) {
@@ -118,20 +118,20 @@ TEST(Taps, AJumpPressedForAFrameOrLessJumpsOnce) {
             Session s;
             enter_standing(s);
             s.frames(wait);
-            const int y = s.game->player.rect.y;
+            const int y = s.game->world.player.rect.y;
             HeldInput held;
             held.up = held_too;
             s.frame({press({Action::jump})}, held);
             int jumps = count_of(s.game->sounds, Sound::jump);
-            int top = s.game->player.rect.y;
+            int top = s.game->world.player.rect.y;
             for (int i = 0; i < 120; ++i) {
                 s.frame();
                 jumps += count_of(s.game->sounds, Sound::jump);
-                top = std::min(top, s.game->player.rect.y);
+                top = std::min(top, s.game->world.player.rect.y);
             }
             EXPECT_EQ(jumps, 1);
             EXPECT_LT(top, y - 64);  // a whole jump's height
-            EXPECT_EQ(s.game->player.rect.y, y);
+            EXPECT_EQ(s.game->world.player.rect.y, y);
         }
     }
 }
@@ -157,10 +157,10 @@ TEST(Taps, AWalkingKeyTappedBetweenFramesTakesOneStep) {
     for (const auto& c : cases) {
         Session s;
         enter_standing(s);
-        const int x = s.game->player.rect.x;
+        const int x = s.game->world.player.rect.x;
         s.frame({press({c.action})});
         s.frames(10);
-        EXPECT_EQ(s.game->player.rect.x, x + c.dx);
+        EXPECT_EQ(s.game->world.player.rect.x, x + c.dx);
     }
 }
 
@@ -169,22 +169,22 @@ TEST(Taps, ASlotAndAPlacingClickActOnceAndAMiningClickMinesNothing) {
     enter_standing(s, R"({"stone": 1, "dirt": 2})");
     const Point slot{20 + 70 + 32, 510 + 32};
     s.frame(tap_at(slot.x, slot.y));
-    EXPECT_EQ(s.game->hotbar.selected_item, "dirt");
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "dirt");
     // Placing: one block, one count.
     const Point air = cell_point(8, 9);
     s.frame(tap_at(air.x, air.y));
-    EXPECT_EQ(s.game->tilemap.map.name(8, 9), "dirt");
-    EXPECT_EQ(s.game->hotbar.items.get("dirt"), 1);
+    EXPECT_EQ(s.game->world.tilemap.map.name(8, 9), "dirt");
+    EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), 1);
     EXPECT_EQ(count_of(s.game->sounds, Sound::place), 1);
     s.frames(5);
-    EXPECT_EQ(s.game->hotbar.items.get("dirt"), 1);
+    EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), 1);
     // Mining needs the button held over the tile's frames: a click's release stops it.
-    const TileGrid before = s.game->tilemap.map;
+    const TileGrid before = s.game->world.tilemap.map;
     const Point grass = cell_point(8, 10);
     s.frame(tap_at(grass.x, grass.y));
     s.frames(200);
-    EXPECT_FALSE(s.game->mineing);
-    EXPECT_EQ(s.game->tilemap.map, before);
+    EXPECT_FALSE(s.game->world_screen.mining);
+    EXPECT_EQ(s.game->world.tilemap.map, before);
 }
 
 TEST(BarByNumber, KeysOneToNineSelectTheirSlotWhenTheBarHasIt) {
@@ -195,9 +195,9 @@ TEST(BarByNumber, KeysOneToNineSelectTheirSlotWhenTheBarHasIt) {
             enter_standing(s, numbered_items(size));
             s.frame({press({slot_action(slot)}, std::to_string(slot + 1))});
             if (slot < size)
-                EXPECT_EQ(s.game->hotbar.selected_item, "i" + std::to_string(slot));
+                EXPECT_EQ(s.game->world.hotbar.selected_item, "i" + std::to_string(slot));
             else
-                EXPECT_FALSE(s.game->hotbar.selected_item);
+                EXPECT_FALSE(s.game->world.hotbar.selected_item);
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(BarByNumber, TheWheelOverTheWorldStepsRoundTheBar) {
         Session s;
         enter_standing(s, numbered_items(c.size));
         for (const int n : c.notches) s.frame({Event::wheel_turn(n)});
-        EXPECT_EQ(s.game->hotbar.selected_item, c.selected);
+        EXPECT_EQ(s.game->world.hotbar.selected_item, c.selected);
     }
 }
 
@@ -236,9 +236,9 @@ TEST(BarByNumber, NextAndPreviousSlotKeysStepAsTheWheelDoes) {
     Session s;
     enter_standing(s, numbered_items(5));
     s.frame({press({Action::previous_slot})});
-    EXPECT_EQ(s.game->hotbar.selected_item, "i4");
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "i4");
     s.frame({press({Action::next_slot}), press({Action::next_slot})});
-    EXPECT_EQ(s.game->hotbar.selected_item, "i1");
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "i1");
 }
 
 TEST(KeyActions, AKeyOnTwoActionsDoesBoth) {
@@ -249,12 +249,12 @@ TEST(KeyActions, AKeyOnTwoActionsDoesBoth) {
     s.frame();
     jumps += count_of(s.game->sounds, Sound::jump);
     EXPECT_EQ(jumps, 1);
-    EXPECT_EQ(s.game->hotbar.selected_item, "i1");
-    EXPECT_TRUE(s.game->muted);
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "i1");
+    EXPECT_TRUE(s.game->settings.muted);
     // Crafting and mute together: the screen opens and the sound comes back.
     s.frame({press({Action::crafting, Action::mute})});
-    EXPECT_TRUE(s.game->craft_menu.is_open);
-    EXPECT_FALSE(s.game->muted);
+    EXPECT_TRUE(s.game->showing(ScreenId::crafting));
+    EXPECT_FALSE(s.game->settings.muted);
 }
 
 TEST(KeyActions, ScreensFollowTheActionsNotTheKeys) {
@@ -264,19 +264,19 @@ TEST(KeyActions, ScreensFollowTheActionsNotTheKeys) {
     Event e = Event::key_down(Key::e, "e"), m = Event::key_down(Key::m, "m");
     e.actions = m.actions = {};
     s.frame({e, m});
-    EXPECT_FALSE(s.game->craft_menu.is_open);
-    EXPECT_FALSE(s.game->muted);
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
+    EXPECT_FALSE(s.game->settings.muted);
     s.frame({press({Action::crafting}, "c")});
-    EXPECT_TRUE(s.game->craft_menu.is_open);
+    EXPECT_TRUE(s.game->showing(ScreenId::crafting));
     s.frame({press({Action::mute}, "n"), e});
-    EXPECT_TRUE(s.game->muted);
-    EXPECT_TRUE(s.game->craft_menu.is_open);
+    EXPECT_TRUE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->showing(ScreenId::crafting));
     s.frame({press({Action::crafting}, "c")});
-    EXPECT_FALSE(s.game->craft_menu.is_open);
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
     // On the crafting screen the bar is not shown: its keys and the wheel select nothing.
     s.frame({press({Action::crafting})});
     s.frame({press({Action::slot_1}), Event::wheel_turn(-1)});
-    EXPECT_FALSE(s.game->hotbar.selected_item);
+    EXPECT_FALSE(s.game->world.hotbar.selected_item);
 }
 
 TEST(KeyActions, OnTheStartScreenEveryKeyTypesAndNoActionFires) {
@@ -284,14 +284,14 @@ TEST(KeyActions, OnTheStartScreenEveryKeyTypesAndNoActionFires) {
     // On the list: nothing but the list (a slot key, walking, muting and crafting do nothing).
     s.frame({press({Action::slot_1}, "1"), press({Action::mute}, "m"),
              press({Action::crafting}, "e"), press({Action::walk_left}, "a")});
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_FALSE(s.game->muted);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_FALSE(s.game->settings.muted);
     // Typing: "w", "a", "1" and a space go into the name.
     s.frame(tap_at(110, 70));
     s.frame({press({Action::jump}, "w"), press({Action::walk_left}, "a"),
              press({Action::slot_1}, "1"), press({Action::jump}, " "), press({Action::mute}, "m"),
              press({Action::crafting}, "e")});
-    EXPECT_EQ(s.game->start_menu.world_make_name, "wa1 me");
-    EXPECT_FALSE(s.game->muted);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.game->start.menu.world_make_name, "wa1 me");
+    EXPECT_FALSE(s.game->settings.muted);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
 }

@@ -24,7 +24,7 @@ TEST(CraftingScreen, AnItemUsedUpByCraftingLeavesNoSlotOutlinedInWhite) {
     s.frame({press_recipe(0)});
     s.frame({Event::key_down(Key::e, "e")});
     s.frame({press_cell(7, 9)});
-    ASSERT_EQ(s.game->hotbar.selected_item, "raw_wood");
+    ASSERT_EQ(s.game->world.hotbar.selected_item, "raw_wood");
     EXPECT_EQ(pixel(*s.canvas, 20, 510), (Rgb{150, 150, 150}));
 }
 
@@ -40,7 +40,7 @@ TEST(CraftingScreen, DrawsThePanelPicturesAndNeeds) {
     for (auto [x, y] : {std::pair{49, 50}, {50, 49}, {750, 300}, {400, 550}, {10, 590}, {400, 590}})
         EXPECT_EQ(pixel(c, x, y), sky) << x << "," << y;
 
-    const CraftMenu& m = s.game->craft_menu;
+    const CraftMenu& m = s.game->crafting.menu;
     const auto& images = assets().images.item_images;
     for (int i = 0; i < 3; ++i) {
         const int row_y = 60 + 70 * i;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The crafting screen: what a click on a recipe makes, the E toggle and how the screen stands
-// between its presses and the world (how it is drawn: crafting_drawing_test.cpp).
+// The crafting screen: what a click on a recipe makes, the crafting action's toggle and how the
+// screen stands between its presses and the world (how it is drawn: crafting_drawing_test.cpp).
 #include "core/crafting.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,7 @@ using namespace qt_test;
 
 namespace {
 CraftMenu open_menu() {
-    CraftMenu m(assets().images.item_images);
-    m.handle_event(Event::key_down(Key::e, "e"), {});
-    return m;
+    return CraftMenu(assets().images.item_images);
 }
 // A press on recipe i's result picture.
 Event press_recipe(int i, int button = 1) {
@@ -24,7 +22,6 @@ Event press_recipe(int i, int button = 1) {
 
 TEST(Crafting, RecipesAreTheGamesThreeInOrder) {
     const CraftMenu m(assets().images.item_images);
-    EXPECT_FALSE(m.is_open);
     ASSERT_EQ(m.crafts.size(), 3u);
     EXPECT_EQ(m.crafts[0].result, "wood");
     EXPECT_EQ(m.crafts[0].needs, (ItemCounts{{"raw_wood", 1}}));
@@ -106,7 +103,6 @@ TEST(Crafting, AClickOnAResultMakesItOnceWhenTheNeedsAreHeld) {
         const ItemCounts given = c.before;
         EXPECT_EQ(m.handle_event(c.event, given), c.after) << c.what;
         EXPECT_EQ(given, c.before) << c.what << ": the inventory passed in changed";
-        EXPECT_TRUE(m.is_open) << c.what;
     }
 }
 
@@ -123,19 +119,30 @@ TEST(Crafting, RepeatedClicksCraftWhileTheNeedsLast) {
     EXPECT_FALSE(m.handle_event(press_recipe(0), items));
 }
 
-TEST(Crafting, ETogglesTheScreenAndAClosedScreenMakesNothing) {
-    CraftMenu m(assets().images.item_images);
-    const ItemCounts items{{"raw_wood", 1}};
-    EXPECT_FALSE(m.handle_event(press_recipe(0), items));
-    EXPECT_FALSE(m.handle_event(Event::key_down(Key::e, "e"), items));
-    EXPECT_TRUE(m.is_open);
-    EXPECT_FALSE(m.handle_event(Event::key_down(Key::other, "q"), items));
-    EXPECT_TRUE(m.is_open);
-    EXPECT_FALSE(m.handle_event(Event::key_down(Key::e, "E"), items));
-    EXPECT_FALSE(m.is_open);
-    m.handle_event(Event::key_down(Key::e), items);
-    m.reset();
-    EXPECT_FALSE(m.is_open);
+TEST(CraftingScreen, TheCraftingActionTogglesTheScreenAndAClosedScreenMakesNothing) {
+    Session s;
+    enter_standing(s, R"({"raw_wood": 1})");
+    // A closed screen: the press is the world's.
+    s.frame({press_recipe(0)});
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"raw_wood", 1}}));
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_EQ(s.game->top(), ScreenId::crafting);
+    s.frame({Event::key_down(Key::other, "q")});
+    EXPECT_EQ(s.game->top(), ScreenId::crafting) << "another key";
+    // Closed, then a press in the same frame makes nothing.
+    s.frame({Event::key_down(Key::e, "E"), press_recipe(0)});
+    EXPECT_EQ(s.game->top(), ScreenId::world);
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"raw_wood", 1}}));
+    // Opened and closed in one frame: the world's still.
+    s.frame({Event::key_down(Key::e), Event::key_down(Key::e)});
+    EXPECT_EQ(s.game->top(), ScreenId::world);
+    // Any key bound to crafting, and a gamepad's button of it.
+    Event c = Event::key_down(Key::other, "c");
+    c.actions = {Action::crafting};
+    s.frame({c});
+    EXPECT_EQ(s.game->top(), ScreenId::crafting);
+    s.frame({Event::pad_down(PadButton::y)});
+    EXPECT_EQ(s.game->top(), ScreenId::world);
 }
 
 // ---- The screen in the game -----------------------------------------------------------------
@@ -146,31 +153,31 @@ TEST(CraftingScreen, EOnTheWorldScreenOpensItAndACraftThereIsDiscarded) {
     // E and then a click on the wood recipe in one world frame: the click goes to the menu
     // (now open) but no craft takes effect on the world screen.
     s.frame({Event::key_down(Key::e, "e"), press_recipe(0)});
-    EXPECT_TRUE(s.game->craft_menu.is_open);
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"raw_wood", 1}}));
+    EXPECT_TRUE(s.game->showing(ScreenId::crafting));
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"raw_wood", 1}}));
     // On the crafting screen it does.
     s.frame({press_recipe(0)});
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"wood", 3}}));
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"wood", 3}}));
     s.frame({Event::key_down(Key::e, "e")});
-    EXPECT_FALSE(s.game->craft_menu.is_open);
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
     s.frame({Event::key_down(Key::e, "e")});
-    EXPECT_TRUE(s.game->craft_menu.is_open);
+    EXPECT_TRUE(s.game->showing(ScreenId::crafting));
 }
 
 TEST(CraftingScreen, AnItemUsedUpByCraftingStaysSelectedAndPlacesNothing) {
     Session s;
     enter_standing(s, R"({"raw_wood": 1})");
     s.frame({press_slot(0)});
-    ASSERT_EQ(s.game->hotbar.selected_item, "raw_wood");
+    ASSERT_EQ(s.game->world.hotbar.selected_item, "raw_wood");
     s.frame({Event::key_down(Key::e, "e")});
     s.frame({press_recipe(0)});
     s.frame({Event::key_down(Key::e, "e")});
-    ASSERT_FALSE(s.game->craft_menu.is_open);
+    ASSERT_FALSE(s.game->showing(ScreenId::crafting));
     s.frame({press_cell(7, 9)});
-    EXPECT_EQ(s.game->hotbar.selected_item, "raw_wood");
-    EXPECT_EQ(s.game->hotbar.selected_item_type, ItemType::block);
-    EXPECT_EQ(s.game->tilemap.map.name(7, 9), "air");
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"wood", 3}}));
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "raw_wood");
+    EXPECT_EQ(s.game->world.hotbar.selected_item_type, ItemType::block);
+    EXPECT_EQ(s.game->world.tilemap.map.name(7, 9), "air");
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"wood", 3}}));
     // No slot shows the selection outline: every slot's is grey (the pixels:
     // crafting_drawing_test.cpp).
     int outlines = 0;
@@ -187,14 +194,14 @@ TEST(CraftingScreen, PressesThereNeverReachTheWorldOrTheBar) {
     enter_standing(s, R"({"dirt": 4, "stone": 1})");
     s.frame({press_slot(0)});
     s.frame({Event::key_down(Key::e, "e")});
-    ASSERT_TRUE(s.game->craft_menu.is_open);
+    ASSERT_TRUE(s.game->showing(ScreenId::crafting));
     // A slot, an air cell where dirt could go, and a grass tile.
     s.frame({press_slot(1), press_cell(7, 9), press_cell(9, 10)});
     s.frames(60);
-    EXPECT_EQ(s.game->hotbar.selected_item, "dirt");
-    EXPECT_FALSE(s.game->mineing);
-    EXPECT_EQ(s.game->tilemap.map, flat_world());
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 4}, {"stone", 1}}));
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "dirt");
+    EXPECT_FALSE(s.game->world_screen.mining);
+    EXPECT_EQ(s.game->world.tilemap.map, flat_world());
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"dirt", 4}, {"stone", 1}}));
 }
 
 TEST(CraftingScreen, TheWorldStandsStillAndAReleaseThereDoesNotStopMining) {
@@ -203,22 +210,22 @@ TEST(CraftingScreen, TheWorldStandsStillAndAReleaseThereDoesNotStopMining) {
     s.frame({press_cell(9, 10)});  // grass: 40 world frames
     s.frames(9);
     s.frame({Event::key_down(Key::e, "e")});  // world frame 10 opens the screen
-    const Rect player_before = s.game->player.rect;
-    const int cam_x = s.game->cam_x;
+    const Rect player_before = s.game->world.player.rect;
+    const int cam_x = s.game->world_screen.cam_x;
     HeldInput walking;
     walking.right = true;
     walking.up = true;
     s.frame({Event::mouse_up(400, 300), Event::mouse_up(10, 10, 3)}, walking);
     for (int i = 0; i < 100; ++i) s.frame({}, walking);
-    EXPECT_TRUE(s.game->mineing);
-    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "grass");
-    EXPECT_EQ(s.game->player.rect, player_before);
-    EXPECT_EQ(s.game->cam_x, cam_x);
+    EXPECT_TRUE(s.game->world_screen.mining);
+    EXPECT_EQ(s.game->world.tilemap.map.name(9, 10), "grass");
+    EXPECT_EQ(s.game->world.player.rect, player_before);
+    EXPECT_EQ(s.game->world_screen.cam_x, cam_x);
     s.frame({Event::key_down(Key::e, "e")});  // the closing frame is the screen's own
     // The countdown picks up where it stood: 30 more world frames.
     s.frames(29);
-    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "grass");
+    EXPECT_EQ(s.game->world.tilemap.map.name(9, 10), "grass");
     s.frame();
-    EXPECT_EQ(s.game->tilemap.map.name(9, 10), "air");
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 1}}));
+    EXPECT_EQ(s.game->world.tilemap.map.name(9, 10), "air");
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"dirt", 1}}));
 }

@@ -72,7 +72,7 @@ TEST(ExitSave, ARetryAfterTheFaultIsGoneWritesTheWorldAndTheQuestionNamesTheReas
     dir.write("world_items/w.json", "{}");
     Game game(assets().images, assets().font, assets().small_font, store, constant(0.5));
     ASSERT_TRUE(game.enter_world("w"));
-    game.hotbar.items.add("dirt", 7);
+    game.world.hotbar.items.add("dirt", 7);
     const auto old_files = snapshot(dir.path());
 
     files.fail(FaultyFiles::Step::write);
@@ -92,6 +92,6 @@ TEST(ExitSave, ARetryAfterTheFaultIsGoneWritesTheWorldAndTheQuestionNamesTheReas
     EXPECT_NE(reasons[0].find("cannot save"), std::string::npos) << reasons[0];
     EXPECT_NE(reasons[0].find("w.json"), std::string::npos) << reasons[0];
     EXPECT_NE(err.find(reasons[0]), std::string::npos) << err;
-    EXPECT_EQ(dir.read("world_items/w.json"), items_to_json(game.hotbar.items));
+    EXPECT_EQ(dir.read("world_items/w.json"), items_to_json(game.world.hotbar.items));
     EXPECT_NE(dir.read("world_items/w.json").find("\"dirt\": 7"), std::string::npos);
 }

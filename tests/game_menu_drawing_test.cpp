@@ -7,8 +7,7 @@
 
 #include <vector>
 
-#include "core/game_menu.h"
-#include "core/settings_screen.h"
+#include "core/menu.h"
 #include "sdl_support.h"
 #include "shell/game.h"
 
@@ -27,7 +26,7 @@ int not_dimmed_outside(const Canvas& c, const std::vector<Rgb>& under, const Rec
         for (int x = 0; x < 800; x += 3) {
             if (keep.contains(x, y)) continue;
             const Rgb want =
-                blend(rgb(GameMenu::dim), GameMenu::dim_opacity,
+                blend(rgb(Menu::dim), Menu::dim_opacity,
                       under[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]);
             if (!near(pixel(c, x, y), want, 1)) ++n;
         }
@@ -45,14 +44,16 @@ TEST(GameMenuDrawing, ThePausePanelOverTheDimmedWorldWithItsLitRow) {
     ASSERT_EQ(all_pixels(*s.canvas), world) << "nothing drawn when the menu is not opened";
 
     s.frame({esc});
-    const Rect panel = GameMenu::panel_rect(4);
+    const MenuLayout l = top_menu(*s.game).layout();
+    const Rect panel = l.panel;
     EXPECT_EQ(not_dimmed_outside(*s.canvas, world, panel), 0);
-    EXPECT_EQ(pixel(*s.canvas, panel.x + 2, panel.y + 2), rgb(GameMenu::panel_colour));
-    EXPECT_EQ(pixel(*s.canvas, panel.right() - 1, panel.bottom() - 1), rgb(GameMenu::panel_colour));
-    for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(pixel(*s.canvas, panel.x + 2, panel.y + 2), rgb(Menu::panel_colour));
+    EXPECT_EQ(pixel(*s.canvas, panel.right() - 1, panel.bottom() - 1), rgb(Menu::panel_colour));
+    ASSERT_EQ(l.rows.size(), 4u);
+    for (std::size_t i = 0; i < l.rows.size(); ++i) {
         SCOPED_TRACE(i);
-        const Rect row = GameMenu::item_rect(i, 4);
-        const Rgb fill = rgb(i == 0 ? GameMenu::highlight_colour : GameMenu::panel_colour);
+        const Rect row = *l.rows[i];
+        const Rgb fill = rgb(i == 0 ? Menu::highlight_colour : Menu::panel_colour);
         EXPECT_EQ(pixel(*s.canvas, row.x + 1, row.y + 1), fill);
         EXPECT_EQ(pixel(*s.canvas, row.right() - 1, row.bottom() - 1), fill);
         EXPECT_GT(count_pixels(*s.canvas, row, is_dark), 100) << "the row's words";
@@ -60,9 +61,9 @@ TEST(GameMenuDrawing, ThePausePanelOverTheDimmedWorldWithItsLitRow) {
 
     // Down lights the next row; the words of each row stay where they were.
     s.frame({Event::key_down(Key::down)});
-    const Rect first = GameMenu::item_rect(0, 4), second = GameMenu::item_rect(1, 4);
-    EXPECT_EQ(pixel(*s.canvas, first.x + 1, first.y + 1), rgb(GameMenu::panel_colour));
-    EXPECT_EQ(pixel(*s.canvas, second.x + 1, second.y + 1), rgb(GameMenu::highlight_colour));
+    const Rect first = *l.rows[0], second = *l.rows[1];
+    EXPECT_EQ(pixel(*s.canvas, first.x + 1, first.y + 1), rgb(Menu::panel_colour));
+    EXPECT_EQ(pixel(*s.canvas, second.x + 1, second.y + 1), rgb(Menu::highlight_colour));
 
     // Resumed, the world's frame is as it was, pixel for pixel.
     s.frame({esc});
@@ -75,22 +76,25 @@ TEST(GameMenuDrawing, TheSettingsScreenWithItsLitRowAndTheKnobAtTheVolume) {
     enter_standing(s, "{}");
     s.frame();
     const auto world = all_pixels(*s.canvas);
-    s.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
-    ASSERT_TRUE(s.game->menu.in_settings());
-    const Rect panel = SettingsScreen::panel;
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    const Menu& menu = top_menu(*s.game);
+    const MenuLayout l = menu.layout();
+    const Rect panel = l.panel;
     EXPECT_EQ(not_dimmed_outside(*s.canvas, world, panel), 0);
-    EXPECT_EQ(pixel(*s.canvas, panel.x + 2, panel.y + 2), rgb(SettingsScreen::panel_colour));
-    for (std::size_t i = 0; i < SettingsScreen::row_count; ++i) {
+    EXPECT_EQ(pixel(*s.canvas, panel.x + 2, panel.y + 2), rgb(Menu::panel_colour));
+    for (std::size_t i = 0; i < l.rows.size(); ++i) {
         SCOPED_TRACE(i);
-        const Rect row = SettingsScreen::row_rect(i);
-        const Rgb fill =
-            rgb(i == 0 ? SettingsScreen::highlight_colour : SettingsScreen::panel_colour);
+        ASSERT_TRUE(l.rows[i]) << "every row shows";
+        const Rect row = *l.rows[i];
+        const Rgb fill = rgb(i == 0 ? Menu::highlight_colour : Menu::panel_colour);
         EXPECT_EQ(pixel(*s.canvas, row.x + 1, row.y + 1), fill);
         EXPECT_GT(count_pixels(*s.canvas, {row.x, row.y, 300, row.h}, is_dark), 60)
             << "the row's label";
     }
     // The knob is white across the track at the volume, 80 by default.
-    const Rect t = SettingsScreen::track;
+    const Rect t = menu.track(*menu.rect_of(setting_row("volume")));
     const auto knob_x = [&](int volume) { return t.x + volume * (t.w - 1) / 100; };
     const auto white_column = [&](int x) {
         return count_pixels(*s.canvas, {x, t.y - 10, 1, t.h + 20}, [](const Rgb& p) {
@@ -98,17 +102,17 @@ TEST(GameMenuDrawing, TheSettingsScreenWithItsLitRowAndTheKnobAtTheVolume) {
         });
     };
     EXPECT_EQ(white_column(knob_x(80)), t.h + 20);
-    EXPECT_EQ(pixel(*s.canvas, t.x + 1, t.y + 1), rgb(SettingsScreen::track_colour));
+    EXPECT_EQ(pixel(*s.canvas, t.x + 1, t.y + 1), rgb(Menu::track_colour));
     s.frame({Event::mouse_down(t.x, t.y)}, left_held_at(t.x, t.y));
     s.frame({Event::mouse_up(t.x, t.y)});
     ASSERT_EQ(s.game->settings.volume, 0);
     EXPECT_EQ(white_column(knob_x(0)), t.h + 20);
     EXPECT_EQ(white_column(knob_x(80)), 0);
-    EXPECT_EQ(pixel(*s.canvas, t.x + t.w - 2, t.y + 1), rgb(SettingsScreen::track_colour));
+    EXPECT_EQ(pixel(*s.canvas, t.x + t.w - 2, t.y + 1), rgb(Menu::track_colour));
     // Back on the pause panel, "Settings" is the lit row.
     s.frame({esc});
-    const Rect settings = GameMenu::item_rect(1, 4);
-    EXPECT_EQ(pixel(*s.canvas, settings.x + 1, settings.y + 1), rgb(GameMenu::highlight_colour));
+    const Rect settings = *top_menu(*s.game).rect_of(MenuId::settings);
+    EXPECT_EQ(pixel(*s.canvas, settings.x + 1, settings.y + 1), rgb(Menu::highlight_colour));
 }
 
 TEST(GameMenuDrawing, TheStartScreensPanelOverTheDimmedList) {
@@ -116,12 +120,11 @@ TEST(GameMenuDrawing, TheStartScreensPanelOverTheDimmedList) {
     s.frame();
     const auto start = all_pixels(*s.canvas);
     s.frame({esc});
-    const Rect panel = GameMenu::panel_rect(2);
-    EXPECT_EQ(not_dimmed_outside(*s.canvas, start, panel), 0);
-    EXPECT_EQ(pixel(*s.canvas, GameMenu::item_rect(0, 2).x + 1, GameMenu::item_rect(0, 2).y + 1),
-              rgb(GameMenu::highlight_colour));
-    EXPECT_EQ(pixel(*s.canvas, GameMenu::item_rect(1, 2).x + 1, GameMenu::item_rect(1, 2).y + 1),
-              rgb(GameMenu::panel_colour));
+    const Menu& menu = top_menu(*s.game);
+    EXPECT_EQ(not_dimmed_outside(*s.canvas, start, menu.layout().panel), 0);
+    const Rect settings = *menu.rect_of(MenuId::settings), quit = *menu.rect_of(MenuId::quit);
+    EXPECT_EQ(pixel(*s.canvas, settings.x + 1, settings.y + 1), rgb(Menu::highlight_colour));
+    EXPECT_EQ(pixel(*s.canvas, quit.x + 1, quit.y + 1), rgb(Menu::panel_colour));
     s.frame({esc});
     EXPECT_EQ(all_pixels(*s.canvas), start) << "closed, the start screen as it was";
 }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's own menu: its panels and the moves between them; Esc pausing a world exactly; the
+// The game's own menus: the screens and the moves between them; Esc pausing a world exactly; the
 // settings screen changing each setting at once; Save and return to the worlds (one save, the
 // world let go, the list shown anew; a failed save keeps the world and says why); Save and
-// quit; Esc cancelling a typed name and opening the start screen's panel.
-#include "core/game_menu.h"
-
+// quit; Esc cancelling a typed name and opening the start screen's panel. Items are reached by
+// their ids. (The menu model itself: menu_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
-#include "core/settings_screen.h"
+#include "core/menu.h"
 #include "core/world_text.h"
 #include "shell/game.h"
 #include "stderr_of.h"
@@ -18,31 +18,11 @@
 using namespace qt_test;
 
 namespace {
-using Panel = GameMenu::Panel;
-using MenuAction = GameMenu::Action;
-using Outcome = GameMenu::Outcome;
-using Row = SettingsScreen::Row;
-
 Event key(Key k) {
     return Event::key_down(k);
 }
 const Event esc = Event::key_down(Key::escape);
-
-// The centre of item i of the panel showing.
-Event press_item(const GameMenu& menu, std::size_t i) {
-    const Rect r = GameMenu::item_rect(i, menu.items().size());
-    return Event::mouse_down(r.x + r.w / 2, r.y + r.h / 2);
-}
-// The centre of settings row i.
-Event press_row(std::size_t i) {
-    const Rect r = SettingsScreen::row_rect(i);
-    return Event::mouse_down(r.x + r.w / 2, r.y + r.h / 2);
-}
-std::size_t row_of(Row row) {
-    for (std::size_t i = 0; i < SettingsScreen::row_count; ++i)
-        if (SettingsScreen::rows_shown[i] == row) return i;
-    throw std::logic_error("no such row");
-}
+const ItemId volume = setting_row("volume");
 
 // What of the world a pause must leave as it is.
 struct Frozen {
@@ -62,108 +42,162 @@ struct Frozen {
     bool operator==(const Frozen&) const = default;
 };
 Frozen frozen(const Game& g) {
-    return {g.player.rect,
-            g.player.sx,
-            g.player.sy,
-            g.player.on_ground,
-            g.player.flip_image,
-            g.player.state,
-            g.mineing,
-            g.mine_timer,
-            g.autosave_frames(),
-            g.unsaved_changes(),
-            g.cam_x,
-            g.cam_y,
-            g.tilemap.map,
-            items_to_json(g.hotbar.items)};
+    return {g.world.player.rect,       g.world.player.sx,
+            g.world.player.sy,         g.world.player.on_ground,
+            g.world.player.flip_image, g.world.player.state,
+            g.world_screen.mining,     g.world_screen.mine_timer,
+            g.autosave_frames(),       g.unsaved_changes(),
+            g.world_screen.cam_x,      g.world_screen.cam_y,
+            g.world.tilemap.map,       items_to_json(g.world.hotbar.items)};
 }
 }  // namespace
 
-TEST(GameMenu, ItsPanelsMoveAsTheTableSays) {
+TEST(GameMenu, TheScreensMoveAsTheirItemsSay) {
+    // Each case: in a world or on the start screen, the menus opened by choosing `path` after
+    // Esc, the item `lit` lit by the keys, then `then`: what is on top after it, and lit there.
     struct Case {
         const char* what;
-        Panel from;
-        std::size_t highlight;
-        MenuAction action;
-        Panel to;
-        Outcome outcome;
-        std::size_t highlight_after;
+        bool in_world;
+        std::vector<ItemId> path;
+        std::optional<ItemId> lit;
+        std::vector<Event> then;
+        ScreenId top;
+        std::optional<ItemId> lit_after;
+        bool running = true;
     };
+    Event p = Event::key_down(Key::other, "p");
+    p.actions = {Action::menu};
     const Case cases[] = {
-        {"Esc in a world opens the pause panel", Panel::closed, 0, MenuAction::open_pause,
-         Panel::pause, Outcome::none, 0},
-        {"Esc on the start screen opens its panel", Panel::closed, 0, MenuAction::open_start,
-         Panel::start, Outcome::none, 0},
-        {"nothing opens by a choice", Panel::closed, 0, MenuAction::choose, Panel::closed,
-         Outcome::none, 0},
-        {"Esc again resumes", Panel::pause, 2, MenuAction::back, Panel::closed, Outcome::resume, 0},
-        {"Resume", Panel::pause, 0, MenuAction::choose, Panel::closed, Outcome::resume, 0},
-        {"Settings", Panel::pause, 1, MenuAction::choose, Panel::settings_from_pause, Outcome::none,
-         0},
-        {"Save and return to the worlds", Panel::pause, 2, MenuAction::choose, Panel::closed,
-         Outcome::return_to_worlds, 0},
-        {"Save and quit", Panel::pause, 3, MenuAction::choose, Panel::closed,
-         Outcome::save_and_quit, 0},
-        {"down", Panel::pause, 0, MenuAction::down, Panel::pause, Outcome::none, 1},
-        {"down stops at the last", Panel::pause, 3, MenuAction::down, Panel::pause, Outcome::none,
-         3},
-        {"up", Panel::pause, 3, MenuAction::up, Panel::pause, Outcome::none, 2},
-        {"up stops at the first", Panel::pause, 0, MenuAction::up, Panel::pause, Outcome::none, 0},
-        {"the pause panel does not open twice", Panel::pause, 2, MenuAction::open_pause,
-         Panel::pause, Outcome::none, 2},
-        {"back from the settings lights Settings", Panel::settings_from_pause, 0, MenuAction::back,
-         Panel::pause, Outcome::none, 1},
-        {"the start panel's Settings", Panel::start, 0, MenuAction::choose,
-         Panel::settings_from_start, Outcome::none, 0},
-        {"the start panel's Quit", Panel::start, 1, MenuAction::choose, Panel::closed,
-         Outcome::quit, 0},
-        {"Esc closes the start panel", Panel::start, 1, MenuAction::back, Panel::closed,
-         Outcome::none, 0},
-        {"back from the start's settings", Panel::settings_from_start, 0, MenuAction::back,
-         Panel::start, Outcome::none, 0},
-        {"the start panel has two items", Panel::start, 1, MenuAction::down, Panel::start,
-         Outcome::none, 1},
+        {"Esc in a world opens the pause panel", true, {}, {}, {}, ScreenId::pause, MenuId::resume},
+        {"Esc on the start screen opens its panel",
+         false,
+         {},
+         {},
+         {},
+         ScreenId::start_panel,
+         MenuId::settings},
+        {"Esc again resumes", true, {}, MenuId::return_to_worlds, {esc}, ScreenId::world, {}},
+        {"Resume", true, {}, MenuId::resume, {key(Key::enter)}, ScreenId::world, {}},
+        {"Settings", true, {}, MenuId::settings, {key(Key::enter)}, ScreenId::settings, volume},
+        {"Save and return to the worlds",
+         true,
+         {},
+         MenuId::return_to_worlds,
+         {key(Key::enter)},
+         ScreenId::start,
+         {}},
+        {"Save and quit",
+         true,
+         {},
+         MenuId::save_and_quit,
+         {key(Key::enter)},
+         ScreenId::world,
+         {},
+         false},
+        {"down", true, {}, MenuId::resume, {key(Key::down)}, ScreenId::pause, MenuId::settings},
+        {"down stops at the last",
+         true,
+         {},
+         MenuId::save_and_quit,
+         {key(Key::down)},
+         ScreenId::pause,
+         MenuId::save_and_quit},
+        {"up",
+         true,
+         {},
+         MenuId::save_and_quit,
+         {key(Key::up)},
+         ScreenId::pause,
+         MenuId::return_to_worlds},
+        {"up stops at the first",
+         true,
+         {},
+         MenuId::resume,
+         {key(Key::up)},
+         ScreenId::pause,
+         MenuId::resume},
+        {"Left and Right do nothing on the panel",
+         true,
+         {},
+         MenuId::settings,
+         {key(Key::left), key(Key::right)},
+         ScreenId::pause,
+         MenuId::settings},
+        {"the menu's key goes back", true, {}, MenuId::return_to_worlds, {p}, ScreenId::world, {}},
+        {"back from the settings lights Settings",
+         true,
+         {MenuId::settings},
+         {},
+         {esc},
+         ScreenId::pause,
+         MenuId::settings},
+        {"the start panel's Settings",
+         false,
+         {},
+         MenuId::settings,
+         {key(Key::enter)},
+         ScreenId::settings,
+         volume},
+        {"the start panel's Quit",
+         false,
+         {},
+         MenuId::quit,
+         {key(Key::enter)},
+         ScreenId::start,
+         {},
+         false},
+        {"Esc closes the start panel", false, {}, MenuId::quit, {esc}, ScreenId::start, {}},
+        {"back from the start's settings",
+         false,
+         {MenuId::settings},
+         {},
+         {esc},
+         ScreenId::start_panel,
+         MenuId::settings},
+        {"the start panel has two items",
+         false,
+         {},
+         MenuId::quit,
+         {key(Key::down)},
+         ScreenId::start_panel,
+         MenuId::quit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameMenu menu;
-        menu.panel = c.from;
-        menu.highlight = c.highlight;
-        EXPECT_EQ(menu.act(c.action), c.outcome);
-        EXPECT_EQ(menu.panel, c.to);
-        EXPECT_EQ(menu.highlight, c.highlight_after);
+        Session s;
+        if (c.in_world) enter_standing(s, "{}");
+        s.frame({esc});
+        for (const ItemId& id : c.path) choose(s, id);
+        if (c.lit) {
+            s.frame(keys_to(*s.game, *c.lit));
+            ASSERT_EQ(lit_item(*s.game), *c.lit);
+        }
+        s.frame(c.then);
+        EXPECT_EQ(s.game->top(), c.top);
+        if (c.lit_after) {
+            EXPECT_EQ(lit_item(*s.game), *c.lit_after);
+        }
+        EXPECT_EQ(s.game->running, c.running);
     }
-}
-
-TEST(GameMenu, APressChoosesTheItemUnderIt) {
-    GameMenu menu;
-    menu.act(MenuAction::open_pause);
-    ASSERT_EQ(menu.items().size(), 4u);
-    const Rect r = GameMenu::item_rect(3, 4);
-    EXPECT_EQ(menu.item_at(r.x, r.y), 3u);
-    EXPECT_EQ(menu.item_at(r.x - 1, r.y), std::nullopt);
-    EXPECT_EQ(menu.item_at(r.x, r.y + r.h), std::nullopt) << "between two items";
-    EXPECT_EQ(menu.choose_item(3), Outcome::save_and_quit);
-    EXPECT_EQ(menu.choose_item(0), Outcome::none) << "nothing shows";
 }
 
 TEST(GameMenuPause, EscFreezesTheWorldExactlyAndEscAgainGoesOn) {
     Session s;
-    s.game->autosave_period = 600;
+    s.game->settings.autosave_minutes = 600 / 3600.0;
     enter_standing(s, "{}");
     HeldInput busy = left_held_at(cell_point(7, 10).x, cell_point(7, 10).y);
     busy.right = true;
     s.frame({press_cell(7, 10)}, busy);
     s.frames(5, busy);
     busy.up = true;
-    ASSERT_TRUE(s.game->mineing);
+    ASSERT_TRUE(s.game->world_screen.mining);
     const Frozen before = frozen(*s.game);
     ASSERT_GT(before.autosave_frames, 0);
 
     // The frame of the Esc is already paused, and so is every frame the menu shows, whatever
     // is held, pressed or lost.
     s.frame({esc}, busy);
-    EXPECT_TRUE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
     EXPECT_EQ(frozen(*s.game), before);
     for (int i = 0; i < 200; ++i) {
         // A press beside the panel: on a tile of the world under it.
@@ -173,17 +207,18 @@ TEST(GameMenuPause, EscFreezesTheWorldExactlyAndEscAgainGoesOn) {
         ASSERT_EQ(frozen(*s.game), before) << "frame " << i;
         ASSERT_TRUE(s.game->sounds.empty()) << "frame " << i;
     }
-    EXPECT_FALSE(s.game->craft_menu.is_open) << "E on the menu opens nothing";
-    EXPECT_FALSE(s.game->muted) << "M on the menu mutes nothing";
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting)) << "E on the menu opens nothing";
+    EXPECT_FALSE(s.game->settings.muted) << "M on the menu mutes nothing";
     EXPECT_TRUE(s.game->running);
 
     s.frame({esc}, busy);
-    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::world);
     EXPECT_EQ(frozen(*s.game), before) << "the frame of the Esc that resumes is paused too";
     s.frame({}, busy);
-    EXPECT_EQ(s.game->mine_timer, before.mine_timer - 1) << "mining goes on where it stopped";
+    EXPECT_EQ(s.game->world_screen.mine_timer, before.mine_timer - 1)
+        << "mining goes on where it stopped";
     EXPECT_EQ(s.game->autosave_frames(), before.autosave_frames + 1);
-    EXPECT_NE(s.game->player.rect, before.player);
+    EXPECT_NE(s.game->world.player.rect, before.player);
 }
 
 TEST(GameMenuPause, AReleaseWhilePausedEndsTheMiningAndTheCraftingScreenPausesToo) {
@@ -194,21 +229,19 @@ TEST(GameMenuPause, AReleaseWhilePausedEndsTheMiningAndTheCraftingScreenPausesTo
     s.frame({Event::mouse_up(10, 10)});
     s.frame({esc});
     s.frames(60);
-    EXPECT_EQ(s.game->tilemap.map.name(7, 10), "grass") << "a release ends the mining";
+    EXPECT_EQ(s.game->world.tilemap.map.name(7, 10), "grass") << "a release ends the mining";
 
     s.frame({Event::key_down(Key::e)});
-    ASSERT_TRUE(s.game->craft_menu.is_open);
+    ASSERT_TRUE(s.game->showing(ScreenId::crafting));
     s.frame({esc});
-    EXPECT_TRUE(s.game->menu.is_open());
-    const Rect resume = GameMenu::item_rect(0, 4);
-    s.frame({Event::mouse_down(resume.x + 5, resume.y + 5)});
-    EXPECT_FALSE(s.game->menu.is_open());
-    EXPECT_TRUE(s.game->craft_menu.is_open) << "Resume goes back to the crafting screen";
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
+    choose(s, MenuId::resume);
+    EXPECT_EQ(s.game->top(), ScreenId::crafting) << "Resume goes back to the crafting screen";
 }
 
 TEST(GameMenuPause, ALossOfTheFocusWhilePausedStillSavesWhatChanged) {
     Session s;
-    s.game->autosave_period = 600;
+    s.game->settings.autosave_minutes = 600 / 3600.0;
     enter_standing(s, "{}");
     s.frame({press_cell(7, 10)});
     s.frames(41);
@@ -221,33 +254,31 @@ TEST(GameMenuPause, ALossOfTheFocusWhilePausedStillSavesWhatChanged) {
     s.game->finish_autosave();
     EXPECT_FALSE(s.game->unsaved_changes());
     std::string error;
-    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), s.game->tilemap.map);
+    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), s.game->world.tilemap.map);
     EXPECT_EQ(s.game->autosave_frames(), counted);
-    EXPECT_TRUE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
 }
 
 TEST(GameMenuPause, TheKeysWorkThePanelAndNothingOpensWithoutEsc) {
     Session s;
     enter_standing(s, "{}");
     for (const Key k : {Key::up, Key::down, Key::enter, Key::other}) s.frame({key(k)});
-    EXPECT_FALSE(s.game->menu.is_open()) << "only Esc opens the menu";
+    EXPECT_EQ(s.game->top(), ScreenId::world) << "only Esc opens the menu";
     s.frame({esc});
     s.frame({key(Key::down)});
-    EXPECT_EQ(s.game->menu.highlight, 1u);
+    EXPECT_EQ(lit_item(*s.game), MenuId::settings);
     s.frame({key(Key::enter)});
-    EXPECT_EQ(s.game->menu.panel, Panel::settings_from_pause);
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
     s.frame({esc});
-    EXPECT_EQ(s.game->menu.panel, Panel::pause);
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
     s.frame({key(Key::up), key(Key::enter)});
-    EXPECT_FALSE(s.game->menu.is_open()) << "Resume";
-    // The pad's way in: the same moves through menu_action.
-    s.game->menu_action(MenuAction::open_pause);
-    s.game->menu_action(MenuAction::down);
-    s.game->menu_action(MenuAction::choose);
-    EXPECT_EQ(s.game->menu.panel, Panel::settings_from_pause);
-    s.game->menu_action(MenuAction::back);
-    s.game->menu_action(MenuAction::back);
-    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::world) << "Resume";
+    // A gamepad the same way: Start, the d-pad, A, B.
+    s.frame({Event::pad_down(PadButton::start)});
+    s.frame({Event::pad_down(PadButton::dpad_down), Event::pad_down(PadButton::a)});
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
+    s.frame({Event::pad_down(PadButton::b), Event::pad_down(PadButton::b)});
+    EXPECT_EQ(s.game->top(), ScreenId::world);
 }
 
 TEST(GameMenuPause, TheKeysBoundToTheMenuOpenAndCloseItAndEscAlwaysCloses) {
@@ -258,17 +289,17 @@ TEST(GameMenuPause, TheKeysBoundToTheMenuOpenAndCloseItAndEscAlwaysCloses) {
     Event unbound_esc = esc;
     unbound_esc.actions = {};
     s.frame({unbound_esc});
-    EXPECT_FALSE(s.game->menu.is_open()) << "Esc bound to nothing opens nothing in a world";
+    EXPECT_EQ(s.game->top(), ScreenId::world) << "Esc bound to nothing opens nothing in a world";
     s.frame({p});
-    EXPECT_TRUE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
     s.frame({p});
-    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::world);
     s.frame({p, Event::key_down(Key::down), Event::key_down(Key::enter)});
-    ASSERT_TRUE(s.game->menu.in_settings());
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
     s.frame({p});
-    EXPECT_EQ(s.game->menu.panel, Panel::pause) << "back from the settings";
+    EXPECT_EQ(s.game->top(), ScreenId::pause) << "back from the settings";
     s.frame({unbound_esc});
-    EXPECT_FALSE(s.game->menu.is_open()) << "Esc always goes back in the menu";
+    EXPECT_EQ(s.game->top(), ScreenId::world) << "Esc always goes back in the menu";
 }
 
 TEST(GameMenuPause, AGamepadWorksTheMenu) {
@@ -276,29 +307,31 @@ TEST(GameMenuPause, AGamepadWorksTheMenu) {
     enter_standing(s, "{}");
     const auto pad = [](PadButton b) { return Event::pad_down(b); };
     s.frame({Event::pad_down(PadButton::right_trigger, cell_point(7, 10).x, cell_point(7, 10).y)});
-    ASSERT_TRUE(s.game->mineing);
+    ASSERT_TRUE(s.game->world_screen.mining);
     s.frame({pad(PadButton::start)});
-    ASSERT_EQ(s.game->menu.panel, Panel::pause);
+    ASSERT_EQ(s.game->top(), ScreenId::pause);
     s.frame({Event::pad_up(PadButton::right_trigger)});
-    EXPECT_FALSE(s.game->mineing) << "the trigger let go ends the mining";
+    EXPECT_FALSE(s.game->world_screen.mining) << "the trigger let go ends the mining";
     s.frame({pad(PadButton::dpad_down), pad(PadButton::a)});
-    ASSERT_TRUE(s.game->menu.in_settings());
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    ASSERT_EQ(lit_item(*s.game), volume);
     s.frame({pad(PadButton::dpad_right), pad(PadButton::dpad_right)});
     EXPECT_EQ(s.game->settings.volume, 90) << "the lit row is the volume's";
     s.frame({pad(PadButton::dpad_down), pad(PadButton::a)});
-    EXPECT_TRUE(s.game->muted);
+    ASSERT_EQ(lit_item(*s.game), setting_row("muted"));
+    EXPECT_TRUE(s.game->settings.muted);
     s.frame({pad(PadButton::b)});
-    EXPECT_EQ(s.game->menu.panel, Panel::pause);
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
     s.frame({pad(PadButton::start)});
-    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::world);
     // On the start screen Start opens its panel and B closes it.
-    s.frame({pad(PadButton::start), pad(PadButton::dpad_down), pad(PadButton::dpad_down),
-             pad(PadButton::a)});
-    ASSERT_TRUE(s.game->start_menu.in_start_menu);
     s.frame({pad(PadButton::start)});
-    EXPECT_EQ(s.game->menu.panel, Panel::start);
+    s.frame(keys_to_choose(*s.game, MenuId::return_to_worlds));
+    ASSERT_TRUE(s.game->showing(ScreenId::start));
+    s.frame({pad(PadButton::start)});
+    EXPECT_EQ(s.game->top(), ScreenId::start_panel);
     s.frame({pad(PadButton::b)});
-    EXPECT_FALSE(s.game->menu.is_open());
+    EXPECT_EQ(s.game->top(), ScreenId::start);
     EXPECT_TRUE(s.game->running);
 }
 
@@ -311,23 +344,25 @@ TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {
         h.mouse_y = r.y + 5;
         return h;
     };
+    const auto rect = [&](ItemId id) { return *s.game->pause.menu.rect_of(id); };
     // Opened with the pointer resting on an item: the first is lit, until the pointer moves.
-    const HeldInput on_quit = over(GameMenu::item_rect(3, 4));
+    const HeldInput on_quit = over(rect(MenuId::save_and_quit));
     s.frame({esc}, on_quit);
     s.frame({}, on_quit);
-    EXPECT_EQ(s.game->menu.highlight, 0u);
-    s.frame({}, over(GameMenu::item_rect(2, 4)));
-    EXPECT_EQ(s.game->menu.highlight, 2u);
-    s.frame({key(Key::up)}, over(GameMenu::item_rect(2, 4)));
-    EXPECT_EQ(s.game->menu.highlight, 1u) << "the keys move it while the pointer rests";
-    HeldInput beside = over(GameMenu::item_rect(2, 4));
+    EXPECT_EQ(lit_item(*s.game), MenuId::resume);
+    const HeldInput on_return = over(rect(MenuId::return_to_worlds));
+    s.frame({}, on_return);
+    EXPECT_EQ(lit_item(*s.game), MenuId::return_to_worlds);
+    s.frame({key(Key::up)}, on_return);
+    EXPECT_EQ(lit_item(*s.game), MenuId::settings) << "the keys move it while the pointer rests";
+    HeldInput beside = on_return;
     beside.mouse_x = 5;
     s.frame({}, beside);
-    EXPECT_EQ(s.game->menu.highlight, 1u) << "off the items nothing changes";
+    EXPECT_EQ(lit_item(*s.game), MenuId::settings) << "off the items nothing changes";
     s.frame({key(Key::enter)}, beside);
-    ASSERT_TRUE(s.game->menu.in_settings());
-    s.frame({}, over(SettingsScreen::row_rect(row_of(Row::autosave))));
-    EXPECT_EQ(s.game->settings_screen.highlight, row_of(Row::autosave));
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    s.frame({}, over(*top_menu(*s.game).rect_of(setting_row("autosave_minutes"))));
+    EXPECT_EQ(lit_item(*s.game), setting_row("autosave_minutes"));
 }
 
 TEST(GameMenuReturn, SavesOnceLetsGoOfTheWorldAndListsTheWorldsAnew) {
@@ -348,25 +383,24 @@ TEST(GameMenuReturn, SavesOnceLetsGoOfTheWorldAndListsTheWorldsAnew) {
     // Counts the renames onto the grid file: one a save.
     files.fail(FaultyFiles::Step::rename, 1 << 30, "worlds/w.json");
     s.frame({esc});
-    s.frame({key(Key::down), key(Key::down), key(Key::enter), press_cell(8, 10)});
+    s.frame({press_item(*s.game, MenuId::return_to_worlds), press_cell(8, 10)});
     EXPECT_EQ(files.calls(), 1) << "one save";
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_FALSE(s.game->menu.is_open());
-    EXPECT_FALSE(s.game->in_world_name);
+    EXPECT_EQ(s.game->top(), ScreenId::start);
+    EXPECT_FALSE(s.game->world.name);
     std::string error;
-    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), s.game->tilemap.map);
-    EXPECT_EQ(s.game->start_menu.worlds.size(), 2u);
-    EXPECT_NE(std::find(s.game->start_menu.worlds.begin(), s.game->start_menu.worlds.end(), "w"),
-              s.game->start_menu.worlds.end());
+    EXPECT_EQ(parse_grid(s.dir.read("worlds/w.json"), error), s.game->world.tilemap.map);
+    EXPECT_EQ(s.game->start.menu.worlds.size(), 2u);
+    EXPECT_NE(std::find(s.game->start.menu.worlds.begin(), s.game->start.menu.worlds.end(), "w"),
+              s.game->start.menu.worlds.end());
     EXPECT_TRUE(other.load_world("w")) << "the world was let go";
 
     // The start screen as at a start: the other world entered by holding its line.
-    const auto& worlds = s.game->start_menu.worlds;
+    const auto& worlds = s.game->start.menu.worlds;
     const std::size_t v =
         static_cast<std::size_t>(std::find(worlds.begin(), worlds.end(), "v") - worlds.begin());
     const Rect line = StartMenu::line_rect(v, Game::screen_size);
     s.frame({}, left_held_at(line.x + 5, line.y + 5));
-    EXPECT_EQ(s.game->in_world_name, "v");
+    EXPECT_EQ(s.game->world.name, "v");
     EXPECT_EQ(files.calls(), 1) << "the window's close saves nothing more of w";
     EXPECT_TRUE(s.game->exit_save());
 }
@@ -380,21 +414,21 @@ TEST(GameMenuReturn, ThePressThatChoseDoesNotEnterAWorldUnderIt) {
     });
     enter_standing(s, "{}");
     s.frame({esc});
-    const Rect item = GameMenu::item_rect(2, 4);
+    const Rect item = *top_menu(*s.game).rect_of(MenuId::return_to_worlds);
     const HeldInput held = left_held_at(item.x + 20, item.y + 20);
     s.frame({Event::mouse_down(held.mouse_x, held.mouse_y)}, held);
-    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    ASSERT_TRUE(s.game->showing(ScreenId::start));
     // A world's line lies under the item: while the button stays down, nothing is entered.
     bool under = false;
-    for (std::size_t i = 0; i < s.game->start_menu.worlds.size(); ++i)
+    for (std::size_t i = 0; i < s.game->start.menu.worlds.size(); ++i)
         under = under ||
                 StartMenu::line_rect(i, Game::screen_size).contains(held.mouse_x, held.mouse_y);
     ASSERT_TRUE(under);
     s.frames(5, held);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
     s.frame();
     s.frame({}, held);
-    EXPECT_FALSE(s.game->start_menu.in_start_menu) << "a new hold enters";
+    EXPECT_FALSE(s.game->showing(ScreenId::start)) << "a new hold enters";
 }
 
 TEST(GameMenuReturn, AFailedSaveKeepsTheWorldAndSaysWhyInTheBand) {
@@ -407,17 +441,17 @@ TEST(GameMenuReturn, AFailedSaveKeepsTheWorldAndSaysWhyInTheBand) {
     s.frame({Event::key_down(Key::e)});  // from the crafting screen
     files.fail(FaultyFiles::Step::sync);
     s.frame({esc});
-    const std::string err = stderr_of([&] { s.frame({press_item(s.game->menu, 2)}); });
+    const std::string err =
+        stderr_of([&] { s.frame({press_item(*s.game, MenuId::return_to_worlds)}); });
     EXPECT_NE(err, "") << "the store tells the whole line";
-    EXPECT_FALSE(s.game->start_menu.in_start_menu);
-    EXPECT_EQ(s.game->in_world_name, "w");
-    EXPECT_FALSE(s.game->menu.is_open());
-    EXPECT_FALSE(s.game->craft_menu.is_open) << "on the world screen, where the band shows";
-    EXPECT_EQ(s.game->autosave_notice,
+    EXPECT_FALSE(s.game->showing(ScreenId::start));
+    EXPECT_EQ(s.game->world.name, "w");
+    EXPECT_EQ(s.game->top(), ScreenId::world) << "on the world screen, where the band shows";
+    EXPECT_EQ(s.game->world.autosave_notice,
               "Could not save: " + FaultyFiles::reason(FaultyFiles::Step::sync));
     EXPECT_TRUE(s.game->unsaved_changes());
     EXPECT_EQ(snapshot(s.root), disk) << "the old files are whole";
-    EXPECT_EQ(s.game->tilemap.map.name(7, 10), "air") << "nothing of the play is lost";
+    EXPECT_EQ(s.game->world.tilemap.map.name(7, 10), "air") << "nothing of the play is lost";
     s.frame();
     const auto band = top_call_at(s.recording(), 400, 10);
     ASSERT_TRUE(band);
@@ -425,16 +459,16 @@ TEST(GameMenuReturn, AFailedSaveKeepsTheWorldAndSaysWhyInTheBand) {
 
     files.heal();
     s.frame({esc});
-    s.frame({press_item(s.game->menu, 2)});
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_EQ(s.game->autosave_notice, "");
+    choose(s, MenuId::return_to_worlds);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_EQ(s.game->world.autosave_notice, "");
 }
 
 TEST(GameMenuQuit, SaveAndQuitEndsTheGameAsTheCloseButtonDoes) {
     Session s;
     enter_standing(s, "{}");
     s.frame({esc});
-    s.frame({key(Key::up), key(Key::down), key(Key::down), key(Key::down), key(Key::enter)});
+    s.frame(keys_to_choose(*s.game, MenuId::save_and_quit));
     EXPECT_FALSE(s.game->running);
     EXPECT_TRUE(s.game->quit_from_menu);
     EXPECT_TRUE(s.game->exit_save());
@@ -443,69 +477,59 @@ TEST(GameMenuQuit, SaveAndQuitEndsTheGameAsTheCloseButtonDoes) {
 TEST(GameMenuStart, EscCancelsANameThenOpensSettingsAndQuit) {
     Session s;
     s.frame({Event::mouse_down(150, 75)});
-    ASSERT_TRUE(s.game->start_menu.makeing_world);
+    ASSERT_TRUE(s.game->start.menu.makeing_world);
     s.frame({Event::key_down(Key::other, "a"), Event::key_down(Key::other, "b"), esc});
-    EXPECT_FALSE(s.game->start_menu.makeing_world);
-    EXPECT_EQ(s.game->start_menu.world_make_name, "");
-    EXPECT_FALSE(s.game->menu.is_open()) << "the Esc that cancels opens nothing";
+    EXPECT_FALSE(s.game->start.menu.makeing_world);
+    EXPECT_EQ(s.game->start.menu.world_make_name, "");
+    EXPECT_EQ(s.game->top(), ScreenId::start) << "the Esc that cancels opens nothing";
     s.frame({Event::mouse_down(150, 75), Event::key_down(Key::other, "c")});
-    EXPECT_EQ(s.game->start_menu.world_make_name, "c") << "typed anew from an empty field";
+    EXPECT_EQ(s.game->start.menu.world_make_name, "c") << "typed anew from an empty field";
     s.frame({esc, esc});
-    EXPECT_TRUE(s.game->menu.is_open());
-    EXPECT_EQ(s.game->menu.panel, Panel::start);
+    EXPECT_EQ(s.game->top(), ScreenId::start_panel);
     // While the panel shows, the screen under it takes nothing.
     s.frame({Event::mouse_down(150, 75)});
-    EXPECT_FALSE(s.game->start_menu.makeing_world);
+    EXPECT_FALSE(s.game->start.menu.makeing_world);
     s.frame({key(Key::enter)});
-    EXPECT_EQ(s.game->menu.panel, Panel::settings_from_start);
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
     s.frame({esc});
-    EXPECT_EQ(s.game->menu.panel, Panel::start);
-    EXPECT_EQ(s.game->menu.highlight, 0u);
-    s.frame({press_item(s.game->menu, 1)});
+    EXPECT_EQ(s.game->top(), ScreenId::start_panel);
+    EXPECT_EQ(lit_item(*s.game), MenuId::settings);
+    choose(s, MenuId::quit);
     EXPECT_FALSE(s.game->running) << "Quit";
     EXPECT_FALSE(s.game->quit_from_menu) << "no world, no save to ask about";
 }
 
 TEST(SettingsScreen, EachRowChangesItsSettingAtOnce) {
     struct Case {
-        Row row;
-        const char* what;
-        std::function<void(Settings&)> before;
+        const char* setting;
         std::function<bool(const Game&)> changed;
         bool fullscreen_asked;
     };
     const Case cases[] = {
-        {Row::mute, "mute", [](Settings&) {},
-         [](const Game& g) { return g.settings.muted && g.muted; }, false},
-        {Row::fullscreen, "fullscreen, which the window changes", [](Settings&) {},
-         [](const Game& g) { return !g.settings.fullscreen; }, true},
-        {Row::autosave, "autosave 5 to 10 minutes", [](Settings&) {},
+        {"muted", [](const Game& g) { return g.settings.muted; }, false},
+        {"fullscreen", [](const Game& g) { return !g.settings.fullscreen; }, true},
+        {"autosave_minutes",
          [](const Game& g) {
              return g.settings.autosave_minutes == 10 &&
-                    g.autosave_period == Game::autosave_period_of(10);
+                    g.autosave_period() == Game::autosave_period_of(10);
          },
          false},
-        {Row::mining_progress, "show mining progress", [](Settings&) {},
-         [](const Game& g) { return g.settings.show_mining_progress && g.show_mining_progress; },
+        {"show_mining_progress", [](const Game& g) { return g.settings.show_mining_progress; },
          false},
     };
     for (const bool by_key : {true, false})
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (by_key ? " by key" : " by a press"));
+            SCOPED_TRACE(std::string(c.setting) + (by_key ? " by key" : " by a press"));
             Session s;
             enter_standing(s, "{}");
-            c.before(s.game->settings);
             const Settings was = s.game->settings;
-            s.frame({esc, key(Key::down), key(Key::enter)});
-            ASSERT_TRUE(s.game->menu.in_settings());
-            if (by_key) {
-                std::vector<Event> keys;
-                for (std::size_t i = 0; i < row_of(c.row); ++i) keys.push_back(key(Key::down));
-                keys.push_back(key(Key::enter));
-                s.frame(keys);
-            } else {
-                s.frame({press_row(row_of(c.row))});
-            }
+            s.frame({esc});
+            choose(s, MenuId::settings);
+            ASSERT_EQ(s.game->top(), ScreenId::settings);
+            if (by_key)
+                s.frame(keys_to_choose(*s.game, setting_row(c.setting)));
+            else
+                s.frame({press_item(*s.game, setting_row(c.setting))});
             EXPECT_TRUE(c.changed(*s.game));
             EXPECT_EQ(s.game->take_fullscreen_toggle(), c.fullscreen_asked);
             EXPECT_FALSE(s.game->take_fullscreen_toggle()) << "asked once";
@@ -518,11 +542,34 @@ TEST(SettingsScreen, EachRowChangesItsSettingAtOnce) {
         }
 }
 
+TEST(SettingsScreen, EverySettingWithALabelHasItsRowInItsPlaceThenKeysAndBack) {
+    Session s;
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    const Menu& menu = top_menu(*s.game);
+    std::vector<std::string> labels;
+    for (const MenuItem& item : menu.items) labels.push_back(item.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Volume", "Mute", "Fullscreen", "Autosave",
+                                                "Show mining progress", "Keys", "Back"}));
+    for (const SettingKey& key : setting_keys) {
+        SCOPED_TRACE(key.name);
+        EXPECT_EQ(menu.index_of(setting_row(key.name)).has_value(), key.label != nullptr);
+    }
+    // Every row lies inside the panel.
+    const MenuLayout l = menu.layout();
+    for (const auto& r : l.rows) {
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(l.panel.contains(r->x, r->y) &&
+                    l.panel.contains(r->right() - 1, r->bottom() - 1));
+    }
+}
+
 TEST(SettingsScreen, TheVolumeSliderFollowsThePointerAndSoundsWhenLetGo) {
     Session s;
     enter_standing(s, "{}");
-    s.frame({esc, key(Key::down), key(Key::enter)});
-    const Rect t = SettingsScreen::track;
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    const Rect t = top_menu(*s.game).track(*top_menu(*s.game).rect_of(volume));
     const int y = t.y + t.h / 2;
     s.frame({Event::mouse_down(t.x + t.w / 2, y)}, left_held_at(t.x + t.w / 2, y));
     EXPECT_EQ(s.game->settings.volume, 50);
@@ -544,32 +591,34 @@ TEST(SettingsScreen, TheVolumeSliderFollowsThePointerAndSoundsWhenLetGo) {
     // Left and Right by five on the lit row, each heard.
     s.frame({key(Key::right), key(Key::right), key(Key::left)});
     EXPECT_EQ(s.game->settings.volume, 30);
+    EXPECT_EQ(s.game->sounds,
+              (std::vector<Sound>{Sound::menu_choice, Sound::menu_choice, Sound::menu_choice}));
     s.frame({key(Key::escape)});
-    EXPECT_EQ(s.game->menu.panel, Panel::pause);
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
 }
 
 TEST(SettingsScreen, AutosaveStepsThroughTheListedPeriods) {
+    const SettingKey& autosave = setting_keys[setting_row("autosave_minutes").of];
     const struct {
         double from, to;
     } steps[] = {{0, 1},   {1, 2},  {2, 5},    {5, 10}, {10, 15},
                  {15, 30}, {30, 0}, {0.05, 1}, {3, 5},  {1440, 0}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.from);
-        EXPECT_EQ(SettingsScreen::next_autosave(c.from), c.to);
+        EXPECT_EQ(next_step(autosave, c.from), c.to);
     }
     const struct {
-        Row row;
         double minutes;
         const char* shows;
-    } texts[] = {{Row::autosave, 0, "Off"},
-                 {Row::autosave, 1, "1 minute"},
-                 {Row::autosave, 5, "5 minutes"},
-                 {Row::autosave, 0.05, "0.05 minutes"},
-                 {Row::autosave, 2.5, "2.5 minutes"}};
+    } texts[] = {{0, "Off"},
+                 {1, "1 minute"},
+                 {5, "5 minutes"},
+                 {0.05, "0.05 minutes"},
+                 {2.5, "2.5 minutes"}};
     for (const auto& c : texts) {
         Settings settings;
         settings.autosave_minutes = c.minutes;
-        EXPECT_EQ(SettingsScreen::value_text(c.row, settings), c.shows);
+        EXPECT_EQ(value_text(autosave, settings), c.shows);
     }
 }
 
@@ -577,9 +626,10 @@ TEST(SettingsScreen, MSeenOnTheScreenAndTheScreenOnM) {
     Session s;
     enter_standing(s, "{}");
     s.frame({Event::key_down(Key::m)});
-    ASSERT_TRUE(s.game->muted);
-    s.frame({esc, key(Key::down), key(Key::enter), press_row(row_of(Row::mute))});
-    EXPECT_FALSE(s.game->muted) << "the screen unmutes what M muted";
-    EXPECT_FALSE(s.game->settings.muted);
-    EXPECT_EQ(SettingsScreen::value_text(Row::mute, s.game->settings), "Off");
+    ASSERT_TRUE(s.game->settings.muted);
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    choose(s, setting_row("muted"));
+    EXPECT_FALSE(s.game->settings.muted) << "the screen unmutes what M muted";
+    EXPECT_EQ(value_text(setting_keys[setting_row("muted").of], s.game->settings), "Off");
 }

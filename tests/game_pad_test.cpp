@@ -68,6 +68,11 @@ class VirtualPad {
     void trigger(SDL_GameControllerAxis a, bool pressed) {
         axis(a, pressed ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
     }
+    // Whether SDL's mapping of the pad has the button (its virtual pad maps no touchpad).
+    bool has(SDL_GameControllerButton b) const {
+        SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick_));
+        return c && SDL_GameControllerHasButton(c, b);
+    }
     void unplug() {
         if (!joystick_) return;
         const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
@@ -262,8 +267,8 @@ TEST_F(GamePadInput, TheRightStickMovesTheCursorWithinTheFrame) {
     EXPECT_EQ(back.cursor_x, 12) << "where it was left";
 }
 
-// Each button the game reads is one press and one release, at the cursor; the triggers count
-// past half-way.
+// Every button SDL names is one press and one release, at the cursor, with the actions its
+// default buttons give it; the triggers count past half-way.
 TEST_F(GamePadInput, ButtonsAndTriggersArePressesAtTheCursor) {
     PLUG_OR_SKIP(pad);
     pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
@@ -271,45 +276,43 @@ TEST_F(GamePadInput, ButtonsAndTriggersArePressesAtTheCursor) {
     pad->axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
     const HeldInput h = input->held();
     ASSERT_TRUE(h.pad_cursor);
-    struct Case {
-        SDL_GameControllerButton sdl;
-        PadButton game;
-    };
-    const Case buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, PadButton::a},
-        {SDL_CONTROLLER_BUTTON_B, PadButton::b},
-        {SDL_CONTROLLER_BUTTON_X, PadButton::x},
-        {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
-        {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
-        {SDL_CONTROLLER_BUTTON_START, PadButton::start},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::dpad_up},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::dpad_down},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::dpad_left},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::dpad_right},
-    };
-    for (const Case& c : buttons) {
-        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.sdl));
-        pad->button(c.sdl, true);
+    // The game's names are SDL's, a few of them spelled out here.
+    EXPECT_EQ(pad_button_named("a"), PadButton::a);
+    EXPECT_EQ(pad_button_named("leftshoulder"), PadButton::left_shoulder);
+    EXPECT_EQ(pad_button_named("dpleft"), PadButton::dpad_left);
+    EXPECT_EQ(default_actions(PadButton::start), ActionSet{Action::menu});
+    EXPECT_EQ(default_actions(PadButton::x), ActionSet{Action::place});
+    EXPECT_EQ(default_actions(PadButton::b), ActionSet{});
+    int pressed = 0;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const auto sdl = static_cast<SDL_GameControllerButton>(b);
+        const char* name = SDL_GameControllerGetStringForButton(sdl);
+        SCOPED_TRACE(name);
+        const auto game = pad_button_named(name);
+        ASSERT_TRUE(game) << "a button of SDL's the game has no name for";
+        if (!pad->has(sdl)) continue;
+        ++pressed;
+        pad->button(sdl, true);
         auto events = pad_events();
         ASSERT_EQ(events.size(), 1u);
-        EXPECT_TRUE(events[0].is_pad_press(c.game));
-        // Start stands for the menu, as Escape does; no other button stands for an action.
-        EXPECT_EQ(events[0].actions,
-                  c.game == PadButton::start ? ActionSet{Action::menu} : ActionSet{});
+        EXPECT_TRUE(events[0].is_pad_press(*game));
+        EXPECT_EQ(events[0].actions, default_actions(*game));
         EXPECT_EQ(events[0].x, h.cursor_x);
         EXPECT_EQ(events[0].y, h.cursor_y);
-        pad->button(c.sdl, false);
+        pad->button(sdl, false);
         events = pad_events();
+        // SDL holds the guide button's release back until it has been down a quarter second.
+        for (int tries = 0; events.empty() && tries < 100; ++tries) {
+            SDL_Delay(10);
+            events = pad_events();
+        }
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].type, Event::Type::pad_up);
-        EXPECT_EQ(events[0].pad, c.game);
+        EXPECT_EQ(events[0].pad, *game);
+        EXPECT_EQ(events[0].actions, default_actions(*game)) << "a release carries them too";
     }
-    // The guide and the sticks' clicks are not the game's.
-    pad->button(SDL_CONTROLLER_BUTTON_GUIDE, true);
-    pad->button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
-    EXPECT_TRUE(pad_events().empty());
+    EXPECT_GE(pressed, 15) << "the face buttons, Back, Guide, Start, the sticks, the shoulders, "
+                              "the d-pad";
 
     for (const auto& [axis, b] :
          {std::pair{SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadButton::left_trigger},
@@ -410,10 +413,10 @@ struct GamePadGame : GamePadInput {
         }
     }
     // The map cell under the cursor, under the camera of the last frame.
-    Game::Cell cell_under_cursor() const {
+    WorldScreen::Cell cell_under_cursor() const {
         const HeldInput h = input->held();
-        return {static_cast<int>(floor_div(h.cursor_x + session->game->cam_x, 32)),
-                static_cast<int>(floor_div(h.cursor_y + session->game->cam_y, 32))};
+        return {static_cast<int>(floor_div(h.cursor_x + session->game->world_screen.cam_x, 32)),
+                static_cast<int>(floor_div(h.cursor_y + session->game->world_screen.cam_y, 32))};
     }
     std::unique_ptr<Session> session;
 };
@@ -427,47 +430,47 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     PLUG_OR_SKIP(pad);
     Game& g = *session->game;
     play();
-    EXPECT_FALSE(g.start_highlight.shown);
+    EXPECT_FALSE(g.start.highlight.shown);
     tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the highlight on "make world"
-    EXPECT_TRUE(g.start_highlight.shown);
-    EXPECT_EQ(g.start_highlight.at, 0u);
+    EXPECT_TRUE(g.start.highlight.shown);
+    EXPECT_EQ(g.start.highlight.at, 0u);
     tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(*pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // stops at the last world
-    EXPECT_EQ(g.start_highlight.world(g.start_menu), "alpha");
+    EXPECT_EQ(g.start.highlight.world(g.start.menu), "alpha");
     tap(*pad, SDL_CONTROLLER_BUTTON_A);
-    ASSERT_EQ(g.in_world_name, "alpha");
+    ASSERT_EQ(g.world.name, "alpha");
 
     // Standing, the player is on the ground every other frame (pulled a pixel in, then out).
     const auto land = [&] {
-        for (int i = 0; i < 300 && !g.player.on_ground; ++i) play();
+        for (int i = 0; i < 300 && !g.world.player.on_ground; ++i) play();
     };
     land();  // onto the grass
-    ASSERT_TRUE(g.player.on_ground);
-    const int x0 = g.player.rect.x;
+    ASSERT_TRUE(g.world.player.on_ground);
+    const int x0 = g.world.player.rect.x;
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
     play(10);
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     play();
-    EXPECT_GT(g.player.rect.x, x0) << "walked right";
-    const int y0 = g.player.rect.y;
+    EXPECT_GT(g.world.player.rect.x, x0) << "walked right";
+    const int y0 = g.world.player.rect.y;
     pad->button(SDL_CONTROLLER_BUTTON_A, true);
     play(5);
     pad->button(SDL_CONTROLLER_BUTTON_A, false);
-    EXPECT_LT(g.player.rect.y, y0) << "jumped";
+    EXPECT_LT(g.world.player.rect.y, y0) << "jumped";
     land();
-    ASSERT_TRUE(g.player.on_ground);
+    ASSERT_TRUE(g.world.player.on_ground);
 
     // The grass beside the player's feet, mined with the right trigger held.
     const HeldInput start = input->held();
     aim(*pad, start.cursor_x + 70, start.cursor_y + 110);
-    const Game::Cell cell = cell_under_cursor();
-    ASSERT_EQ(g.tilemap.map.name(cell.x, cell.y), "grass");
+    const WorldScreen::Cell cell = cell_under_cursor();
+    ASSERT_EQ(g.world.tilemap.map.name(cell.x, cell.y), "grass");
     pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
-    for (int i = 0; i < 300 && g.tilemap.map.name(cell.x, cell.y) != "air"; ++i) play();
+    for (int i = 0; i < 300 && g.world.tilemap.map.name(cell.x, cell.y) != "air"; ++i) play();
     pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
     play();
-    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "air");
-    EXPECT_EQ(g.hotbar.items.get("dirt"), 4) << "the grass dropped its dirt";
+    EXPECT_EQ(g.world.tilemap.map.name(cell.x, cell.y), "air");
+    EXPECT_EQ(g.world.hotbar.items.get("dirt"), 4) << "the grass dropped its dirt";
 
     // The left trigger on the dirt's slot selects it, and on the hole places it.
     const HeldInput before_bar = input->held();
@@ -476,37 +479,37 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     play();
     pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
     play();
-    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    EXPECT_EQ(g.world.hotbar.selected_item, "dirt");
     aim(*pad, before_bar.cursor_x, before_bar.cursor_y);
     ASSERT_EQ(cell_under_cursor().x, cell.x);
     ASSERT_EQ(cell_under_cursor().y, cell.y);
     tap(*pad, SDL_CONTROLLER_BUTTON_X);
-    EXPECT_EQ(g.tilemap.map.name(cell.x, cell.y), "dirt");
-    EXPECT_EQ(g.hotbar.items.get("dirt"), 3);
+    EXPECT_EQ(g.world.tilemap.map.name(cell.x, cell.y), "dirt");
+    EXPECT_EQ(g.world.hotbar.items.get("dirt"), 3);
 
     // RB and LB step through the slots, wrapping: dirt, raw wood, dirt.
     tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
+    EXPECT_EQ(g.world.hotbar.selected_item, "raw_wood");
     tap(*pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    EXPECT_EQ(g.world.hotbar.selected_item, "dirt");
     tap(*pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    EXPECT_EQ(g.hotbar.selected_item, "raw_wood");
+    EXPECT_EQ(g.world.hotbar.selected_item, "raw_wood");
 
     // Y opens crafting; A on the first recipe's picture makes wood of the raw wood; Y closes.
     tap(*pad, SDL_CONTROLLER_BUTTON_Y);
-    ASSERT_TRUE(g.craft_menu.is_open);
+    ASSERT_TRUE(g.showing(ScreenId::crafting));
     const Rect wood = CraftMenu::result_square(0);
     aim(*pad, wood.x + wood.w / 2, wood.y + wood.h / 2);
     tap(*pad, SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(g.hotbar.items.get("wood"), 3);
-    EXPECT_EQ(g.hotbar.items.get("raw_wood"), 0);
+    EXPECT_EQ(g.world.hotbar.items.get("wood"), 3);
+    EXPECT_EQ(g.world.hotbar.items.get("raw_wood"), 0);
     tap(*pad, SDL_CONTROLLER_BUTTON_Y);
-    EXPECT_FALSE(g.craft_menu.is_open);
+    EXPECT_FALSE(g.showing(ScreenId::crafting));
     // Start opens the pause menu.
     tap(*pad, SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(g.running);
-    EXPECT_FALSE(g.craft_menu.is_open);
-    EXPECT_TRUE(g.menu.is_open());
+    EXPECT_FALSE(g.showing(ScreenId::crafting));
+    EXPECT_EQ(g.top(), ScreenId::pause);
 }
 
 // A gamepad plugged in and left alone, or with its sticks drifting inside the dead zone, changes

@@ -219,31 +219,31 @@ TEST(ItemCountsOrder, CountsHoldAtTheLimitsOf64Bits) {
 TEST(HotbarInTheWorld, APressOnTheBarNeverReachesTheWorldUnderIt) {
     Session s;
     enter_standing(s, R"({"dirt": 2, "stone": 1})");
-    const TileGrid before = s.game->tilemap.map;
+    const TileGrid before = s.game->world.tilemap.map;
     // Dirt lies under the bar at these points (rows 13 and 16 under the camera): a world
     // click would start mining there. Between slots, beyond them, and on a slot with any
     // button.
     s.frame(
         {Event::mouse_down(87, 540), Event::mouse_down(600, 590), Event::mouse_down(800 - 1, 500)});
-    EXPECT_FALSE(s.game->mineing);
-    EXPECT_FALSE(s.game->hotbar.selected_item);
+    EXPECT_FALSE(s.game->world_screen.mining);
+    EXPECT_FALSE(s.game->world.hotbar.selected_item);
     s.frame({press_slot(1, 3)});
-    EXPECT_FALSE(s.game->mineing);
-    EXPECT_EQ(s.game->hotbar.selected_item, "stone");
+    EXPECT_FALSE(s.game->world_screen.mining);
+    EXPECT_EQ(s.game->world.hotbar.selected_item, "stone");
     s.frames(60);
-    EXPECT_EQ(s.game->tilemap.map, before);
+    EXPECT_EQ(s.game->world.tilemap.map, before);
     // The same kind of press just above the bar mines.
     s.frame({Event::mouse_down(600, 499)});
-    EXPECT_TRUE(s.game->mineing);
+    EXPECT_TRUE(s.game->world_screen.mining);
 }
 
 TEST(HotbarInTheWorld, ASelectedToolAppliesFromTheNextUpkeep) {
     Session s;
     enter_standing(s, R"({"wooden_picaxe": 1, "stone_picaxe": 1})");
-    EXPECT_EQ(s.game->hotbar.mine_power, 0);
+    EXPECT_EQ(s.game->world.hotbar.mine_power, 0);
     s.frame({press_slot(1)});
-    EXPECT_EQ(s.game->hotbar.selected_item_type, ItemType::tool);
-    EXPECT_EQ(s.game->hotbar.mine_power, 2);
+    EXPECT_EQ(s.game->world.hotbar.selected_item_type, ItemType::tool);
+    EXPECT_EQ(s.game->world.hotbar.mine_power, 2);
     s.frame({press_slot(0, 3)});
-    EXPECT_EQ(s.game->hotbar.mine_power, 1);
+    EXPECT_EQ(s.game->world.hotbar.mine_power, 1);
 }

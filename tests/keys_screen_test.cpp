@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keys screen, reached from the settings screen: an action chosen and a key pressed make
 // that key its only key, kept in the settings' "keys" as the file keeps them (only the lists
-// that differ from the defaults, in the order of the actions); Esc (or a pad's B, or a click)
-// calls the wait off; F11 and Alt+Return are refused and the wait goes on; a key of another
-// action is bound too and said so; Reset to defaults empties "keys"; the list scrolls.
-#include "core/keys_screen.h"
-
+// that differ from the defaults, in the order of the actions), and a gamepad's button the same
+// in "pad"; Esc (or a pad's Start, or a click) calls the wait off; F11 and Alt+Return are refused
+// and the wait goes on; a key or button of another action is bound too and said so; Reset to
+// defaults empties "keys" and "pad"; the list scrolls.
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "core/settings_screen.h"
+#include "core/binding_lists.h"
 #include "shell/game.h"
 #include "support.h"
 
 using namespace qt_test;
 
 namespace {
-using Row = SettingsScreen::Row;
 const Event esc = Event::key_down(Key::escape);
 
 // A press of the key SDL calls `name`, with the actions `does` (what SdlInput gives it).
@@ -27,33 +25,22 @@ Event press(const std::string& name, ActionSet does = {}) {
     e.actions = does;
     return e;
 }
-Event centre_of(const Rect& r) {
-    return Event::mouse_down(r.x + r.w / 2, r.y + r.h / 2);
-}
-std::size_t settings_row(Row row) {
-    for (std::size_t i = 0; i < SettingsScreen::row_count; ++i)
-        if (SettingsScreen::rows_shown[i] == row) return i;
-    throw std::logic_error("no such row");
-}
 
 // In a world, Esc, Settings, Keys: the keys screen with its first row lit.
 void open_keys(Session& s) {
     enter_standing(s, "{}");
-    s.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
-    ASSERT_TRUE(s.game->menu.in_settings());
-    s.frame({centre_of(SettingsScreen::row_rect(settings_row(Row::keys)))});
-    ASSERT_TRUE(s.game->settings_screen.in_keys);
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    choose(s, MenuId::keys);
+    ASSERT_EQ(s.game->top(), ScreenId::keys);
 }
 const KeysScreen& keys_screen(const Session& s) {
-    return s.game->settings_screen.keys;
+    return s.game->keys_screen;
 }
-// Lights the row of `action` by Down from the top and chooses it by Return.
-void choose(Session& s, Action action) {
-    std::vector<Event> moves(static_cast<std::size_t>(action), Event::key_down(Key::up));
-    s.frame(std::vector<Event>(KeysScreen::row_count, Event::key_down(Key::up)));
-    for (Event& e : moves) e = Event::key_down(Key::down);
-    moves.push_back(Event::key_down(Key::enter));
-    s.frame(moves);
+// Lights the row of `action` by Up and Down and chooses it by Return.
+void choose_action(Session& s, Action action) {
+    s.frame(keys_to_choose(*s.game, bind_item(action)));
     ASSERT_EQ(keys_screen(s).waiting(), action);
 }
 }  // namespace
@@ -61,15 +48,19 @@ void choose(Session& s, Action action) {
 TEST(KeysScreen, EveryActionHasANameOfItsOwn) {
     std::set<std::string> seen;
     for (const ActionRow& row : action_rows) {
-        const std::string name = KeysScreen::label(row.action);
+        const std::string name(row.label);
         EXPECT_FALSE(name.empty()) << row.name;
         EXPECT_TRUE(seen.insert(name).second) << name;
     }
-    EXPECT_EQ(KeysScreen::label(Action::walk_left), "Walk left");
-    EXPECT_EQ(KeysScreen::label(Action::slot_9), "Slot 9");
-    EXPECT_EQ(KeysScreen::label(Action::previous_slot), "Previous slot");
-    EXPECT_EQ(KeysScreen::keys_text(Action::jump, {}), "Up, W, Space");
-    EXPECT_EQ(KeysScreen::keys_text(Action::next_slot, {}), "No key");
+    EXPECT_EQ(action_row(Action::walk_left).label, "Walk left");
+    EXPECT_EQ(action_row(Action::slot_9).label, "Slot 9");
+    EXPECT_EQ(action_row(Action::previous_slot).label, "Previous slot");
+    EXPECT_EQ(keys_text(Action::jump, {}), "Up, W, Space");
+    EXPECT_EQ(keys_text(Action::next_slot, {}), "No key");
+    EXPECT_EQ(buttons_text(Action::jump, {}), "A");
+    EXPECT_EQ(buttons_text(Action::place, {}), "LT, X");
+    EXPECT_EQ(buttons_text(Action::mute, {}), "No button");
+    EXPECT_EQ(buttons_text(Action::jump, {{"jump", {"dpleft", "nope"}}}), "D-pad left, nope");
 }
 
 TEST(KeysScreen, AnActionChosenAndAKeyPressedBindsItAsTheFileKeepsIt) {
@@ -110,48 +101,97 @@ TEST(KeysScreen, AnActionChosenAndAKeyPressedBindsItAsTheFileKeepsIt) {
         Session s;
         open_keys(s);
         s.game->settings.keys = c.before;
-        choose(s, c.action);
+        choose_action(s, c.action);
         EXPECT_TRUE(s.game->waiting_for_key());
-        EXPECT_EQ(keys_screen(s).line(),
-                  "Press a key for " + KeysScreen::label(c.action) + " (Esc cancels)");
+        EXPECT_EQ(keys_screen(s).line(), "Press a key or a button for " +
+                                             std::string(action_row(c.action).label) +
+                                             " (Esc or Start cancels)");
         s.frame({press(c.key)});
         EXPECT_EQ(s.game->settings.keys, c.after);
+        EXPECT_TRUE(s.game->settings.pad.empty()) << "a key binds no button";
         EXPECT_FALSE(keys_screen(s).waiting());
         EXPECT_FALSE(s.game->waiting_for_key());
-        EXPECT_TRUE(s.game->settings_screen.in_keys) << "the keys screen stays";
+        EXPECT_EQ(s.game->top(), ScreenId::keys) << "the keys screen stays";
         EXPECT_EQ(keys_screen(s).line(), "") << "the key is no other action's";
+    }
+}
+
+TEST(KeysScreen, AButtonPressedBindsItAsTheFileKeepsItAndAKeyStaysAsItWas) {
+    struct Case {
+        const char* what;
+        Settings::Bindings before;
+        Action action;
+        PadButton button;
+        Settings::Bindings after;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"B in place of A", {}, Action::jump, PadButton::b, {{"jump", {"b"}}}, ""},
+        {"a trigger",
+         {},
+         Action::crafting,
+         PadButton::left_trigger,
+         {{"crafting", {"lefttrigger"}}},
+         "Also used by Place"},
+        {"the default itself is not kept", {{"jump", {"b"}}}, Action::jump, PadButton::a, {}, ""},
+        {"in the order of the actions",
+         {{"walk_left", {"x"}}, {"menu", {"back"}}},
+         Action::mute,
+         PadButton::guide,
+         {{"walk_left", {"x"}}, {"mute", {"guide"}}, {"menu", {"back"}}},
+         ""},
+        {"a button of another action",
+         {},
+         Action::mute,
+         PadButton::a,
+         {{"mute", {"a"}}},
+         "Also used by Jump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        open_keys(s);
+        s.game->settings.pad = c.before;
+        choose_action(s, c.action);
+        s.frame({Event::pad_down(c.button)});
+        EXPECT_EQ(s.game->settings.pad, c.after);
+        EXPECT_TRUE(s.game->settings.keys.empty()) << "a button binds no key";
+        EXPECT_FALSE(keys_screen(s).waiting());
+        EXPECT_EQ(s.game->top(), ScreenId::keys);
+        EXPECT_EQ(keys_screen(s).line(), c.line);
     }
 }
 
 TEST(KeysScreen, EscCancelsTheWaitThenGoesBackToTheSettingsThenThePanel) {
     Session s;
     open_keys(s);
-    choose(s, Action::jump);
+    choose_action(s, Action::jump);
     s.frame({esc});
     EXPECT_FALSE(keys_screen(s).waiting());
     EXPECT_EQ(keys_screen(s).line(), "");
     EXPECT_TRUE(s.game->settings.keys.empty());
-    EXPECT_TRUE(s.game->settings_screen.in_keys);
+    EXPECT_EQ(s.game->top(), ScreenId::keys);
     s.frame({esc});
-    EXPECT_FALSE(s.game->settings_screen.in_keys);
-    ASSERT_TRUE(s.game->menu.in_settings());
-    EXPECT_EQ(s.game->settings_screen.highlight, settings_row(Row::keys)) << "Keys still lit";
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    EXPECT_EQ(lit_item(*s.game), MenuId::keys) << "Keys still lit";
     s.frame({esc});
-    EXPECT_EQ(s.game->menu.panel, GameMenu::Panel::pause);
+    EXPECT_EQ(s.game->top(), ScreenId::pause);
 
-    // A pad's B the same way; a click anywhere also calls the wait off.
+    // A pad's Start the same way; a click anywhere also calls the wait off; B, not waiting, goes
+    // back.
     s.frame({Event::key_down(Key::enter)});  // Settings, lit since
-    s.frame({centre_of(SettingsScreen::row_rect(settings_row(Row::keys)))});
-    choose(s, Action::crafting);
-    s.frame({Event::pad_down(PadButton::b)});
+    choose(s, MenuId::keys);
+    choose_action(s, Action::crafting);
+    s.frame({Event::pad_down(PadButton::start)});
     EXPECT_FALSE(keys_screen(s).waiting());
-    EXPECT_TRUE(s.game->settings_screen.in_keys);
-    choose(s, Action::crafting);
+    EXPECT_EQ(s.game->top(), ScreenId::keys);
+    choose_action(s, Action::crafting);
     s.frame({Event::mouse_down(700, 50)});
     EXPECT_FALSE(keys_screen(s).waiting());
     s.frame({Event::pad_down(PadButton::b)});
-    EXPECT_FALSE(s.game->settings_screen.in_keys);
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
     EXPECT_TRUE(s.game->settings.keys.empty());
+    EXPECT_TRUE(s.game->settings.pad.empty());
 }
 
 TEST(KeysScreen, TheWindowsOwnKeysAreRefusedAndTheWaitGoesOn) {
@@ -159,7 +199,7 @@ TEST(KeysScreen, TheWindowsOwnKeysAreRefusedAndTheWaitGoesOn) {
         SCOPED_TRACE(own);
         Session s;
         open_keys(s);
-        choose(s, Action::jump);
+        choose_action(s, Action::jump);
         s.frame({press(own)});
         EXPECT_EQ(keys_screen(s).waiting(), Action::jump);
         EXPECT_TRUE(s.game->settings.keys.empty());
@@ -176,7 +216,7 @@ TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
         SCOPED_TRACE(name);
         Session s;
         open_keys(s);
-        choose(s, Action::jump);
+        choose_action(s, Action::jump);
         s.frame({press(name)});
         EXPECT_EQ(keys_screen(s).waiting(), Action::jump);
         EXPECT_TRUE(s.game->settings.keys.empty());
@@ -184,7 +224,7 @@ TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
     }
     Session s;
     open_keys(s);
-    choose(s, Action::jump);
+    choose_action(s, Action::jump);
     s.frame({press(std::string(max_key_name_bytes, 'x'))});
     EXPECT_EQ(s.game->settings.keys,
               (Settings::Bindings{{"jump", {std::string(max_key_name_bytes, 'x')}}}))
@@ -194,35 +234,36 @@ TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
 TEST(KeysScreen, FromTheStartScreensPanelToo) {
     Session s;
     s.frame();
-    s.frame({esc, Event::key_down(Key::enter)});
-    ASSERT_EQ(s.game->menu.panel, GameMenu::Panel::settings_from_start);
-    s.frame({centre_of(SettingsScreen::row_rect(settings_row(Row::keys)))});
-    ASSERT_TRUE(s.game->settings_screen.in_keys);
-    choose(s, Action::crafting);
+    s.frame({esc});
+    choose(s, MenuId::settings);
+    ASSERT_EQ(s.game->top(), ScreenId::settings);
+    choose(s, MenuId::keys);
+    ASSERT_EQ(s.game->top(), ScreenId::keys);
+    choose_action(s, Action::crafting);
     s.frame({press("C")});
     EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"crafting", {"C"}}}));
     s.frame({esc, esc});
-    EXPECT_EQ(s.game->menu.panel, GameMenu::Panel::start);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_EQ(s.game->top(), ScreenId::start_panel);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
 }
 
 TEST(KeysScreen, WhileWaitingEveryKeyIsTheScreensTheMenusKeyToo) {
     Session s;
     open_keys(s);
     // Text an input method gave, with no key of its own, binds nothing.
-    choose(s, Action::crafting);
+    choose_action(s, Action::crafting);
     s.frame({Event::key_down(Key::other, "\xC3\xA9")});
     EXPECT_EQ(keys_screen(s).waiting(), Action::crafting);
     // The menu's key would go back; awaited, it is bound. Up and Return are keys like any other.
     s.frame({press("Escape", {Action::menu})});
     EXPECT_FALSE(keys_screen(s).waiting()) << "Esc cancels";
-    EXPECT_TRUE(s.game->settings_screen.in_keys);
-    choose(s, Action::crafting);
+    EXPECT_EQ(s.game->top(), ScreenId::keys);
+    choose_action(s, Action::crafting);
     Event p = press("P", {Action::menu});
     s.frame({p});
     EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"crafting", {"P"}}}));
-    EXPECT_TRUE(s.game->settings_screen.in_keys);
-    choose(s, Action::mute);
+    EXPECT_EQ(s.game->top(), ScreenId::keys);
+    choose_action(s, Action::mute);
     Event up = Event::key_down(Key::up);
     up.key_name = "Up";
     s.frame({up});
@@ -233,17 +274,17 @@ TEST(KeysScreen, WhileWaitingEveryKeyIsTheScreensTheMenusKeyToo) {
 TEST(KeysScreen, AKeyOfAnotherActionIsBoundTooAndTheScreenSaysWhose) {
     Session s;
     open_keys(s);
-    choose(s, Action::crafting);
+    choose_action(s, Action::crafting);
     s.frame({press("W")});
     EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"crafting", {"W"}}}));
     EXPECT_EQ(keys_screen(s).line(), "Also used by Jump");
-    choose(s, Action::slot_2);
+    choose_action(s, Action::slot_2);
     s.frame({press("w")});
     EXPECT_EQ(keys_screen(s).line(), "Also used by Jump, Crafting") << "names in any case";
-    EXPECT_EQ(KeysScreen::others_with(Action::jump, "W", s.game->settings.keys),
+    EXPECT_EQ(others_with(Action::jump, "W", s.game->settings.keys),
               (std::vector<Action>{Action::crafting, Action::slot_2}));
     // Any later choice lets the line go.
-    choose(s, Action::mute);
+    choose_action(s, Action::mute);
     s.frame({esc});
     EXPECT_EQ(keys_screen(s).line(), "");
 }
@@ -252,65 +293,71 @@ TEST(KeysScreen, ResetToDefaultsEmptiesTheKeys) {
     Session s;
     open_keys(s);
     s.game->settings.keys = {{"jump", {"J"}}, {"fly", {"F"}}};
-    s.frame({centre_of(*KeysScreen::row_rect(KeysScreen::reset_row, 0))});
+    s.game->settings.pad = {{"jump", {"b"}}};
+    choose(s, MenuId::reset_keys);
     EXPECT_TRUE(s.game->settings.keys.empty());
-    EXPECT_EQ(keys_screen(s).line(), "Every action has its default keys");
+    EXPECT_TRUE(s.game->settings.pad.empty());
+    EXPECT_EQ(keys_screen(s).line(), "Every action has its default keys and buttons");
     EXPECT_FALSE(keys_screen(s).waiting());
     // Back, by a click on its row.
-    s.frame({centre_of(*KeysScreen::row_rect(KeysScreen::back_row, 0))});
-    EXPECT_FALSE(s.game->settings_screen.in_keys);
-    EXPECT_TRUE(s.game->menu.in_settings());
+    choose(s, MenuId::back);
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
     // Reopened, the screen starts at the top again, with no line.
     s.frame({Event::key_down(Key::enter)});
-    ASSERT_TRUE(s.game->settings_screen.in_keys);
-    EXPECT_EQ(keys_screen(s).highlight, 0u);
+    ASSERT_EQ(s.game->top(), ScreenId::keys);
+    EXPECT_EQ(lit_item(*s.game), bind_item(Action::walk_left));
+    EXPECT_EQ(top_menu(*s.game).first, 0u);
     EXPECT_EQ(keys_screen(s).line(), "");
 }
 
 TEST(KeysScreen, TheListScrollsWithTheWheelAndFollowsTheLitRow) {
     Session s;
     open_keys(s);
-    constexpr std::size_t last_first = action_count - KeysScreen::rows_visible;
-    EXPECT_EQ(keys_screen(s).first, 0u);
-    EXPECT_FALSE(KeysScreen::row_rect(KeysScreen::rows_visible, 0)) << "out of view";
+    const Menu& menu = top_menu(*s.game);
+    const MenuLayout at_open = menu.layout();
+    const std::size_t shown = at_open.shown;
+    const std::size_t last_first = at_open.list_rows - shown;
+    ASSERT_EQ(at_open.list_rows, action_count) << "a row for each action";
+    ASSERT_LT(shown, action_count) << "the list scrolls";
+    EXPECT_EQ(menu.first, 0u);
+    EXPECT_FALSE(at_open.rows[shown]) << "out of view";
     // Down past the last row shown turns the list by one.
-    s.frame(std::vector<Event>(KeysScreen::rows_visible, Event::key_down(Key::down)));
-    EXPECT_EQ(keys_screen(s).highlight, KeysScreen::rows_visible);
-    EXPECT_EQ(keys_screen(s).first, 1u);
+    s.frame(std::vector<Event>(shown, Event::key_down(Key::down)));
+    EXPECT_EQ(menu.lit, shown);
+    EXPECT_EQ(menu.first, 1u);
     // To Reset and Back, which are always shown: the list stays at its end.
-    s.frame(std::vector<Event>(KeysScreen::row_count, Event::key_down(Key::down)));
-    EXPECT_EQ(keys_screen(s).highlight, KeysScreen::back_row);
-    EXPECT_EQ(keys_screen(s).first, last_first);
+    s.frame(keys_to(*s.game, MenuId::back));
+    EXPECT_EQ(lit_item(*s.game), MenuId::back);
+    EXPECT_EQ(menu.first, last_first);
     // Up to the top.
-    s.frame(std::vector<Event>(KeysScreen::row_count, Event::key_down(Key::up)));
-    EXPECT_EQ(keys_screen(s).highlight, 0u);
-    EXPECT_EQ(keys_screen(s).first, 0u);
+    s.frame(keys_to(*s.game, bind_item(Action::walk_left)));
+    EXPECT_EQ(menu.first, 0u);
     // The wheel turns the list within its ends: towards the player is further down.
     s.frame({Event::wheel_turn(-3)});
-    EXPECT_EQ(keys_screen(s).first, 3u);
+    EXPECT_EQ(menu.first, 3u);
     s.frame({Event::wheel_turn(-100)});
-    EXPECT_EQ(keys_screen(s).first, last_first);
+    EXPECT_EQ(menu.first, last_first);
     s.frame({Event::wheel_turn(2)});
-    EXPECT_EQ(keys_screen(s).first, last_first - 2);
+    EXPECT_EQ(menu.first, last_first - 2);
     s.frame({Event::wheel_turn(100)});
-    EXPECT_EQ(keys_screen(s).first, 0u);
+    EXPECT_EQ(menu.first, 0u);
     // A click on a row turned into view chooses its action.
     s.frame({Event::wheel_turn(-static_cast<int>(last_first))});
-    const Action last = static_cast<Action>(action_count - 1);
-    const auto r = KeysScreen::row_rect(action_count - 1, last_first);
+    const auto r = menu.rect_of(bind_item(Action::menu));
     ASSERT_TRUE(r);
-    EXPECT_EQ(keys_screen(s).row_at(r->x + 5, r->y + 5), action_count - 1);
-    s.frame({centre_of(*r)});
-    EXPECT_EQ(keys_screen(s).waiting(), last);
+    EXPECT_EQ(menu.item_at(r->x + 5, r->y + 5), menu.index_of(bind_item(Action::menu)));
+    s.frame({press_item(*s.game, bind_item(Action::menu))});
+    EXPECT_EQ(keys_screen(s).waiting(), Action::menu);
     s.frame({press("Pause")});
     EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"menu", {"Pause"}}}));
     // The pointer moved over a row lights it.
+    const Rect above = *menu.rect_of(bind_item(Action::previous_slot));
     HeldInput over;
-    over.mouse_x = r->x + 5;
-    over.mouse_y = r->y - KeysScreen::row_step + 5;
+    over.mouse_x = above.x + 5;
+    over.mouse_y = above.y + 5;
     s.frame({}, over);
     s.frame({}, HeldInput{.mouse_x = over.mouse_x, .mouse_y = over.mouse_y + 1});
-    EXPECT_EQ(keys_screen(s).highlight, action_count - 2);
+    EXPECT_EQ(lit_item(*s.game), bind_item(Action::previous_slot));
 }
 
 TEST(KeysScreen, NothingChangesWithoutTheScreen) {
@@ -319,8 +366,9 @@ TEST(KeysScreen, NothingChangesWithoutTheScreen) {
     s.frame({press("J")});
     EXPECT_FALSE(s.game->waiting_for_key());
     EXPECT_TRUE(s.game->settings.keys.empty());
-    s.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+    s.frame({esc});
+    choose(s, MenuId::settings);
     s.frame({press("J"), Event::key_down(Key::enter)});  // Return on Volume
-    EXPECT_FALSE(s.game->settings_screen.in_keys);
+    EXPECT_EQ(s.game->top(), ScreenId::settings);
     EXPECT_TRUE(s.game->settings.keys.empty());
 }

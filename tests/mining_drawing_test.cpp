@@ -18,7 +18,7 @@ TEST(MiningDrawing, EachHoleShowsTheSkyInTheFrameItWasMade) {
         const int x = 7 + static_cast<int>(id);
         s.frame({press_cell(x, 9)});
         s.frames(tile_mining(tile)->frames);  // after the frame of the press
-        ASSERT_EQ(s.game->tilemap.map.name(x, 9), "air") << tile;
+        ASSERT_EQ(s.game->world.tilemap.map.name(x, 9), "air") << tile;
         const Point p = cell_point(x, 9);
         EXPECT_EQ(pixel(*s.canvas, p.x, p.y), sky) << tile;
     }
@@ -29,7 +29,7 @@ TEST(MiningDrawing, APlacedBlockAndAnUnknownItemShowTheirPictures) {
     enter_standing(s, R"({"stone": 2, "dirt": 5, "mystery": 1})");
     s.frame({press_slot(1)});
     s.frame({press_cell(6, 9)});
-    ASSERT_EQ(s.game->tilemap.map.name(6, 9), "dirt");
+    ASSERT_EQ(s.game->world.tilemap.map.name(6, 9), "dirt");
     const Image dirt = assets().images.tile_images.find("dirt")->scaled(32, 32);
     const Point p = cell_point(6, 9);
     EXPECT_EQ(image_mismatches(*s.canvas, dirt, p.x - 16, p.y - 16, {0, 0, 32, 32}), 0);

@@ -16,7 +16,7 @@ int column_of(std::string_view tile) {
 }
 
 std::string_view cell(const Session& s, int x, int y) {
-    return s.game->tilemap.map.name(x, y);
+    return s.game->world.tilemap.map.name(x, y);
 }
 }  // namespace
 
@@ -35,21 +35,21 @@ TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
     // The strongest pickaxe, so that every drop is due.
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
     s.frame({press_slot(0)});
-    ASSERT_EQ(s.game->hotbar.mine_power, 2);
+    ASSERT_EQ(s.game->world.hotbar.mine_power, 2);
     for (const Case& c : cases) {
         const int x = column_of(c.tile);
-        const ItemCounts before = s.game->hotbar.items;
+        const ItemCounts before = s.game->world.hotbar.items;
         s.frame({press_cell(x, 9)});  // the frame of the press
-        ASSERT_TRUE(s.game->mineing) << c.tile;
+        ASSERT_TRUE(s.game->world_screen.mining) << c.tile;
         s.frames(c.frames - 1);
         EXPECT_EQ(cell(s, x, 9), c.tile) << c.tile << " broke a frame early";
-        EXPECT_EQ(s.game->hotbar.items, before) << c.tile;
+        EXPECT_EQ(s.game->world.hotbar.items, before) << c.tile;
         s.frame();
         EXPECT_EQ(cell(s, x, 9), "air") << c.tile << " did not break in frame " << c.frames;
-        EXPECT_FALSE(s.game->mineing) << c.tile;
+        EXPECT_FALSE(s.game->world_screen.mining) << c.tile;
         ItemCounts expected = before;
         if (c.drop) expected.add(c.drop, 1);
-        EXPECT_EQ(s.game->hotbar.items, expected) << c.tile;
+        EXPECT_EQ(s.game->world.hotbar.items, expected) << c.tile;
         // The hole is drawn in the frame it was made: the sky shows there (its pixels:
         // mining_drawing_test.cpp).
         const Point p = cell_point(x, 9);
@@ -60,7 +60,7 @@ TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
     }
     // Nothing else of the world changed.
     TileGrid expected = flat_world();
-    EXPECT_EQ(s.game->tilemap.map, expected);
+    EXPECT_EQ(s.game->world.tilemap.map, expected);
 }
 
 TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
@@ -84,18 +84,18 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
             const int slot =
                 static_cast<int>(std::find(order.begin(), order.end(), c.selected) - order.begin());
             s.frame({press_slot(slot)});
-            ASSERT_EQ(s.game->hotbar.selected_item, c.selected);
+            ASSERT_EQ(s.game->world.hotbar.selected_item, c.selected);
         }
-        const ItemCounts before = s.game->hotbar.items;
+        const ItemCounts before = s.game->world.hotbar.items;
         for (const char* tile : {"stone", "iron"}) {
             s.frame({press_cell(column_of(tile), 9)});
             s.frames(tile_mining(tile)->frames);
             // Too little power still removes the tile.
             EXPECT_EQ(cell(s, column_of(tile), 9), "air") << what << " " << tile;
         }
-        EXPECT_EQ(s.game->hotbar.items.get("stone"), c.stone_drops ? 1 : 0) << what;
-        EXPECT_EQ(s.game->hotbar.items.get("iron"), c.iron_drops ? 1 : 0) << what;
-        EXPECT_EQ(s.game->hotbar.items.size(), before.size() + c.stone_drops + c.iron_drops)
+        EXPECT_EQ(s.game->world.hotbar.items.get("stone"), c.stone_drops ? 1 : 0) << what;
+        EXPECT_EQ(s.game->world.hotbar.items.get("iron"), c.iron_drops ? 1 : 0) << what;
+        EXPECT_EQ(s.game->world.hotbar.items.size(), before.size() + c.stone_drops + c.iron_drops)
             << what;
     }
 }
@@ -107,10 +107,10 @@ TEST(Mining, ThePowerAtTheBreakCountsNotThePowerAtThePress) {
     s.frames(50);
     // Selecting a slot is a press the bar takes: the mining goes on.
     s.frame({press_slot(0)});
-    EXPECT_TRUE(s.game->mineing);
+    EXPECT_TRUE(s.game->world_screen.mining);
     s.frames(120 - 51);
     EXPECT_EQ(cell(s, column_of("stone"), 9), "air");
-    EXPECT_EQ(s.game->hotbar.items.get("stone"), 1);
+    EXPECT_EQ(s.game->world.hotbar.items.get("stone"), 1);
 }
 
 TEST(Mining, AReleaseLeavesTheTileAndTheNextPressStartsOver) {
@@ -121,7 +121,7 @@ TEST(Mining, AReleaseLeavesTheTileAndTheNextPressStartsOver) {
     s.frames(100);
     // Any button, anywhere.
     s.frame({Event::mouse_up(5, 5, 3)});
-    EXPECT_FALSE(s.game->mineing);
+    EXPECT_FALSE(s.game->world_screen.mining);
     s.frames(200);
     EXPECT_EQ(cell(s, x, 9), "stone");
 
@@ -168,14 +168,14 @@ TEST(Mining, MovingThePointerOrWalkingKeepsTheTileBeingMined) {
         held.mouse_y = 300 + (i % 7) * 20;
         s.frame({}, held);
     }
-    ASSERT_GT(s.game->player.rect.x, 128 + 100) << "the player did not walk";
+    ASSERT_GT(s.game->world.player.rect.x, 128 + 100) << "the player did not walk";
     EXPECT_EQ(cell(s, 2, 10), "grass");
     s.frame({}, held);
     EXPECT_EQ(cell(s, 2, 10), "air");
     TileGrid expected = flat_world();
     expected.set(2, 10, "air");
-    EXPECT_EQ(s.game->tilemap.map, expected) << "a tile other than the pressed one changed";
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 1}}));
+    EXPECT_EQ(s.game->world.tilemap.map, expected) << "a tile other than the pressed one changed";
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"dirt", 1}}));
 }
 
 TEST(Mining, PressesOutsideTheGridOrOnUnknownTilesDoNothing) {
@@ -186,10 +186,10 @@ TEST(Mining, PressesOutsideTheGridOrOnUnknownTilesDoNothing) {
     s.frame({press_slot(0)});
     // Left of column 0 and above row 0 is sky outside the grid: nothing to mine or place on.
     s.frame({Event::mouse_down(100, 300), Event::mouse_down(300, 10), press_cell(3, 10)});
-    EXPECT_FALSE(s.game->mineing);
+    EXPECT_FALSE(s.game->world_screen.mining);
     s.frames(200);
-    EXPECT_EQ(s.game->tilemap.map, grid);
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 3}}));
+    EXPECT_EQ(s.game->world.tilemap.map, grid);
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"dirt", 3}}));
 }
 
 TEST(Placing, ABlockOverlappingThePlayerIsRefusedAndOneBesideItIsPlaced) {
@@ -209,8 +209,8 @@ TEST(Placing, ABlockOverlappingThePlayerIsRefusedAndOneBesideItIsPlaced) {
         s.frame({press_slot(1)});
         s.frame({press_cell(c.x, c.y)});
         EXPECT_EQ(cell(s, c.x, c.y), c.placed ? "dirt" : "air") << c.x << "," << c.y;
-        EXPECT_EQ(s.game->hotbar.items.get("dirt"), c.placed ? 4 : 5) << c.x << "," << c.y;
-        EXPECT_FALSE(s.game->mineing);
+        EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), c.placed ? 4 : 5) << c.x << "," << c.y;
+        EXPECT_FALSE(s.game->world_screen.mining);
         if (c.placed) {
             // Drawn in the same frame, in its cell (its pixels: mining_drawing_test.cpp).
             const Image dirt = assets().images.tile_images.find("dirt")->scaled(32, 32);
@@ -233,7 +233,7 @@ TEST(Placing, NothingIsPlacedWithoutABlockSelected) {
         Session s;
         enter_standing(s, R"({"wooden_picaxe": 1, "mystery": 4, "dirt": 1})");
         if (c.slot >= 0) s.frame({press_slot(c.slot)});
-        const ItemCounts before = s.game->hotbar.items;
+        const ItemCounts before = s.game->world.hotbar.items;
         s.frame({press_cell(7, 9), press_cell(8, 5)});
         // Left Ctrl over the unknown item's slot: its tooltip is drawn too.
         HeldInput ctrl;
@@ -241,8 +241,8 @@ TEST(Placing, NothingIsPlacedWithoutABlockSelected) {
         ctrl.mouse_x = 20 + 70 + 10;
         ctrl.mouse_y = 520;
         s.frames(2, ctrl);
-        EXPECT_EQ(s.game->tilemap.map, flat_world()) << c.what;
-        EXPECT_EQ(s.game->hotbar.items, before) << c.what;
+        EXPECT_EQ(s.game->world.tilemap.map, flat_world()) << c.what;
+        EXPECT_EQ(s.game->world.hotbar.items, before) << c.what;
         // The unknown item shows in its slot as the placeholder picture (its pixels:
         // mining_drawing_test.cpp).
         const auto top = top_call_at(s.recording(), 90 + 32, 510 + 10);
@@ -258,13 +258,13 @@ TEST(Placing, TheLastBlockClearsTheSelectionAndTheNextPressPlacesNothing) {
     s.frame({press_slot(0)});
     s.frame({press_cell(7, 9)});
     EXPECT_EQ(cell(s, 7, 9), "dirt");
-    EXPECT_FALSE(s.game->hotbar.selected_item);
-    EXPECT_FALSE(s.game->hotbar.selected_item_type);
+    EXPECT_FALSE(s.game->world.hotbar.selected_item);
+    EXPECT_FALSE(s.game->world.hotbar.selected_item_type);
     // Gone from the bar in the frame it ran out; stone moves to slot 0.
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"stone", 2}}));
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"stone", 2}}));
     s.frame({press_cell(8, 9)});
     EXPECT_EQ(cell(s, 8, 9), "air");
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"stone", 2}}));
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"stone", 2}}));
 }
 
 TEST(Placing, TwoPressesInOneFramePlaceOnlyWhatTheInventoryHolds) {
@@ -276,7 +276,7 @@ TEST(Placing, TwoPressesInOneFramePlaceOnlyWhatTheInventoryHolds) {
         s.frame({press_cell(7, 9), press_cell(8, 9)});
         EXPECT_EQ(cell(s, 7, 9), "dirt");
         EXPECT_EQ(cell(s, 8, 9), "air");
-        EXPECT_TRUE(s.game->hotbar.items.empty());
+        EXPECT_TRUE(s.game->world.hotbar.items.empty());
     }
     {
         // The same cell twice: the window still shows air there, but one block fills it.
@@ -285,7 +285,7 @@ TEST(Placing, TwoPressesInOneFramePlaceOnlyWhatTheInventoryHolds) {
         s.frame({press_slot(0)});
         s.frame({press_cell(7, 9), press_cell(7, 9)});
         EXPECT_EQ(cell(s, 7, 9), "dirt");
-        EXPECT_EQ(s.game->hotbar.items.get("dirt"), 4);
+        EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), 4);
     }
     {
         // A tool chosen earlier in the same frame is never written into the world.
@@ -294,8 +294,8 @@ TEST(Placing, TwoPressesInOneFramePlaceOnlyWhatTheInventoryHolds) {
         s.frame({press_slot(0)});
         s.frame({press_slot(1), press_cell(7, 9)});
         EXPECT_EQ(cell(s, 7, 9), "air");
-        EXPECT_EQ(s.game->hotbar.items.get("dirt"), 5);
-        EXPECT_EQ(s.game->hotbar.items.get("wooden_picaxe"), 1);
+        EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), 5);
+        EXPECT_EQ(s.game->world.hotbar.items.get("wooden_picaxe"), 1);
     }
 }
 
@@ -304,8 +304,8 @@ TEST(Placing, AnItemThatRanOutComesBackInTheLastSlot) {
     enter_standing(s, R"({"dirt": 1, "stone": 1})");
     s.frame({press_slot(0)});
     s.frame({press_cell(7, 9)});
-    ASSERT_EQ(s.game->hotbar.items, (ItemCounts{{"stone", 1}}));
+    ASSERT_EQ(s.game->world.hotbar.items, (ItemCounts{{"stone", 1}}));
     s.frame({press_cell(9, 10)});  // grass gives dirt
     s.frames(40);
-    EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"stone", 1}, {"dirt", 1}}));
+    EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"stone", 1}, {"dirt", 1}}));
 }

@@ -93,7 +93,7 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
         const bool tmp_x_was_there = fs::exists("/tmp/x.json");
         const std::string err = f.type_and_return(c.typed);
 
-        EXPECT_EQ(f.game->start_menu.world_make_name, c.name);
+        EXPECT_EQ(f.game->start.menu.world_make_name, c.name);
         auto expected = before;
         if (c.created) {
             expected.insert("game/worlds/" + c.name + ".json");
@@ -105,13 +105,13 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
         }
         EXPECT_FALSE(fs::exists(outside + ".json"));
         if (c.created) {
-            EXPECT_EQ(f.game->in_world_name, c.name);
-            EXPECT_FALSE(f.game->start_menu.in_start_menu);
+            EXPECT_EQ(f.game->world.name, c.name);
+            EXPECT_FALSE(f.game->showing(ScreenId::start));
             EXPECT_EQ(f.dir.read("game/world_items/" + c.name + ".json"), "{}");
         } else {
-            EXPECT_FALSE(f.game->in_world_name);
-            EXPECT_TRUE(f.game->start_menu.in_start_menu);
-            EXPECT_TRUE(f.game->start_menu.makeing_world);
+            EXPECT_FALSE(f.game->world.name);
+            EXPECT_TRUE(f.game->showing(ScreenId::start));
+            EXPECT_TRUE(f.game->start.menu.makeing_world);
             // A refusal the menu sees is silent; a name the disk refuses is one line.
             EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
@@ -122,15 +122,15 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
 // did not hold it; neither is written over.
 TEST(NamesAsPaths, StoredNamesAreNeverWrittenOver) {
     NameFixture f({"cave"});
-    ASSERT_EQ(f.game->start_menu.worlds, std::vector<std::string>{"cave"});
+    ASSERT_EQ(f.game->start.menu.worlds, std::vector<std::string>{"cave"});
     f.dir.write("game/world_items/late.json", "{\"dirt\": 1}");
     const std::string cave = f.dir.read("game/worlds/cave.json");
     for (const std::string name : {"cave", "late"}) {
         SCOPED_TRACE(name);
-        f.game->start_menu.world_make_name.clear();
+        f.game->start.menu.world_make_name.clear();
         f.type_and_return({name});
-        EXPECT_TRUE(f.game->start_menu.in_start_menu);
-        EXPECT_EQ(f.game->start_menu.world_make_name, name);
+        EXPECT_TRUE(f.game->showing(ScreenId::start));
+        EXPECT_EQ(f.game->start.menu.world_make_name, name);
     }
     EXPECT_EQ(f.dir.read("game/worlds/cave.json"), cave);
     EXPECT_EQ(f.dir.read("game/world_items/late.json"), "{\"dirt\": 1}");

@@ -58,7 +58,7 @@ TEST(NullBackend, TheRecordedCallsDrawWhatTheGameDrawsOnSdlsCanvas) {
         SCOPED_TRACE(step.what);
         drawn.frame(step.events, step.held);
         recorded.frame(step.events, step.held);
-        ASSERT_EQ(drawn.game->in_world_name, recorded.game->in_world_name);
+        ASSERT_EQ(drawn.game->world.name, recorded.game->world.name);
         ASSERT_FALSE(recorded.recording().calls().empty());
         auto replayed = offscreen();
         replay(recorded.recording().calls(), *replayed);

@@ -88,7 +88,7 @@ TEST(PadHighlightDrawing, AWhiteRingRoundTheButtonOrAWorldsLine) {
     });
     s.frame();
     const auto plain = pixels_of(*s.canvas);
-    const Rect button = s.game->start_menu.make_button;
+    const Rect button = s.game->start.menu.make_button;
     EXPECT_EQ(pixel(*s.canvas, button.x - 1, button.y - 1), panel) << "no highlight unused";
 
     s.frame({Event::pad_down(PadButton::dpad_down)});

@@ -30,7 +30,7 @@ HeldInput cursor_at(int x, int y) {
     return h;
 }
 bool is_air(const Session& s, int x, int y) {
-    return s.game->tilemap.map.name(x, y) == "air";
+    return s.game->world.tilemap.map.name(x, y) == "air";
 }
 }  // namespace
 
@@ -146,25 +146,25 @@ TEST(PadStartScreen, AChoosesWhatIsHighlighted) {
             d.write("worlds/broken.json", "not a world");
         });
         s.frame({pad(PadButton::dpad_down), pad(PadButton::dpad_down), pad(PadButton::dpad_down)});
-        ASSERT_EQ(s.game->start_highlight.world(s.game->start_menu), "broken");
+        ASSERT_EQ(s.game->start.highlight.world(s.game->start.menu), "broken");
         testing::internal::CaptureStderr();
         s.frame({pad(PadButton::a)});
         testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(s.game->start_menu.in_start_menu);
-        EXPECT_NE(s.game->start_menu.notice.find("\"broken\""), std::string::npos)
-            << s.game->start_menu.notice;
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
+        EXPECT_NE(s.game->start.menu.notice.find("\"broken\""), std::string::npos)
+            << s.game->start.menu.notice;
         s.frame({pad(PadButton::dpad_up), pad(PadButton::a)});
-        EXPECT_EQ(s.game->in_world_name, "alpha");
-        EXPECT_TRUE(s.game->start_menu.notice.empty()) << "a new choice clears the notice";
+        EXPECT_EQ(s.game->world.name, "alpha");
+        EXPECT_TRUE(s.game->start.menu.notice.empty()) << "a new choice clears the notice";
         EXPECT_EQ(s.game->sounds, std::vector{Sound::menu_choice});
     }
     {
         // A gamepad alone: A shows the highlight on "make world", A again makes a world.
         Session s([](const TempDir& d) { d.write("world_items/world-1.json", "{}"); });
         s.frame({pad(PadButton::a)});
-        EXPECT_TRUE(s.game->start_menu.in_start_menu);
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
         s.frame({pad(PadButton::a)});
-        EXPECT_EQ(s.game->in_world_name, "world-2") << "world-1's inventory is on disk";
+        EXPECT_EQ(s.game->world.name, "world-2") << "world-1's inventory is on disk";
         EXPECT_TRUE(std::filesystem::is_regular_file(s.root / "worlds/world-2.json"));
         EXPECT_EQ(s.game->sounds, std::vector{Sound::menu_choice});
     }
@@ -172,11 +172,11 @@ TEST(PadStartScreen, AChoosesWhatIsHighlighted) {
         // Typing a name: the d-pad and A are not the menu's.
         Session s;
         s.frame({Event::mouse_down(110, 70)});
-        ASSERT_TRUE(s.game->start_menu.makeing_world);
+        ASSERT_TRUE(s.game->start.menu.makeing_world);
         s.frame({pad(PadButton::a), pad(PadButton::a), pad(PadButton::dpad_down)});
-        EXPECT_TRUE(s.game->start_menu.in_start_menu);
-        EXPECT_FALSE(s.game->start_highlight.shown);
-        EXPECT_TRUE(s.game->start_menu.world_make_name.empty());
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
+        EXPECT_FALSE(s.game->start.highlight.shown);
+        EXPECT_TRUE(s.game->start.menu.world_make_name.empty());
     }
 }
 
@@ -189,9 +189,9 @@ TEST(PadStartScreen, AWorldThatCannotBeMadeIsTold) {
     testing::internal::CaptureStderr();
     s.frame({pad(PadButton::a)});
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_FALSE(s.game->in_world_name);
-    EXPECT_EQ(s.game->start_menu.notice,
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_FALSE(s.game->world.name);
+    EXPECT_EQ(s.game->start.menu.notice,
               "Cannot make \"world-1\": " + FaultyFiles::reason(FaultyFiles::Step::rename));
     EXPECT_NE(err.find("world-1"), std::string::npos) << err;
 }
@@ -205,15 +205,15 @@ TEST(PadWorldScreen, TriggersMineAndPlaceAtTheCursor) {
     const Point grass = cell_point(7, 10), sky = cell_point(7, 8);
 
     s.frame({pad_at(PadButton::left_trigger, grass)});
-    EXPECT_FALSE(g.mineing) << "the left trigger does not mine";
+    EXPECT_FALSE(g.world_screen.mining) << "the left trigger does not mine";
     s.frame({pad_at(PadButton::right_trigger, sky)});
-    EXPECT_FALSE(g.mineing);
+    EXPECT_FALSE(g.world_screen.mining);
     s.frame({pad_at(PadButton::right_trigger, grass)});
-    ASSERT_TRUE(g.mineing);
-    EXPECT_EQ(g.mine_pos.x, 7);
-    EXPECT_EQ(g.mine_pos.y, 10);
+    ASSERT_TRUE(g.world_screen.mining);
+    EXPECT_EQ(g.world_screen.mine_pos.x, 7);
+    EXPECT_EQ(g.world_screen.mine_pos.y, 10);
     s.frame({Event::pad_up(PadButton::right_trigger)});
-    EXPECT_FALSE(g.mineing) << "let go, it stops";
+    EXPECT_FALSE(g.world_screen.mining) << "let go, it stops";
     s.frame({pad_at(PadButton::right_trigger, grass)});
     for (int i = 0; i < 600 && !is_air(s, 7, 10); ++i) s.frame();
     EXPECT_TRUE(is_air(s, 7, 10));
@@ -223,15 +223,15 @@ TEST(PadWorldScreen, TriggersMineAndPlaceAtTheCursor) {
     s.frame({pad_at(PadButton::x, sky)});
     EXPECT_TRUE(is_air(s, 7, 8));
     s.frame({pad(PadButton::left_trigger, 20 + 32, 510 + 32)});
-    EXPECT_EQ(g.hotbar.selected_item, "dirt");
-    EXPECT_FALSE(g.mineing);
+    EXPECT_EQ(g.world.hotbar.selected_item, "dirt");
+    EXPECT_FALSE(g.world_screen.mining);
     s.frame({pad_at(PadButton::right_trigger, sky)});
     EXPECT_TRUE(is_air(s, 7, 8)) << "the right trigger does not place";
     s.frame({pad_at(PadButton::x, sky)});
-    EXPECT_EQ(g.tilemap.map.name(7, 8), "dirt");
+    EXPECT_EQ(g.world.tilemap.map.name(7, 8), "dirt");
     s.frame({pad_at(PadButton::left_trigger, cell_point(7, 10))});
-    EXPECT_EQ(g.tilemap.map.name(7, 10), "dirt");
-    EXPECT_EQ(g.hotbar.items.get("dirt"), 1) << "two placed of three (one mined)";
+    EXPECT_EQ(g.world.tilemap.map.name(7, 10), "dirt");
+    EXPECT_EQ(g.world.hotbar.items.get("dirt"), 1) << "two placed of three (one mined)";
     EXPECT_EQ(g.sounds, std::vector{Sound::place});
 }
 
@@ -242,28 +242,28 @@ TEST(PadWorldScreen, ShouldersStepThroughSlotsAndYAndAMakeARecipe) {
     enter_standing(s, R"({"raw_wood": 2, "dirt": 1, "stone": 1})");
     Game& g = *s.game;
     s.frame({pad(PadButton::left_shoulder)});
-    EXPECT_EQ(g.hotbar.selected_item, "stone") << "back from nothing: the last";
+    EXPECT_EQ(g.world.hotbar.selected_item, "stone") << "back from nothing: the last";
     s.frame({pad(PadButton::right_shoulder), pad(PadButton::right_shoulder)});
-    EXPECT_EQ(g.hotbar.selected_item, "dirt");
+    EXPECT_EQ(g.world.hotbar.selected_item, "dirt");
 
     for (PadButton b : {PadButton::start, PadButton::b, PadButton::back}) s.frame({pad(b)});
     EXPECT_TRUE(g.running);
-    EXPECT_FALSE(g.craft_menu.is_open);
+    EXPECT_FALSE(g.showing(ScreenId::crafting));
 
     s.frame({pad(PadButton::y)});
-    ASSERT_TRUE(g.craft_menu.is_open);
+    ASSERT_TRUE(g.showing(ScreenId::crafting));
     const Rect wood = CraftMenu::result_square(0);
     s.frame({pad(PadButton::a, wood.x - 5, wood.y)});
-    EXPECT_EQ(g.hotbar.items.get("wood"), 0) << "beside the picture: nothing";
+    EXPECT_EQ(g.world.hotbar.items.get("wood"), 0) << "beside the picture: nothing";
     s.frame({pad(PadButton::a, wood.x + 10, wood.y + 10)});
-    EXPECT_EQ(g.hotbar.items.get("wood"), 3);
-    EXPECT_EQ(g.hotbar.items.get("raw_wood"), 1);
+    EXPECT_EQ(g.world.hotbar.items.get("wood"), 3);
+    EXPECT_EQ(g.world.hotbar.items.get("raw_wood"), 1);
     EXPECT_EQ(g.sounds, std::vector{Sound::craft});
     s.frame({pad(PadButton::y)});
-    EXPECT_FALSE(g.craft_menu.is_open);
+    EXPECT_FALSE(g.showing(ScreenId::crafting));
     // A on the world screen crafts nothing (it jumps, through what is held).
     s.frame({pad(PadButton::a, wood.x + 10, wood.y + 10)});
-    EXPECT_EQ(g.hotbar.items.get("raw_wood"), 1);
+    EXPECT_EQ(g.world.hotbar.items.get("raw_wood"), 1);
 }
 
 // The cursor is drawn last, centred on its point, on the world and crafting screens while the
@@ -302,23 +302,23 @@ TEST(PadWorldScreen, ATapOfAOrTheDpadIsNotLost) {
         enter_standing(s);
         Game& g = *s.game;
         s.frames(10 + phase);
-        const int y0 = g.player.rect.y;
+        const int y0 = g.world.player.rect.y;
         s.frame({pad(PadButton::a)});
         s.frame();
-        EXPECT_LT(g.player.rect.y, y0) << "jumped";
+        EXPECT_LT(g.world.player.rect.y, y0) << "jumped";
         int jumps = 0;
         for (int i = 0; i < 120; ++i) {
             s.frame();
             for (Sound c : g.sounds) jumps += c == Sound::jump;
         }
         EXPECT_EQ(jumps, 0) << "once";
-        const int x0 = g.player.rect.x;
+        const int x0 = g.world.player.rect.x;
         s.frame({pad(PadButton::dpad_right)});
         s.frame();
-        EXPECT_GT(g.player.rect.x, x0);
-        const int x1 = g.player.rect.x;
+        EXPECT_GT(g.world.player.rect.x, x0);
+        const int x1 = g.world.player.rect.x;
         s.frames(5);
-        EXPECT_EQ(g.player.rect.x, x1) << "one step only";
+        EXPECT_EQ(g.world.player.rect.x, x1) << "one step only";
     }
 }
 
@@ -327,7 +327,7 @@ TEST(PadWorldScreen, ATapOfAOrTheDpadIsNotLost) {
 TEST(PadWorldScreen, TheCellOutlineFollowsTheCursorWhileItShows) {
     Session s;
     enter_standing(s);
-    s.game->show_mining_progress = true;
+    s.game->settings.show_mining_progress = true;
     const auto outlined = [&](const HeldInput& held) {
         s.frame({}, held);
         std::vector<Rect> out;

@@ -261,9 +261,9 @@ TEST(PowerCut, ExitSave) {
     WorldStore store(root, files, constant(0.5));
     Game game(a.images, a.font, a.small_font, store, constant(0.5));
     ASSERT_TRUE(game.enter_world("w"));
-    game.tilemap.map.set(3, 10, "air");
-    game.hotbar.items.add("dirt", 1);
-    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    game.world.tilemap.map.set(3, 10, "air");
+    game.world.hotbar.items.add("dirt", 1);
+    story.w.push_back({game.world.tilemap.map, game.world.hotbar.items});
     ASSERT_TRUE(game.exit_save()) << quiet.text();
     files.saved(1);
     expect_every_cut_recovers("exit save", files, story);
@@ -310,12 +310,12 @@ TEST(PowerCut, WholeSession) {
     Game game(a.images, a.font, a.small_font, store, constant(0.5));
     auto canvas = make_canvas();
     ASSERT_TRUE(game.enter_world("w"));
-    game.player.rect.y = 224;
+    game.world.player.rect.y = 224;
     game.frame({}, {}, *canvas);
     game.frame({press_cell(4, 10)}, {}, *canvas);
     for (int i = 0; i < 40; ++i) game.frame({}, {}, *canvas);
-    ASSERT_EQ(game.tilemap.map.name(4, 10), "air");
-    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    ASSERT_EQ(game.world.tilemap.map.name(4, 10), "air");
+    story.w.push_back({game.world.tilemap.map, game.world.hotbar.items});
     game.frame({Event::quit()}, {}, *canvas);
     ASSERT_FALSE(game.running);
     ASSERT_TRUE(game.exit_save()) << quiet.text();

@@ -32,7 +32,7 @@ TEST(ReadFaults, AWorldFileThatCannotBeReadIsNotEntered) {
         SCOPED_TRACE(file);
         FaultyFiles files;
         Session s(files, store_w);
-        ASSERT_EQ(s.game->start_menu.worlds, std::vector<std::string>{"w"});
+        ASSERT_EQ(s.game->start.menu.worlds, std::vector<std::string>{"w"});
         const auto before = snapshot(s.dir.path());
         files.fail(FaultyFiles::Step::read, 0, file);
         testing::internal::CaptureStderr();
@@ -45,16 +45,16 @@ TEST(ReadFaults, AWorldFileThatCannotBeReadIsNotEntered) {
         EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(FaultyFiles::reason(FaultyFiles::Step::read)), std::string::npos)
             << lines[0];
-        EXPECT_TRUE(s.game->start_menu.in_start_menu);
-        EXPECT_FALSE(s.game->in_world_name);
-        EXPECT_TRUE(s.game->hotbar.items.empty());
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
+        EXPECT_FALSE(s.game->world.name);
+        EXPECT_TRUE(s.game->world.hotbar.items.empty());
         EXPECT_EQ(snapshot(s.dir.path()), before);
 
         files.heal();
         choose_first_line(s);
-        EXPECT_EQ(s.game->in_world_name, "w");
-        EXPECT_EQ(s.game->hotbar.items, (ItemCounts{{"dirt", 2}}));
-        EXPECT_EQ(s.game->tilemap.map, grid_of({{"air", "dirt"}, {"stone", "iron"}}));
+        EXPECT_EQ(s.game->world.name, "w");
+        EXPECT_EQ(s.game->world.hotbar.items, (ItemCounts{{"dirt", 2}}));
+        EXPECT_EQ(s.game->world.tilemap.map, grid_of({{"air", "dirt"}, {"stone", "iron"}}));
     }
 }
 
@@ -68,14 +68,14 @@ TEST(ReadFaults, AWorldsFolderThatCannotBeListedListsNothing) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(line_count(err), 1) << err;
     EXPECT_NE(err.find(FaultyFiles::reason(FaultyFiles::Step::list_dir)), std::string::npos) << err;
-    EXPECT_TRUE(s.game->start_menu.worlds.empty());
+    EXPECT_TRUE(s.game->start.menu.worlds.empty());
     const auto before = snapshot(s.dir.path());
     choose_first_line(s);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
     EXPECT_EQ(snapshot(s.dir.path()), before);
 
     s.frame({Event::mouse_down(110, 70)});
     s.frame({Event::key_down(Key::other, "new"), Event::key_down(Key::enter)});
-    EXPECT_EQ(s.game->in_world_name, "new");
+    EXPECT_EQ(s.game->world.name, "new");
     EXPECT_EQ(s.dir.read("world_items/new.json"), "{}");
 }

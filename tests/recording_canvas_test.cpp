@@ -105,7 +105,7 @@ TEST(RecordedNotice, AFailedEntryIsToldInTheBandInTheSmallFontCutToItsWidth) {
         s.frame({}, hold);
         s.frame({}, hold);
         testing::internal::GetCapturedStderr();
-        ASSERT_FALSE(s.game->in_world_name);
+        ASSERT_FALSE(s.game->world.name);
         const Rect band = StartMenu::notice_rect(Game::screen_size);
         const auto texts = s.recording().texts();
         const auto notice = std::find_if(texts.begin(), texts.end(), [&](const DrawCall& t) {
@@ -115,7 +115,7 @@ TEST(RecordedNotice, AFailedEntryIsToldInTheBandInTheSmallFontCutToItsWidth) {
         EXPECT_EQ(notice->font, &assets().small_font);
         EXPECT_EQ(notice->rect.x, band.x + 10);
         EXPECT_EQ(notice->rect.y, band.y + 3);
-        const std::string& told = s.game->start_menu.notice;
+        const std::string& told = s.game->start.menu.notice;
         EXPECT_EQ(told.rfind("\"" + c.name + "\": ", 0), 0u) << told;
         if (c.cut) {
             EXPECT_LE(notice->rect.w, band.w - 20);

@@ -95,10 +95,10 @@ TEST(NoticeDrawing, ATileThatDroppedNothingIsToldAboveTheBarWhichStaysClear) {
     enter_standing(s, R"({"dirt": 2})", world_with_every_tile());
     s.frame({press_cell(column_of("stone"), 9)});
     s.frames(tile_mining("stone")->frames);
-    ASSERT_TRUE(s.game->mining_refusal.showing());
+    ASSERT_TRUE(s.game->world_screen.mining_refusal.showing());
     const auto told = all_pixels(*s.canvas);
     s.frame({key("x")});  // a key that does nothing else ends the notice
-    ASSERT_FALSE(s.game->mining_refusal.showing());
+    ASSERT_FALSE(s.game->world_screen.mining_refusal.showing());
     const auto after = all_pixels(*s.canvas);
     const Rect band = Game::mining_refusal_rect;
     const Differences d = differences(told, after, band);
@@ -114,8 +114,8 @@ TEST(NoticeDrawing, ATileThatDroppedNothingIsToldAboveTheBarWhichStaysClear) {
     EXPECT_GT(band_pixels([](const Rgb& p) { return p == Rgb{60, 40, 20}; }), band.w * band.h / 2);
     EXPECT_GT(band_pixels([](const Rgb& p) { return p == Rgb{255, 255, 255}; }), 100);
     // The bar's pixels are the same with the notice and without it.
-    EXPECT_EQ(differences(told, after, s.game->hotbar.rect).inside, 0);
-    EXPECT_LE(band.bottom(), s.game->hotbar.rect.y);
+    EXPECT_EQ(differences(told, after, s.game->world.hotbar.rect).inside, 0);
+    EXPECT_LE(band.bottom(), s.game->world.hotbar.rect.y);
 }
 
 TEST(NoticeDrawing, ANoticeTooLongForItsBandIsCutToIt) {
@@ -126,7 +126,7 @@ TEST(NoticeDrawing, ANoticeTooLongForItsBandIsCutToIt) {
     s.frame({Event::mouse_down(110, 70)});
     s.frame({key(name.c_str()), Event::key_down(Key::enter)});
     const Rect band = StartMenu::notice_rect(Game::screen_size);
-    ASSERT_TRUE(s.game->start_menu.refusal.showing());
+    ASSERT_TRUE(s.game->start.menu.refusal.showing());
     // The words end 10 px inside the band's right edge at the latest.
     const Rect margin{band.right() - 10, band.y, 10, band.h};
     EXPECT_EQ(count_pixels(*s.canvas, margin,
@@ -145,10 +145,10 @@ TEST(CraftingHints, AfterARefusalEachRecipeShowsWhetherItCanBeMadeAndWhatIsHeld)
     s.frame();
     const auto plain = all_pixels(*s.canvas);
     s.frame({press_recipe(2)});  // the stone pickaxe: 2 wood, 3 stone; no stone held
-    ASSERT_TRUE(s.game->craft_menu.refused_since_open);
+    ASSERT_TRUE(s.game->crafting.menu.refused_since_open);
     s.frame({key("x")});  // the refusal's band goes; the hints stay
     const auto hinted = all_pixels(*s.canvas);
-    const CraftMenu& m = s.game->craft_menu;
+    const CraftMenu& m = s.game->crafting.menu;
     const auto& images = assets().images.item_images;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -174,7 +174,7 @@ TEST(CraftingHints, AfterARefusalEachRecipeShowsWhetherItCanBeMadeAndWhatIsHeld)
         int j = 0;
         for (const auto& [item, count] : m.crafts[i].needs) {
             const Rect strip{240 + 70 * j, row_y + 44, 64, 20};
-            const bool enough = s.game->hotbar.items.get(item) >= count;
+            const bool enough = s.game->world.hotbar.items.get(item) >= count;
             const int white = count_pixels(*s.canvas, strip, [](const Rgb& p) {
                 return p == Rgb{255, 255, 255};
             });
@@ -194,7 +194,7 @@ TEST(CraftingHints, AfterARefusalEachRecipeShowsWhetherItCanBeMadeAndWhatIsHeld)
     s.frame();
     EXPECT_EQ(all_pixels(*s.canvas), plain);
     // With "show mining progress" on, the hints show from the start.
-    s.game->show_mining_progress = true;
+    s.game->settings.show_mining_progress = true;
     s.frame();
     EXPECT_EQ(all_pixels(*s.canvas), hinted);
 }
@@ -204,7 +204,7 @@ TEST(MiningProgress, TheCracksShowEachStageOverTheTileBeingMined) {
     const int x = column_of("stone");
     // Two sessions mining alike, one with the cracks shown: they differ only by the cracks.
     Session on, off;
-    on.game->show_mining_progress = true;
+    on.game->settings.show_mining_progress = true;
     for (Session* s : {&on, &off}) {
         enter_standing(*s, "", world_with_every_tile());
         s->frame({press_cell(x, 9)});
@@ -308,7 +308,7 @@ TEST(MiningProgress, AnOutlineShowsTheTileUnderThePointerThatThePressWouldActOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session on, off;
-        on.game->show_mining_progress = true;
+        on.game->settings.show_mining_progress = true;
         for (Session* s : {&on, &off}) {
             enter_standing(*s, R"({"wooden_picaxe": 1, "dirt": 3})", world_with_every_tile());
             if (c.selected) s->frame({press_slot(std::string(c.selected) == "dirt" ? 1 : 0)});
@@ -350,7 +350,7 @@ TEST(MutedMark, ASpeakerOffMarkShowsInTheCornerWhileMuted) {
         s.frame();
         const auto heard = all_pixels(*s.canvas);
         s.frame({key_m});
-        ASSERT_TRUE(s.game->muted);
+        ASSERT_TRUE(s.game->settings.muted);
         int compared = 0;
         EXPECT_EQ(image_mismatches(*s.canvas, muted, place.x, place.y,
                                    {0, 0, muted.width(), muted.height()}, &compared),
@@ -360,7 +360,7 @@ TEST(MutedMark, ASpeakerOffMarkShowsInTheCornerWhileMuted) {
         EXPECT_EQ(d.outside, 0);
         EXPECT_GT(d.inside, 100);
         s.frame({key_m});
-        ASSERT_FALSE(s.game->muted);
+        ASSERT_FALSE(s.game->settings.muted);
         EXPECT_EQ(all_pixels(*s.canvas), heard);
     }
 }

@@ -43,7 +43,7 @@ std::vector<std::string> texts_in(const Session& s, const Rect& band) {
 // without its grid, the name being typed.
 void start_typing(Session& s) {
     s.frame({press_make_button});
-    ASSERT_TRUE(s.game->start_menu.makeing_world);
+    ASSERT_TRUE(s.game->start.menu.makeing_world);
 }
 void store_alpha_and_ghost(const TempDir& d) {
     d.write("worlds/alpha.json", tiny_grid_text);
@@ -78,15 +78,15 @@ TEST(Refusals, EachRefusedNameIsToldWithItsRule) {
         if (*c.typed) typing.push_back(key(c.typed));
         typing.push_back(enter);
         s.frame(typing);
-        const StartMenu& menu = s.game->start_menu;
+        const StartMenu& menu = s.game->start.menu;
         if (!*c.told) {
-            EXPECT_FALSE(menu.in_start_menu);
+            EXPECT_FALSE(s.game->showing(ScreenId::start));
             EXPECT_FALSE(menu.refusal.showing());
             continue;
         }
-        EXPECT_TRUE(menu.in_start_menu);
+        EXPECT_TRUE(s.game->showing(ScreenId::start));
         EXPECT_EQ(menu.refusal.text(), c.told);
-        EXPECT_EQ(s.game->start_menu.name_refusal(menu.world_make_name), c.told);
+        EXPECT_EQ(s.game->start.menu.name_refusal(menu.world_make_name), c.told);
         // Drawn in the band at the panel's bottom, the one line the frame draws there.
         EXPECT_EQ(texts_in(s, StartMenu::notice_rect(Game::screen_size)),
                   (std::vector<std::string>{c.told}));
@@ -97,12 +97,12 @@ TEST(Refusals, ANameIsToldNothingUntilReturnIsRefused) {
     Session s(store_alpha_and_ghost);
     start_typing(s);
     s.frame({key("ab")});
-    EXPECT_FALSE(s.game->start_menu.refusal.showing());
+    EXPECT_FALSE(s.game->start.menu.refusal.showing());
     EXPECT_TRUE(texts_in(s, StartMenu::notice_rect(Game::screen_size)).empty());
     // On the world list, before any name is typed, nothing is told either.
     Session list(store_alpha_and_ghost);
     list.frame({enter, key("ab"), enter});
-    EXPECT_FALSE(list.game->start_menu.refusal.showing());
+    EXPECT_FALSE(list.game->start.menu.refusal.showing());
     EXPECT_TRUE(texts_in(list, StartMenu::notice_rect(Game::screen_size)).empty());
 }
 
@@ -165,18 +165,18 @@ TEST(Refusals, ATileBrokenWithoutItsDropIsToldAboveTheBar) {
         enter_standing(s, R"({"wooden_picaxe": 1, "stone_picaxe": 1, "dirt": 1})",
                        world_with_every_tile());
         if (c.selected) {
-            const std::vector<std::string> order = names_of(s.game->hotbar.items);
+            const std::vector<std::string> order = names_of(s.game->world.hotbar.items);
             const auto slot = std::find(order.begin(), order.end(), c.selected) - order.begin();
             s.frame({press_slot(static_cast<int>(slot))});
         }
         s.frame({press_cell(column_of(c.tile), 9)});
         const int frames = tile_mining(c.tile)->frames;
         s.frames(frames - 1);
-        ASSERT_NE(s.game->tilemap.map.name(column_of(c.tile), 9), "air");
-        EXPECT_FALSE(s.game->mining_refusal.showing()) << "told before the tile broke";
+        ASSERT_NE(s.game->world.tilemap.map.name(column_of(c.tile), 9), "air");
+        EXPECT_FALSE(s.game->world_screen.mining_refusal.showing()) << "told before the tile broke";
         s.frame();
-        ASSERT_EQ(s.game->tilemap.map.name(column_of(c.tile), 9), "air");
-        EXPECT_EQ(s.game->mining_refusal.text(), c.told);
+        ASSERT_EQ(s.game->world.tilemap.map.name(column_of(c.tile), 9), "air");
+        EXPECT_EQ(s.game->world_screen.mining_refusal.text(), c.told);
         const std::vector<std::string> drawn = texts_in(s, Game::mining_refusal_rect);
         if (*c.told)
             EXPECT_EQ(drawn, (std::vector<std::string>{c.told}));
@@ -186,8 +186,8 @@ TEST(Refusals, ATileBrokenWithoutItsDropIsToldAboveTheBar) {
     // The band lies wholly above the bar.
     Session s;
     enter_standing(s);
-    EXPECT_LE(Game::mining_refusal_rect.bottom(), s.game->hotbar.rect.y);
-    EXPECT_FALSE(Game::mining_refusal_rect.overlaps(s.game->hotbar.rect));
+    EXPECT_LE(Game::mining_refusal_rect.bottom(), s.game->world.hotbar.rect.y);
+    EXPECT_FALSE(Game::mining_refusal_rect.overlaps(s.game->world.hotbar.rect));
 }
 
 TEST(Refusals, TheWordsOfACraftShortOfItsIngredients) {
@@ -222,7 +222,7 @@ TEST(Refusals, ARefusedCraftIsToldAtThePanelsBottomAndTurnsTheHintsOn) {
     Session s;
     enter_standing(s, R"({"wood": 1, "stone": 5, "raw_wood": 1})");
     s.frame({key_e});
-    const CraftMenu& m = s.game->craft_menu;
+    const CraftMenu& m = s.game->crafting.menu;
     EXPECT_FALSE(m.refused_since_open);
     s.frame({press_recipe(1)});  // the wooden pickaxe: 2 wood and 2 raw wood
     EXPECT_EQ(m.refusal.text(), "Needs 1 wood and 1 raw wood");
@@ -304,7 +304,7 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
         EXPECT_EQ(texts_in(s, band).size(), 1u);
         s.frame({key("c")});
         EXPECT_TRUE(texts_in(s, band).empty());
-        EXPECT_EQ(s.game->start_menu.world_make_name, "abc");
+        EXPECT_EQ(s.game->start.menu.world_make_name, "abc");
         // A Return refused again in the same frame as the key that ended the notice tells it anew.
         s.frame({key("/"), enter});
         EXPECT_EQ(texts_in(s, band),
@@ -316,20 +316,20 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
         enter_standing(s, R"({"dirt": 1})", world_with_every_tile());
         s.frame({press_cell(column_of("stone"), 9)});
         s.frames(tile_mining("stone")->frames);
-        ASSERT_TRUE(s.game->mining_refusal.showing());
+        ASSERT_TRUE(s.game->world_screen.mining_refusal.showing());
         s.frames(178);
-        EXPECT_TRUE(s.game->mining_refusal.showing());
+        EXPECT_TRUE(s.game->world_screen.mining_refusal.showing());
         s.frame();  // the 180th frame it is drawn in
         EXPECT_EQ(texts_in(s, Game::mining_refusal_rect).size(), 1u);
-        EXPECT_FALSE(s.game->mining_refusal.showing());
+        EXPECT_FALSE(s.game->world_screen.mining_refusal.showing());
         s.frame();
         EXPECT_TRUE(texts_in(s, Game::mining_refusal_rect).empty());
 
         s.frame({press_cell(column_of("iron"), 9)});
         s.frames(tile_mining("iron")->frames);
-        ASSERT_TRUE(s.game->mining_refusal.showing());
+        ASSERT_TRUE(s.game->world_screen.mining_refusal.showing());
         s.frame({press_slot(0)});
-        EXPECT_FALSE(s.game->mining_refusal.showing());
+        EXPECT_FALSE(s.game->world_screen.mining_refusal.showing());
         EXPECT_TRUE(texts_in(s, Game::mining_refusal_rect).empty());
     }
     // The crafting screen: after its frames, and at the next click.
@@ -338,14 +338,14 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
         enter_standing(s);
         s.frame({key_e});
         s.frame({press_recipe(0)});
-        ASSERT_TRUE(s.game->craft_menu.refusal.showing());
+        ASSERT_TRUE(s.game->crafting.menu.refusal.showing());
         s.frames(179);
-        EXPECT_FALSE(s.game->craft_menu.refusal.showing());
-        EXPECT_TRUE(s.game->craft_menu.refused_since_open);  // the hints stay
+        EXPECT_FALSE(s.game->crafting.menu.refusal.showing());
+        EXPECT_TRUE(s.game->crafting.menu.refused_since_open);  // the hints stay
         s.frame({press_recipe(0)});
-        ASSERT_TRUE(s.game->craft_menu.refusal.showing());
+        ASSERT_TRUE(s.game->crafting.menu.refusal.showing());
         s.frame({Event::mouse_down(600, 400)});
-        EXPECT_FALSE(s.game->craft_menu.refusal.showing());
+        EXPECT_FALSE(s.game->crafting.menu.refusal.showing());
     }
 }
 
@@ -354,9 +354,9 @@ TEST(Refusals, EnteringAWorldForgetsTheLastWorldsNotice) {
     enter_standing(s, "", world_with_every_tile());
     s.frame({press_cell(column_of("stone"), 9)});
     s.frames(tile_mining("stone")->frames);
-    ASSERT_TRUE(s.game->mining_refusal.showing());
+    ASSERT_TRUE(s.game->world_screen.mining_refusal.showing());
     s.enter("v", flat_world());
-    EXPECT_FALSE(s.game->mining_refusal.showing());
+    EXPECT_FALSE(s.game->world_screen.mining_refusal.showing());
 }
 
 TEST(Refusals, AWorldThatCouldNotBeMadeIsToldWithTheCause) {
@@ -373,13 +373,13 @@ TEST(Refusals, AWorldThatCouldNotBeMadeIsToldWithTheCause) {
         s.frame({enter});
         testing::internal::GetCapturedStderr();
         files.heal();
-        ASSERT_TRUE(s.game->start_menu.in_start_menu);
-        EXPECT_EQ(s.game->start_menu.refusal.text(),
+        ASSERT_TRUE(s.game->showing(ScreenId::start));
+        EXPECT_EQ(s.game->start.menu.refusal.text(),
                   "Cannot make \"cav\": " + FaultyFiles::reason(step));
         EXPECT_EQ(texts_in(s, StartMenu::notice_rect(Game::screen_size)),
-                  (std::vector<std::string>{s.game->start_menu.refusal.text()}));
+                  (std::vector<std::string>{s.game->start.menu.refusal.text()}));
         s.frame({enter});
-        EXPECT_FALSE(s.game->start_menu.in_start_menu);
-        EXPECT_FALSE(s.game->start_menu.refusal.showing());
+        EXPECT_FALSE(s.game->showing(ScreenId::start));
+        EXPECT_FALSE(s.game->start.menu.refusal.showing());
     }
 }

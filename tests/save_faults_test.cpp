@@ -176,8 +176,8 @@ struct FaultyGame : ::testing::Test {
     // Mines grass cell (column, 10) of the flat world, the player standing still on the grass
     // with the camera it has there.
     void mine_grass(int column) {
-        HeldInput hold =
-            left_held_at(column * 32 + 16 - s->game->cam_x, 10 * 32 + 16 - s->game->cam_y);
+        HeldInput hold = left_held_at(column * 32 + 16 - s->game->world_screen.cam_x,
+                                      10 * 32 + 16 - s->game->world_screen.cam_y);
         frame({Event::mouse_down(hold.mouse_x, hold.mouse_y)}, hold);
         for (int i = 0; i < 45; ++i) frame({}, hold);
         frame({Event::mouse_up(hold.mouse_x, hold.mouse_y)});
@@ -223,19 +223,19 @@ TEST_F(FaultyGame, AFailedSaveLeavesTheGameRunning) {
         ctrl.mouse_y = 540;
         frame({Event::mouse_down(40, 540)}, ctrl);
         for (int i = 0; i < 30; ++i) frame({}, ctrl);
-        EXPECT_EQ(game->hotbar.selected_item, "dirt");
-        game->hotbar.selected_item.reset();
+        EXPECT_EQ(game->world.hotbar.selected_item, "dirt");
+        game->world.hotbar.selected_item.reset();
         EXPECT_TRUE(game->running);
-        EXPECT_FALSE(game->start_menu.in_start_menu);
-        EXPECT_FALSE(game->craft_menu.is_open);
+        EXPECT_FALSE(game->showing(ScreenId::start));
+        EXPECT_FALSE(game->showing(ScreenId::crafting));
     }
     const int mined = static_cast<int>(std::size(all_steps));
-    EXPECT_EQ(game->hotbar.items.get("dirt"), mined);
+    EXPECT_EQ(game->world.hotbar.items.get("dirt"), mined);
 
     ASSERT_TRUE(game->exit_save());
     const auto world = s->store.load_world("w");
     ASSERT_TRUE(world);
-    EXPECT_EQ(world->grid, game->tilemap.map);
+    EXPECT_EQ(world->grid, game->world.tilemap.map);
     EXPECT_EQ(world->items.get("dirt"), mined);
 }
 
@@ -249,7 +249,7 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
     frame({Event::mouse_down(110, 70)});
     frame({Event::key_down(Key::other, "c"), Event::key_down(Key::other, "a"),
            Event::key_down(Key::other, "v")});
-    ASSERT_EQ(game->start_menu.world_make_name, "cav");
+    ASSERT_EQ(game->start.menu.world_make_name, "cav");
     for (Step step : all_steps) {
         for (int call : {1, 2}) {
             SCOPED_TRACE(std::string(FaultyFiles::name(step)) + " " + std::to_string(call));
@@ -260,10 +260,10 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
             const std::string err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(files.failures(), 1);
             files.heal();
-            EXPECT_TRUE(game->start_menu.in_start_menu);
-            EXPECT_TRUE(game->start_menu.makeing_world);
-            EXPECT_FALSE(game->in_world_name);
-            EXPECT_EQ(game->start_menu.world_make_name, "cav");
+            EXPECT_TRUE(game->showing(ScreenId::start));
+            EXPECT_TRUE(game->start.menu.makeing_world);
+            EXPECT_FALSE(game->world.name);
+            EXPECT_EQ(game->start.menu.world_make_name, "cav");
             EXPECT_TRUE(snapshot(dir.path(), Tree::files).empty());
             EXPECT_EQ(line_count(err), 1) << err;
             EXPECT_NE(err.find(FaultyFiles::reason(step)), std::string::npos) << err;
@@ -271,7 +271,7 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
     }
     frame({Event::key_down(Key::backspace), Event::key_down(Key::other, "e"),
            Event::key_down(Key::enter)});
-    EXPECT_EQ(game->in_world_name, "cae");
+    EXPECT_EQ(game->world.name, "cae");
     EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
 }
 

@@ -434,7 +434,7 @@ TEST(WorldEntry, AMissingItemsFileThatCannotBeWrittenKeepsTheWorldOut) {
         bool entered = true;
         const std::string err = stderr_of([&] { entered = game.start_game("w"); });
         EXPECT_FALSE(entered);
-        EXPECT_TRUE(game.start_menu.in_start_menu);
+        EXPECT_TRUE(game.showing(ScreenId::start));
         EXPECT_EQ(line_count(err), 1) << err;
         EXPECT_NE(err.find("cannot load world \"w\": cannot save "), std::string::npos) << err;
         EXPECT_NE(store.last_error.find("world_items/w.json"), std::string::npos)

@@ -58,7 +58,7 @@ TEST(Session, ClosingOnTheStartScreenWritesNothing) {
         const auto before = snapshot(s.dir.path());
         for (const auto& events : c.frames) s.frame(events);
         EXPECT_FALSE(s.game->running);
-        EXPECT_EQ(s.game->start_menu.world_make_name, c.name);
+        EXPECT_EQ(s.game->start.menu.world_make_name, c.name);
         EXPECT_TRUE(s.game->exit_save());
         EXPECT_EQ(snapshot(s.dir.path()), before) << "a file or folder was made or changed";
     }
@@ -67,16 +67,16 @@ TEST(Session, ClosingOnTheStartScreenWritesNothing) {
 TEST(Session, AWorldMadeOnTheStartScreenIsPlayedAndSavedAtTheClose) {
     Session s;
     make_world_by_typing(s, "abc");
-    ASSERT_EQ(s.game->in_world_name, "abc");
-    const TileGrid generated = s.game->tilemap.map;
+    ASSERT_EQ(s.game->world.name, "abc");
+    const TileGrid generated = s.game->world.tilemap.map;
     ASSERT_EQ(saved_grid(s, "abc"), generated) << "the new world is on disk from the start";
-    EXPECT_EQ(s.game->player.rect, (Rect{128, 128, 48, 96}));
+    EXPECT_EQ(s.game->world.player.rect, (Rect{128, 128, 48, 96}));
 
     s.frames(60);  // fall onto the grass of row 10
-    ASSERT_EQ(s.game->player.rect.y, 224);
+    ASSERT_EQ(s.game->world.player.rect.y, 224);
     s.frame({press_cell(8, 10)});
     s.frames(40);
-    ASSERT_EQ(s.game->tilemap.map.name(8, 10), "air");
+    ASSERT_EQ(s.game->world.tilemap.map.name(8, 10), "air");
     // Only the exit save writes play back.
     EXPECT_EQ(saved_grid(s, "abc"), generated);
     EXPECT_EQ(s.dir.read("world_items/abc.json"), "{}");
@@ -95,7 +95,7 @@ TEST(Session, ACloseAndAPressInOneFrameAreBothHandled) {
     enter_standing(s);
     s.frame({Event::quit(), press_cell(8, 10)});
     EXPECT_FALSE(s.game->running);
-    EXPECT_TRUE(s.game->mineing);
+    EXPECT_TRUE(s.game->world_screen.mining);
 }
 
 TEST(Session, ClosingOnTheCraftingScreenSaves) {
@@ -105,9 +105,9 @@ TEST(Session, ClosingOnTheCraftingScreenSaves) {
     });
     HeldInput held = left_held_at(100, 120);
     s.frame({}, held);  // chooses "w", the only world
-    ASSERT_EQ(s.game->in_world_name, "w");
+    ASSERT_EQ(s.game->world.name, "w");
     s.frame({Event::key_down(Key::e, "e")});
-    ASSERT_TRUE(s.game->craft_menu.is_open);
+    ASSERT_TRUE(s.game->showing(ScreenId::crafting));
     s.frame({Event::mouse_down(92, 92), Event::quit()});
     EXPECT_FALSE(s.game->running);
     ASSERT_TRUE(s.game->exit_save());
@@ -122,31 +122,32 @@ TEST(Session, EveryWorldStartsWithThePlayerAt128And128AndEverythingReset) {
     walk.right = true;
     walk.up = true;
     s.frame({press_slot(1), Event::key_down(Key::e, "e")});
-    ASSERT_TRUE(s.game->craft_menu.is_open);
+    ASSERT_TRUE(s.game->showing(ScreenId::crafting));
     s.frame({Event::key_down(Key::e, "e")});
     s.frames(30, walk);
-    ASSERT_NE(s.game->player.rect, (Rect{128, 224, 48, 96}));
-    ASSERT_TRUE(s.game->player.flip_image);
+    ASSERT_NE(s.game->world.player.rect, (Rect{128, 224, 48, 96}));
+    ASSERT_TRUE(s.game->world.player.flip_image);
     // Mining under way, on dirt at (20, 12) under the camera that has moved along.
-    s.frame({Event::mouse_down(20 * 32 - s.game->cam_x + 16, 12 * 32 - s.game->cam_y + 16)});
-    ASSERT_TRUE(s.game->mineing);
+    s.frame({Event::mouse_down(20 * 32 - s.game->world_screen.cam_x + 16,
+                               12 * 32 - s.game->world_screen.cam_y + 16)});
+    ASSERT_TRUE(s.game->world_screen.mining);
     ASSERT_TRUE(s.game->exit_save());
     s.frame({Event::key_down(Key::e, "e")});
 
     ASSERT_TRUE(s.game->start_game("w"));
     const Game& g = *s.game;
-    EXPECT_EQ(g.player.rect, (Rect{128, 128, 48, 96}));
-    EXPECT_EQ(g.player.sx, 0);
-    EXPECT_EQ(g.player.sy, 0.0);
-    EXPECT_FALSE(g.player.on_ground);
-    EXPECT_FALSE(g.player.flip_image);
-    EXPECT_EQ(g.hotbar.items, (ItemCounts{{"dirt", 5}, {"stone_picaxe", 1}}));
-    EXPECT_FALSE(g.hotbar.selected_item);
-    EXPECT_EQ(g.hotbar.mine_power, 0);
-    EXPECT_FALSE(g.craft_menu.is_open);
-    EXPECT_EQ(g.tilemap.see_tiles.rows(), 0);
+    EXPECT_EQ(g.world.player.rect, (Rect{128, 128, 48, 96}));
+    EXPECT_EQ(g.world.player.sx, 0);
+    EXPECT_EQ(g.world.player.sy, 0.0);
+    EXPECT_FALSE(g.world.player.on_ground);
+    EXPECT_FALSE(g.world.player.flip_image);
+    EXPECT_EQ(g.world.hotbar.items, (ItemCounts{{"dirt", 5}, {"stone_picaxe", 1}}));
+    EXPECT_FALSE(g.world.hotbar.selected_item);
+    EXPECT_EQ(g.world.hotbar.mine_power, 0);
+    EXPECT_FALSE(g.showing(ScreenId::crafting));
+    EXPECT_EQ(g.world.tilemap.see_tiles.rows(), 0);
     // The mining state is not the world's: it is left as it was.
-    EXPECT_TRUE(g.mineing);
-    EXPECT_EQ(g.mine_pos.x, 20);
-    EXPECT_EQ(g.mine_pos.y, 12);
+    EXPECT_TRUE(g.world_screen.mining);
+    EXPECT_EQ(g.world_screen.mine_pos.x, 20);
+    EXPECT_EQ(g.world_screen.mine_pos.y, 12);
 }

@@ -101,8 +101,9 @@ class RandomPlayer {
             case 3:
                 return {pick(60, 123), 60 + 70 * pick(0, 2) + pick(0, 63)};  // recipes
             case 4: {  // a cell near the player
-                const Rect& p = game.player.rect;
-                return {p.x - game.cam_x + pick(-100, 148), p.y - game.cam_y + pick(-100, 196)};
+                const Rect& p = game.world.player.rect;
+                return {p.x - game.world_screen.cam_x + pick(-100, 148),
+                        p.y - game.world_screen.cam_y + pick(-100, 196)};
             }
             case 5:
                 return {pick(-50, 850), pick(-50, 650)};  // anywhere, the edges too
@@ -140,7 +141,7 @@ class RandomPlayer {
     }
 
     Event event(const Game& game) {
-        const bool typing = game.start_menu.in_start_menu && game.start_menu.makeing_world;
+        const bool typing = game.showing(ScreenId::start) && game.start.menu.makeing_world;
         const int kind = pick(0, 99);
         if (kind < 30) {
             const auto [x, y] = chance_spot(game);
@@ -192,12 +193,12 @@ TEST(Soak, PressesOutsideTheVisibleWindowDoNothing) {
         Session s;
         s.enter("w", flat_world());
         s.frames(c.world_frames_before);
-        const TileGrid before = s.game->tilemap.map;
+        const TileGrid before = s.game->world.tilemap.map;
         HeldInput held = left_held_at(c.x, c.y);
         s.frame({Event::mouse_down(c.x, c.y), Event::mouse_down(c.x, c.y, 3)}, held);
         s.frames(200, held);
-        EXPECT_FALSE(s.game->mineing);
-        EXPECT_EQ(s.game->tilemap.map, before);
+        EXPECT_FALSE(s.game->world_screen.mining);
+        EXPECT_EQ(s.game->world.tilemap.map, before);
     }
 }
 
@@ -211,7 +212,7 @@ TEST(Soak, TypingALongNameKeepsMemoryBounded) {
     const long before = resident_bytes();
     for (int i = 0; i < 1400; ++i) s.frame({Event::key_down(Key::other, i % 2 ? "W" : "m")});
     const long growth = resident_bytes() - before;
-    EXPECT_EQ(s.game->start_menu.world_make_name.size(), 1500u);
+    EXPECT_EQ(s.game->start.menu.world_make_name.size(), 1500u);
     EXPECT_LE(growth, 32L << 20) << "grew by " << growth / 1048576 << " MB";
 }
 
@@ -245,13 +246,14 @@ TEST(Soak, HundredThousandFramesOfRandomPlay) {
         for (int i = 0; i < life_frames && frame < total_frames && game.running; ++i, ++frame) {
             const auto events = player.next(game);
             game.frame(events, player.held, *canvas);
-            if (game.in_world_name && !was_in_world) {
+            if (game.world.name && !was_in_world) {
                 was_in_world = true;
                 ++entered;
                 // While a name is typed, only making a world leads into one.
-                if (game.start_menu.makeing_world) ++made;
+                if (game.start.menu.makeing_world) ++made;
             }
-            if (game.craft_menu.is_open && !game.start_menu.in_start_menu) ++crafted_screens;
+            if (game.showing(ScreenId::crafting) && !game.showing(ScreenId::start))
+                ++crafted_screens;
             if (frame + 1 == 10'000) rss_at_10k = resident_bytes();
         }
         if (!game.exit_save()) ++saves_failed;

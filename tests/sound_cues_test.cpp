@@ -56,7 +56,8 @@ TEST(SoundCues, MiningStrikesByMaterialUntilTheTileBreaksAndItsDropIsTaken) {
         }
         const int x = 7 + static_cast<int>(id);
         const int time = mining->frames;
-        const bool drops = !mining->drop.empty() && mining->power <= s.game->hotbar.mine_power;
+        const bool drops =
+            !mining->drop.empty() && mining->power <= s.game->world.hotbar.mine_power;
         Timeline expected, got;
         for (int f = 0; f < time; f += mine_stroke_frames) expected[f] = {mining->stroke};
         expected[time] = drops ? Cues{Sound::tile_break, Sound::pickup} : Cues{Sound::tile_break};
@@ -84,7 +85,7 @@ TEST(SoundCues, AReleaseStopsTheStrokesAndNothingBreaks) {
         if (!s.game->sounds.empty()) got[f] = s.game->sounds;
     }
     EXPECT_TRUE(got.empty()) << describe(got);
-    EXPECT_EQ(s.game->tilemap.map.name(7, 10), "grass");
+    EXPECT_EQ(s.game->world.tilemap.map.name(7, 10), "grass");
 }
 
 TEST(SoundCues, APlacedBlockIsHeardAndARefusedOneIsNot) {
@@ -95,7 +96,7 @@ TEST(SoundCues, APlacedBlockIsHeardAndARefusedOneIsNot) {
     EXPECT_EQ(s.game->sounds, Cues{Sound::place});
     s.frame({press_cell(10, 9)});  // none left
     EXPECT_EQ(s.game->sounds, Cues{});
-    EXPECT_EQ(s.game->tilemap.map.name(10, 9), "air");
+    EXPECT_EQ(s.game->world.tilemap.map.name(10, 9), "air");
 }
 
 // A jump is heard as it leaves the ground and its landing when it comes down; walking down a
@@ -123,7 +124,7 @@ TEST(SoundCues, JumpsAndFallsOfMoreThanAStepAreHeard) {
             for (int x = 0; x < 7; ++x) g.set_id(x, y, tile::dirt);
         Session s;
         s.enter("w", g);
-        s.game->player.rect.y = 224 - 32 * c.step_rows;
+        s.game->world.player.rect.y = 224 - 32 * c.step_rows;
         s.frames(3);  // stands
         Cues got;
         for (int f = 0; f < c.frames; ++f) {
@@ -155,14 +156,14 @@ TEST(SoundCues, ChoicesOnTheStartScreenAreHeard) {
         EXPECT_EQ(s.game->sounds, Cues{});
         s.frame({key(Key::enter)});
         EXPECT_EQ(s.game->sounds, Cues{Sound::menu_choice});
-        EXPECT_FALSE(s.game->start_menu.in_start_menu);
+        EXPECT_FALSE(s.game->showing(ScreenId::start));
     }
     {
         Session s(
             [](const TempDir& dir) { dir.write("worlds/one.json", grid_to_json(flat_world())); });
         s.frame({}, left_held_at(400, 120));
         EXPECT_EQ(s.game->sounds, Cues{Sound::menu_choice});
-        EXPECT_FALSE(s.game->start_menu.in_start_menu);
+        EXPECT_FALSE(s.game->showing(ScreenId::start));
     }
 }
 
@@ -170,18 +171,18 @@ TEST(SoundCues, MMutesOnTheWorldAndCraftingScreensAndTypesOnTheStartScreen) {
     Session s;
     s.frame({Event::mouse_down(110, 70)});
     s.frame({key(Key::m, "m")});
-    EXPECT_EQ(s.game->start_menu.world_make_name, "m");
-    EXPECT_FALSE(s.game->muted);
+    EXPECT_EQ(s.game->start.menu.world_make_name, "m");
+    EXPECT_FALSE(s.game->settings.muted);
 
     enter_standing(s);
     s.frames(2);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->muted);
+    EXPECT_TRUE(s.game->settings.muted);
     s.frame({key(Key::e)});
     s.frame({key(Key::m, "m")});
-    EXPECT_FALSE(s.game->muted);
+    EXPECT_FALSE(s.game->settings.muted);
     s.frame({key(Key::m, "m")});
-    EXPECT_TRUE(s.game->muted);
+    EXPECT_TRUE(s.game->settings.muted);
     // Muting is the player's choice of what to hear: the cues are still given.
     s.frame({key(Key::e)});
     s.frame({press_cell(7, 10)});

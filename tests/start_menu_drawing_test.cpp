@@ -76,7 +76,7 @@ TEST(StartScreenDrawing, TheFrameThatMakesAWorldStillShowsThePanel) {
     s.frame({press_button});
     s.frame({key("n"), key("e"), key("w")});
     s.frame({Event::key_down(Key::enter)});
-    ASSERT_EQ(s.game->in_world_name, "new");
+    ASSERT_EQ(s.game->world.name, "new");
     EXPECT_EQ(pixel(*s.canvas, 60, 60), panel);
     s.frame();
     EXPECT_EQ(pixel(*s.canvas, 60, 60), sky);

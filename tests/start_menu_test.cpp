@@ -173,12 +173,12 @@ TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
     Session s;
     s.frame({press_button});
     s.frame({key("n"), key("e"), key("w")});
-    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    ASSERT_TRUE(s.game->showing(ScreenId::start));
     s.frame({enter});
-    EXPECT_FALSE(s.game->start_menu.in_start_menu);
-    EXPECT_EQ(s.game->in_world_name, "new");
+    EXPECT_FALSE(s.game->showing(ScreenId::start));
+    EXPECT_EQ(s.game->world.name, "new");
     EXPECT_EQ(s.dir.read("world_items/new.json"), "{}");
-    EXPECT_EQ(s.game->tilemap.map, generate(constant(0.5)));
+    EXPECT_EQ(s.game->world.tilemap.map, generate(constant(0.5)));
     // That frame still drew the start screen (the typing view) once more (the pixels:
     // start_menu_drawing_test.cpp).
     auto top = top_call_at(s.recording(), 60, 60);
@@ -193,20 +193,20 @@ TEST(StartScreen, ANewNamesWorldIsMadeAndEntered) {
 
 TEST(StartScreen, APressBegunOutsideALineThenHeldOverItChoosesTheWorld) {
     Session s(store_worlds);
-    const auto& worlds = s.game->start_menu.worlds;
+    const auto& worlds = s.game->start.menu.worlds;
     const int line =
         static_cast<int>(std::find(worlds.begin(), worlds.end(), "forest") - worlds.begin());
     ASSERT_LT(line, static_cast<int>(worlds.size()));
     HeldInput held = left_held_at(10, 10);
     s.frame({Event::mouse_down(10, 10)}, held);
     s.frames(3, held);
-    ASSERT_TRUE(s.game->start_menu.in_start_menu);
+    ASSERT_TRUE(s.game->showing(ScreenId::start));
     held.mouse_x = 400;
     held.mouse_y = 130 + 70 * line;
     s.frame({}, held);
-    EXPECT_FALSE(s.game->start_menu.in_start_menu);
-    EXPECT_EQ(s.game->in_world_name, "forest");
-    EXPECT_EQ(s.game->tilemap.map, grid_of({{"air", "dirt"}, {"stone", "iron"}}));
+    EXPECT_FALSE(s.game->showing(ScreenId::start));
+    EXPECT_EQ(s.game->world.name, "forest");
+    EXPECT_EQ(s.game->world.tilemap.map, grid_of({{"air", "dirt"}, {"stone", "iron"}}));
 }
 
 TEST(StartScreen, TheRightButtonHeldOverALineChoosesNothing) {
@@ -217,21 +217,21 @@ TEST(StartScreen, TheRightButtonHeldOverALineChoosesNothing) {
     s.frame({Event::mouse_down(400, 130, 3)}, held);
     s.frames(5, held);
     s.frame({Event::mouse_up(400, 130, 3)}, held);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_FALSE(s.game->in_world_name);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_FALSE(s.game->world.name);
 }
 
 TEST(StartScreen, EOnTheStartScreenTypesAnEAndOpensNothing) {
     Session s;
     s.frame({Event::key_down(Key::e, "e")});
-    EXPECT_FALSE(s.game->craft_menu.is_open);
-    EXPECT_EQ(s.game->start_menu.world_make_name, "");
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
+    EXPECT_EQ(s.game->start.menu.world_make_name, "");
     s.frame({press_button, Event::key_down(Key::e, "e"), Event::key_down(Key::e, "e")});
     s.frame({Event::key_down(Key::e, "e")});
-    EXPECT_FALSE(s.game->craft_menu.is_open);
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_EQ(s.game->start_menu.world_make_name, "eee");
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_EQ(s.game->start.menu.world_make_name, "eee");
     s.frame({enter});
-    ASSERT_EQ(s.game->in_world_name, "eee");
-    EXPECT_FALSE(s.game->craft_menu.is_open);
+    ASSERT_EQ(s.game->world.name, "eee");
+    EXPECT_FALSE(s.game->showing(ScreenId::crafting));
 }

@@ -106,15 +106,15 @@ TEST(StartScreenNotice, AWorldThatCannotBeEnteredIsToldInThePanelsBottomBandUnti
         const HeldInput elsewhere{false, false, false, false, true, 700, 580};
         s.frame({}, elsewhere);
         const auto before = pixels_of(*s.canvas);
-        EXPECT_TRUE(g.start_menu.notice.empty());
+        EXPECT_TRUE(g.start.menu.notice.empty());
 
         testing::internal::CaptureStderr();
         s.frame({}, hold_line(0));
         const std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_FALSE(g.in_world_name);
+        ASSERT_FALSE(g.world.name);
         // The stderr line stays, and the notice tells the same.
         EXPECT_NE(err.find("cannot load world \"bad\""), std::string::npos) << err;
-        const std::string& notice = g.start_menu.notice;
+        const std::string& notice = g.start.menu.notice;
         EXPECT_EQ(notice.rfind("\"bad\": ", 0), 0u) << notice;
         EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
         // Paths are told from the game's folder, as the player knows it.
@@ -135,9 +135,9 @@ TEST(StartScreenNotice, AWorldThatCannotBeEnteredIsToldInThePanelsBottomBandUnti
 
         // Released, it stays; the next choice (the "make world" button) clears it.
         s.frame({}, {});
-        EXPECT_FALSE(g.start_menu.notice.empty());
+        EXPECT_FALSE(g.start.menu.notice.empty());
         s.frame({Event::mouse_down(110, 70)}, {});
-        EXPECT_TRUE(g.start_menu.notice.empty());
+        EXPECT_TRUE(g.start.menu.notice.empty());
         EXPECT_EQ(count_pixels(*s.canvas, band, [](const Rgb& p) { return p == panel; }),
                   band.w * band.h)
             << "the typing screen shows the notice's band";
@@ -152,22 +152,22 @@ TEST(StartScreenNotice, ChoosingAnotherWorldClearsItAndAFailingOneTellsItsOwnRea
     });
     Game& g = *s.game;
     auto line_of = [&](const std::string& name) {
-        const auto& w = g.start_menu.worlds;
+        const auto& w = g.start.menu.worlds;
         return static_cast<int>(std::find(w.begin(), w.end(), name) - w.begin());
     };
     testing::internal::CaptureStderr();
     s.frame({}, hold_line(line_of("one")));
-    const std::string first = g.start_menu.notice;
+    const std::string first = g.start.menu.notice;
     EXPECT_NE(first.find("\"one\""), std::string::npos) << first;
     s.frame({}, {});
     s.frame({}, hold_line(line_of("two")));
-    EXPECT_NE(g.start_menu.notice.find("\"two\""), std::string::npos) << g.start_menu.notice;
-    EXPECT_NE(g.start_menu.notice, first);
+    EXPECT_NE(g.start.menu.notice.find("\"two\""), std::string::npos) << g.start.menu.notice;
+    EXPECT_NE(g.start.menu.notice, first);
     // Dragged from a failing line onto a good one, the good world is entered.
     s.frame({}, hold_line(line_of("three")));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g.in_world_name, "three");
-    EXPECT_TRUE(g.start_menu.notice.empty());
+    EXPECT_EQ(g.world.name, "three");
+    EXPECT_TRUE(g.start.menu.notice.empty());
 }
 
 TEST(StartScreenNotice, TheReasonIsToldWithTheWorldFirstAndPathsFromTheGamesFolder) {
@@ -215,7 +215,7 @@ TEST(StartScreenNotice, ANoticeLongerThanThePanelIsCutInsideIt) {
     s.frame({}, hold_line(0));
     s.frame({}, hold_line(0));
     testing::internal::GetCapturedStderr();
-    ASSERT_FALSE(s.game->in_world_name);
+    ASSERT_FALSE(s.game->world.name);
     const Rect band = StartMenu::notice_rect(Game::screen_size);
     const Differences d = differences(before, pixels_of(*s.canvas), Game::screen_size, band);
     EXPECT_EQ(d.outside, 0);

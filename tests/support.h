@@ -21,13 +21,17 @@
 #include "core/generate.h"
 #include "core/image_loader.h"
 #include "core/item_counts.h"
+#include "core/menu.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
 #include "input/input.h"
+#include "shell/screen.h"
 #include "support_files.h"
 
 class Game;
+
+void PrintTo(ScreenId id, std::ostream* out);
 
 namespace qt_test {
 
@@ -58,8 +62,6 @@ bool near(const Rgb& a, const Rgb& b, int tolerance);
 // `over` laid on `under` with an opacity of 0 to 255, unrounded channels rounded to nearest.
 Rgb blend(const Rgb& over, int opacity, const Rgb& under);
 
-// How a recorded call shows in a failed expectation.
-void PrintTo(const DrawCall& call, std::ostream* out);
 // The last recorded call that covers (x, y), pictures taken as opaque: what shows there. None when
 // no call covers it (an outline covers only its ring; text covers nothing: its height is not
 // known).
@@ -140,5 +142,23 @@ inline constexpr const char* tiny_grid_text = R"([["air", "dirt"], ["stone", "ir
 
 // The names of the items in their order.
 std::vector<std::string> names_of(const ItemCounts& items);
+
+// The game's menus, reached by their items' ids (never by counting rows or pixels).
+// The menu on top of the game's screens (throws when the top screen is no menu).
+const Menu& top_menu(const Game& game);
+// The row of the setting named `name` in the settings file (throws for a name no key has).
+ItemId setting_row(std::string_view name);
+// The id of the lit item of the menu on top.
+ItemId lit_item(const Game& game);
+// A press at the centre of the item of `id` in the menu on top (throws when the menu has no such
+// item or it is scrolled out of view).
+Event press_item(const Game& game, ItemId id);
+// The presses of Up or Down that light the item of `id` in the menu on top, from the lit one;
+// with Return after them, that choose it.
+std::vector<Event> keys_to(const Game& game, ItemId id);
+std::vector<Event> keys_to_choose(const Game& game, ItemId id);
+// Chooses the item of `id` in the menu on top, in a frame of its own: a press on it, the list
+// turned by the wheel first when it is out of view.
+void choose(Session& s, ItemId id);
 
 }  // namespace qt_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/posix_files.h"
+#include "printers.h"
 
 namespace qt_test {
 

@@ -38,10 +38,6 @@ Rgb blend(const Rgb& over, int opacity, const Rgb& under) {
     return {mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b)};
 }
 
-void PrintTo(const DrawCall& call, std::ostream* out) {
-    *out << describe(call);
-}
-
 std::optional<DrawCall> top_call_at(const RecordingCanvas& c, int x, int y) {
     const auto& calls = c.calls();
     for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
@@ -306,7 +302,7 @@ bool FaultyFiles::sync_dir(const Path& dir, std::string& error) {
 
 void enter_standing(Session& s, const std::string& items_json, const TileGrid& grid) {
     s.enter("w", grid, items_json);
-    s.game->player.rect.y = 224;
+    s.game->world.player.rect.y = 224;
     s.frame();
 }
 
@@ -361,4 +357,157 @@ std::vector<std::string> names_of(const ItemCounts& items) {
     return out;
 }
 
+const Menu& top_menu(const Game& game) {
+    const MenuScreen* screen = game.menu_on_top();
+    if (!screen) throw std::logic_error("no menu on top of the game's screens");
+    return screen->menu;
+}
+
+ItemId setting_row(std::string_view name) {
+    const auto id = setting_item(name);
+    if (!id) throw std::invalid_argument("no setting " + std::string(name));
+    return *id;
+}
+
+ItemId lit_item(const Game& game) {
+    return top_menu(game).lit_item().id;
+}
+
+Event press_item(const Game& game, ItemId id) {
+    const auto r = top_menu(game).rect_of(id);
+    if (!r) throw std::logic_error("the item is not shown in the menu on top");
+    return Event::mouse_down(r->x + r->w / 2, r->y + r->h / 2);
+}
+
+std::vector<Event> keys_to(const Game& game, ItemId id) {
+    const Menu& menu = top_menu(game);
+    const auto i = menu.index_of(id);
+    if (!i) throw std::logic_error("the menu on top has no such item");
+    const bool down = *i > menu.lit;
+    return std::vector<Event>(down ? *i - menu.lit : menu.lit - *i,
+                              Event::key_down(down ? Key::down : Key::up));
+}
+
+std::vector<Event> keys_to_choose(const Game& game, ItemId id) {
+    auto keys = keys_to(game, id);
+    keys.push_back(Event::key_down(Key::enter));
+    return keys;
+}
+
+void choose(Session& s, ItemId id) {
+    const Menu& menu = top_menu(*s.game);
+    const auto i = menu.index_of(id);
+    if (!i) throw std::logic_error("the menu on top has no such item");
+    // Turned until it shows: towards the player is further down the list.
+    for (int turns = 0; !menu.layout().rows[*i] && turns < 100; ++turns)
+        s.frame({Event::wheel_turn(*i < menu.first ? 1 : -1)});
+    s.frame({press_item(*s.game, id)});
+}
+
 }  // namespace qt_test
+
+void PrintTo(const TileGrid& grid, std::ostream* out) {
+    constexpr int most_rows = 40, most_runs = 24;
+    *out << "TileGrid " << grid.cols() << " x " << grid.rows();
+    for (int y = 0; y < grid.rows() && y < most_rows; ++y) {
+        *out << "\n  row " << y << ":";
+        int runs = 0;
+        for (int x = 0; x < grid.cols();) {
+            int end = x;
+            while (end < grid.cols() && grid.id(end, y) == grid.id(x, y)) ++end;
+            if (++runs > most_runs) {
+                *out << " ...";
+                break;
+            }
+            *out << " " << grid.name(x, y);
+            if (end - x > 1) *out << " x" << end - x;
+            x = end;
+        }
+    }
+    if (grid.rows() > most_rows) *out << "\n  ... " << grid.rows() - most_rows << " rows more";
+}
+
+void PrintTo(const ItemCounts& items, std::ostream* out) {
+    *out << "{";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        *out << (i ? ", \"" : "\"") << items[i].first << "\": " << items[i].second;
+    *out << "}";
+}
+
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "{x " << r.x << ", y " << r.y << ", w " << r.w << ", h " << r.h << "}";
+}
+
+void PrintTo(const Size& s, std::ostream* out) {
+    *out << s.w << " x " << s.h;
+}
+
+void PrintTo(const Settings& s, std::ostream* out) {
+    *out << "{";
+    for (const SettingKey& key : setting_keys)
+        *out << (&key == setting_keys ? "" : ", ") << key.name << ": " << setting_text(key, s);
+    *out << "}";
+}
+
+void PrintTo(const Settings::WindowSize& s, std::ostream* out) {
+    *out << "[" << s.w << ", " << s.h << "]";
+}
+
+void PrintTo(const ActionSet& actions, std::ostream* out) {
+    *out << "{";
+    bool first = true;
+    for (const ActionRow& row : action_rows)
+        if (actions.has(row.action)) {
+            *out << (first ? "" : ", ") << row.name;
+            first = false;
+        }
+    *out << "}";
+}
+
+void PrintTo(Action action, std::ostream* out) {
+    if (static_cast<std::size_t>(action) < action_count)
+        *out << action_row(action).name;
+    else
+        *out << "Action " << static_cast<int>(action);
+}
+
+void PrintTo(PadButton button, std::ostream* out) {
+    if (static_cast<std::size_t>(button) < pad_button_count)
+        *out << pad_button_row(button).name;
+    else
+        *out << "PadButton " << static_cast<int>(button);
+}
+
+void PrintTo(Sound sound, std::ostream* out) {
+    const auto i = static_cast<std::size_t>(sound);
+    if (i < sound_names.size())
+        *out << sound_names[i];
+    else
+        *out << "Sound " << i;
+}
+
+void PrintTo(const DrawCall& call, std::ostream* out) {
+    *out << describe(call);
+}
+
+void PrintTo(const ItemId& id, std::ostream* out) {
+    static constexpr const char* names[] = {
+        "resume", "settings", "return_to_worlds", "save_and_quit", "quit", "setting",
+        "keys",   "bind",     "reset_keys",       "back",          "text"};
+    const auto i = static_cast<std::size_t>(id.id);
+    *out << (i < std::size(names) ? names[i] : "?");
+    if (id.id == MenuId::setting && id.of >= 0 &&
+        static_cast<std::size_t>(id.of) < std::size(setting_keys))
+        *out << " " << setting_keys[id.of].name;
+    else if (id.id == MenuId::bind && id.of >= 0 && static_cast<std::size_t>(id.of) < action_count)
+        *out << " " << action_row(static_cast<Action>(id.of)).name;
+    else if (id.of != 0)
+        *out << " " << id.of;
+}
+
+void PrintTo(ScreenId id, std::ostream* out) {
+    static constexpr const char* names[] = {"start",       "world",    "crafting", "pause",
+                                            "start_panel", "settings", "keys"};
+    const auto i = static_cast<std::size_t>(id);
+    *out << (i < std::size(names) ? names[i] : "?");
+}

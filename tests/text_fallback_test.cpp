@@ -149,7 +149,7 @@ TEST(TextFallback, ANameOfFiveThousandCharactersDrawsItsBeginning) {
         for (auto [s, name] :
              {std::pair{&long_one, &long_name}, std::pair{&short_one, &short_name}}) {
             s->frame({Event::mouse_down(110, 70)});
-            s->game->start_menu.world_make_name = *name;
+            s->game->start.menu.world_make_name = *name;
             s->frame();
         }
         const Rect line{100, 90, 700, 60};

@@ -28,9 +28,9 @@ TEST(WorldDrawing, SkyTilesAndPlayerThroughTheCamera) {
     s.enter("w", flat_world());
     s.frames(60);  // land on the grass
     const Game& g = *s.game;
-    ASSERT_EQ(g.player.rect.y, 224);
-    ASSERT_EQ(g.cam_x, 128 - 400);
-    ASSERT_EQ(g.cam_y, 224 - 300);
+    ASSERT_EQ(g.world.player.rect.y, 224);
+    ASSERT_EQ(g.world_screen.cam_x, 128 - 400);
+    ASSERT_EQ(g.world_screen.cam_y, 224 - 300);
 
     const Canvas& c = *s.canvas;
     EXPECT_EQ(pixel(c, 5, 5), sky);
@@ -38,9 +38,9 @@ TEST(WorldDrawing, SkyTilesAndPlayerThroughTheCamera) {
     EXPECT_EQ(pixel(c, 271, 450), sky);
     // Grass cell (10, 10) at its camera position.
     const Image grass = assets().images.tile_images.find("grass")->scaled(32, 32);
-    expect_image_at(c, grass, 10 * 32 - g.cam_x, 10 * 32 - g.cam_y);
+    expect_image_at(c, grass, 10 * 32 - g.world_screen.cam_x, 10 * 32 - g.world_screen.cam_y);
     // The player, as loaded (facing left), at the window's centre.
-    expect_image_at(c, *g.player.active_image, 400, 300);
+    expect_image_at(c, *g.world.player.active_image, 400, 300);
 }
 
 TEST(WorldDrawing, PlayerFacingRightIsMirrored) {
@@ -49,8 +49,8 @@ TEST(WorldDrawing, PlayerFacingRightIsMirrored) {
     HeldInput right;
     right.right = true;
     s.frames(3, right);
-    ASSERT_TRUE(s.game->player.flip_image);
-    expect_image_at(*s.canvas, *s.game->player.active_image, 400, 300, true);
+    ASSERT_TRUE(s.game->world.player.flip_image);
+    expect_image_at(*s.canvas, *s.game->world.player.active_image, 400, 300, true);
 }
 
 TEST(WorldDrawing, CellsOutsideTheWindowAreClipped) {

@@ -161,26 +161,26 @@ TEST(WorldList, MakingAWorldNeverWritesOverFilesOfItsName) {
 TEST(WorldLoad, TheInventorysOrderIsKeptThroughASave) {
     Session s;
     s.enter("w", flat_world(), "{}");
-    s.game->player.rect.y = 224;
+    s.game->world.player.rect.y = 224;
     s.frame();
     // Dirt first (from grass), then stone, then wood from a tile placed for it.
-    s.game->tilemap.map.set(9, 9, "wood");
+    s.game->world.tilemap.map.set(9, 9, "wood");
     s.frame();
     s.frame({press_cell(8, 10)});
     s.frames(40);
     s.frame({press_cell(9, 9)});
     s.frames(80);
-    ASSERT_EQ(names_of(s.game->hotbar.items), (std::vector<std::string>{"dirt", "wood"}));
+    ASSERT_EQ(names_of(s.game->world.hotbar.items), (std::vector<std::string>{"dirt", "wood"}));
     ASSERT_TRUE(s.game->exit_save());
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{\n    \"dirt\": 1,\n    \"wood\": 1\n}");
     ASSERT_TRUE(s.game->start_game("w"));
-    EXPECT_EQ(s.game->hotbar.items[0].first, "dirt");
-    EXPECT_EQ(s.game->hotbar.items[1].first, "wood");
+    EXPECT_EQ(s.game->world.hotbar.items[0].first, "dirt");
+    EXPECT_EQ(s.game->world.hotbar.items[1].first, "wood");
 
     // Whatever the order, not alphabetical.
     s.dir.write("world_items/w.json", R"({"wood": 2, "stone_picaxe": 1, "dirt": 7})");
     ASSERT_TRUE(s.game->start_game("w"));
-    EXPECT_EQ(names_of(s.game->hotbar.items),
+    EXPECT_EQ(names_of(s.game->world.hotbar.items),
               (std::vector<std::string>{"wood", "stone_picaxe", "dirt"}));
     ASSERT_TRUE(s.game->exit_save());
     EXPECT_EQ(s.dir.read("world_items/w.json"),
@@ -193,13 +193,13 @@ TEST(WorldLoad, AMissingItemsFileRewritesBothFilesAndGivesAnEmptyInventory) {
     // Chosen on the start screen, the only world listed.
     std::string err = stderr_of([&] { s.frame({}, held); });
     EXPECT_EQ(err, "");
-    ASSERT_EQ(s.game->in_world_name, "w");
-    EXPECT_TRUE(s.game->hotbar.items.empty());
+    ASSERT_EQ(s.game->world.name, "w");
+    EXPECT_TRUE(s.game->world.hotbar.items.empty());
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
     const TileGrid tiny = grid_of({{"air", "dirt"}, {"stone", "iron"}});
     // The grid file is written again, in the game's own layout.
     EXPECT_EQ(s.dir.read("worlds/w.json"), grid_to_json(tiny));
-    EXPECT_EQ(s.game->tilemap.map, tiny);
+    EXPECT_EQ(s.game->world.tilemap.map, tiny);
 }
 
 TEST(WorldLoad, NamesNoCatalogueHoldsAreKeptThroughASave) {
@@ -278,12 +278,12 @@ TEST(WorldLoad, BrokenFilesAreRefusedUntouchedAndReportedOnce) {
         });
         Game& g = *s.game;
         // Make the state unlike any that entering a world would leave.
-        g.player.rect = {999, 77, 48, 96};
-        g.hotbar.items = {{"iron", 7}};
-        g.hotbar.selected_item = "iron";
-        g.hotbar.mine_power = 5;
-        g.craft_menu.is_open = true;
-        const TileGrid map_before = g.tilemap.map;
+        g.world.player.rect = {999, 77, 48, 96};
+        g.world.hotbar.items = {{"iron", 7}};
+        g.world.hotbar.selected_item = "iron";
+        g.world.hotbar.mine_power = 5;
+        g.crafting.menu.refused_since_open = true;
+        const TileGrid map_before = g.world.tilemap.map;
         const auto files_before = snapshot(s.dir.path());
 
         bool entered = true;
@@ -293,14 +293,14 @@ TEST(WorldLoad, BrokenFilesAreRefusedUntouchedAndReportedOnce) {
         EXPECT_NE(err.find("\"w\""), std::string::npos)
             << c.what << ": the line does not name the world: " << err;
         EXPECT_EQ(snapshot(s.dir.path()), files_before) << c.what;
-        EXPECT_EQ(g.player.rect, (Rect{999, 77, 48, 96})) << c.what;
-        EXPECT_EQ(g.tilemap.map, map_before) << c.what;
-        EXPECT_EQ(g.hotbar.items, (ItemCounts{{"iron", 7}})) << c.what;
-        EXPECT_EQ(g.hotbar.selected_item, "iron") << c.what;
-        EXPECT_EQ(g.hotbar.mine_power, 5) << c.what;
-        EXPECT_TRUE(g.craft_menu.is_open) << c.what;
-        EXPECT_TRUE(g.start_menu.in_start_menu) << c.what;
-        EXPECT_FALSE(g.in_world_name) << c.what;
+        EXPECT_EQ(g.world.player.rect, (Rect{999, 77, 48, 96})) << c.what;
+        EXPECT_EQ(g.world.tilemap.map, map_before) << c.what;
+        EXPECT_EQ(g.world.hotbar.items, (ItemCounts{{"iron", 7}})) << c.what;
+        EXPECT_EQ(g.world.hotbar.selected_item, "iron") << c.what;
+        EXPECT_EQ(g.world.hotbar.mine_power, 5) << c.what;
+        EXPECT_TRUE(g.crafting.menu.refused_since_open) << c.what;
+        EXPECT_TRUE(g.showing(ScreenId::start)) << c.what;
+        EXPECT_FALSE(g.world.name) << c.what;
     }
 }
 
@@ -309,7 +309,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
         d.write("worlds/w.json", "not JSON");
         d.write("world_items/w.json", "{}");
     });
-    ASSERT_EQ(s.game->start_menu.worlds, (std::vector<std::string>{"w"}));
+    ASSERT_EQ(s.game->start.menu.worlds, (std::vector<std::string>{"w"}));
     HeldInput held = left_held_at(100, 120);  // inside line 0, (50, 100, 700, 64)
     std::string err = stderr_of([&] {
         s.frame({Event::mouse_down(100, 120)}, held);
@@ -318,8 +318,8 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
         s.frames(3, held);
     });
     EXPECT_EQ(line_count(err), 1) << err;
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
-    EXPECT_FALSE(s.game->in_world_name);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_FALSE(s.game->world.name);
 
     err = stderr_of([&] {
         HeldInput released = held;
@@ -330,7 +330,7 @@ TEST(WorldLoad, HoldingTheButtonOnABrokenWorldReportsItOncePerPress) {
         s.frames(4, held);
     });
     EXPECT_EQ(line_count(err), 1) << err;
-    EXPECT_TRUE(s.game->start_menu.in_start_menu);
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
     EXPECT_EQ(s.dir.read("worlds/w.json"), "not JSON");
     EXPECT_EQ(s.dir.read("world_items/w.json"), "{}");
 }

@@ -64,27 +64,27 @@ TEST(WorldListScroll, TheWheelMovesTheListALineANotchWithinItsEnds) {
         Session s = with_worlds(c.worlds);
         s.frame();
         for (int n : c.notches) s.frame({Event::wheel_turn(n)});
-        EXPECT_EQ(s.game->start_menu.first_line, c.first_line);
+        EXPECT_EQ(s.game->start.menu.first_line, c.first_line);
     }
 }
 
 TEST(WorldListScroll, AfterScrollingTheHeldButtonChoosesTheWorldALineShows) {
     Session s = with_worlds(12);
     Game& g = *s.game;
-    const std::vector<std::string> worlds = g.start_menu.worlds;
+    const std::vector<std::string> worlds = g.start.menu.worlds;
     ASSERT_EQ(worlds.size(), 12u);
     s.frame();
     const auto unscrolled = dark_on_line(*s.canvas, 0);
     // Scrolled to the end, the last world is on the sixth line, whole inside the panel, and
     // the lines below it are empty.
     s.frame({Event::wheel_turn(-20)});
-    EXPECT_EQ(g.start_menu.first_line, 6u);
+    EXPECT_EQ(g.start.menu.first_line, 6u);
     EXPECT_GT(dark_on_line(*s.canvas, 5), 0);
     EXPECT_EQ(dark_on_line(*s.canvas, 6), 0);
     EXPECT_EQ(dark_on_line(*s.canvas, 7), 0);
     s.frame({}, hold_line(5));
-    ASSERT_TRUE(g.in_world_name);
-    EXPECT_EQ(*g.in_world_name, worlds[11]);
+    ASSERT_TRUE(g.world.name);
+    EXPECT_EQ(*g.world.name, worlds[11]);
     EXPECT_GT(unscrolled, 0);
 }
 
@@ -93,10 +93,10 @@ TEST(WorldListScroll, EachLineChoosesItsOwnWorldAtEveryScroll) {
         for (int line = 0; line < 6; ++line) {
             Session s = with_worlds(12);
             s.frame({Event::wheel_turn(-static_cast<int>(first))});
-            const std::string expected = s.game->start_menu.worlds[first + line];
+            const std::string expected = s.game->start.menu.worlds[first + line];
             s.frame({}, hold_line(line));
-            ASSERT_TRUE(s.game->in_world_name) << first << " " << line;
-            EXPECT_EQ(*s.game->in_world_name, expected) << first << " " << line;
+            ASSERT_TRUE(s.game->world.name) << first << " " << line;
+            EXPECT_EQ(*s.game->world.name, expected) << first << " " << line;
         }
     }
 }
@@ -105,7 +105,7 @@ TEST(WorldListScroll, TheWheelDoesNothingWhileANameIsTypedAndTheListDrawsAsBefor
     Session s = with_worlds(12);
     s.frame({Event::mouse_down(110, 70)});
     s.frame({Event::wheel_turn(-2)});
-    EXPECT_EQ(s.game->start_menu.first_line, 0u);
+    EXPECT_EQ(s.game->start.menu.first_line, 0u);
 
     // A wheel turned to the end and back draws the very screen of no wheel at all.
     Session a = with_worlds(12), b = with_worlds(12);

@@ -259,14 +259,15 @@ std::string setting_takes(const SettingKey& key) {
                    whole_text(key.hi);
         case SettingKey::Kind::bindings:
             return "an object of at most " + std::to_string(max_bound_actions) +
-                   " actions, each with a list of key names";
+                   " actions, each with a list of " + key.names + " names";
     }
     return {};
 }
 
 std::string setting_text(const SettingKey& key, const Settings& s) {
-    if (key.kind() == SettingKey::Kind::bindings && s.keys.empty()) return "the default keys";
     const auto value = json_of(key, s);
+    if (key.kind() == SettingKey::Kind::bindings && value && value->empty())
+        return std::string("the default ") + key.names + "s";
     if (!value) return "the game's own size";
     if (value->is_array()) return "[" + (*value)[0].dump() + ", " + (*value)[1].dump() + "]";
     return value->dump();
@@ -327,9 +328,9 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
                 action = action.substr(0, max_key_name_bytes) + "...";
             report("settings " + path_->string() + ": \"" + key.name +
                    "\": " + Json(action).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                   " must be a list of at most " + std::to_string(max_keys_per_action) +
-                   " key names of at most " + std::to_string(max_key_name_bytes) +
-                   " bytes; using its default keys");
+                   " must be a list of at most " + std::to_string(max_keys_per_action) + " " +
+                   key.names + " names of at most " + std::to_string(max_key_name_bytes) +
+                   " bytes; using its default " + key.names + "s");
         }
         if (read) continue;
         std::string line = "settings " + path_->string() + ": \"" + key.name + "\" must be ";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -38,6 +39,9 @@ struct Settings {
     // (platform/key_bindings), so a list is kept here as the file gives it.
     using Bindings = std::vector<std::pair<std::string, std::vector<std::string>>>;
     Bindings keys;
+    // The gamepad's buttons the player bound, as `keys` does it, by SDL's names of the buttons
+    // ("a", "leftshoulder", "righttrigger"; see input/pad_buttons.h).
+    Bindings pad;
 
     bool operator==(const Settings&) const = default;
 };
@@ -46,8 +50,19 @@ struct Settings {
 // Settings{} is its default), and the range of its values. The member's type is the key's kind:
 // int a whole number, double any number, bool true or false, a WindowSize [width, height] of
 // whole numbers, Bindings an object of lists of names (see the bounds below).
+//
+// A key with a label also has its row on the settings screen, in the order of `place`: a flag is
+// turned on and off, a whole number slides through its range (Left and Right by `step`), a number
+// steps through `steps` (from a value between two to the next listed above it, after the last to
+// the first) and is shown in its `unit` ("1 minute", "5 minutes", 0 as "Off"). `change` says what
+// a change there does beyond the setting.
 struct SettingKey {
     enum class Kind { whole, number, flag, size, bindings };
+    enum class Change {
+        set,              // the setting is changed, and read where it is used
+        asked_of_window,  // the window is asked to change it (the fullscreen, as F11 does)
+        heard,            // a short sound tells the new level; a drag is written once let go
+    };
     using Member = std::variant<int Settings::*, double Settings::*, bool Settings::*,
                                 std::optional<Settings::WindowSize> Settings::*,
                                 Settings::Bindings Settings::*>;
@@ -56,21 +71,55 @@ struct SettingKey {
     // A number from `lo` to `hi`; each side of a size from `lo` to `hi`; a flag has none.
     double lo = 0;
     double hi = 0;
+    // What the lists of bindings name: "key" ("a list of key names", "the default keys").
+    const char* names = "key";
+    const char* label = nullptr;
+    int place = 0;
+    int step = 1;
+    std::span<const double> steps = {};
+    const char* unit = nullptr;
+    Change change = Change::set;
 
     // Kind's values are in the order of Member's types.
     constexpr Kind kind() const { return static_cast<Kind>(member.index()); }
 };
 
-// Every key, in the order a new file writes them. A new setting is a member above and a row here.
+// The periods the settings screen steps the autosave through, in minutes (0 is off).
+inline constexpr double autosave_steps[] = {0, 1, 2, 5, 10, 15, 30};
+
+// Every key, in the order a new file writes them. A new setting is a member above and a row here
+// (with a label, a row of the settings screen too).
 inline constexpr SettingKey setting_keys[] = {
-    {"autosave_minutes", &Settings::autosave_minutes, 0, 24 * 60},
-    {"fullscreen", &Settings::fullscreen},
-    {"maximized", &Settings::maximized},
-    {"window_size", &Settings::window_size, 1, 1 << 15},
-    {"volume", &Settings::volume, 0, 100},
-    {"muted", &Settings::muted},
-    {"show_mining_progress", &Settings::show_mining_progress},
-    {"keys", &Settings::keys},
+    {.name = "autosave_minutes",
+     .member = &Settings::autosave_minutes,
+     .lo = 0,
+     .hi = 24 * 60,
+     .label = "Autosave",
+     .place = 4,
+     .steps = autosave_steps,
+     .unit = "minute"},
+    {.name = "fullscreen",
+     .member = &Settings::fullscreen,
+     .label = "Fullscreen",
+     .place = 3,
+     .change = SettingKey::Change::asked_of_window},
+    {.name = "maximized", .member = &Settings::maximized},
+    {.name = "window_size", .member = &Settings::window_size, .lo = 1, .hi = 1 << 15},
+    {.name = "volume",
+     .member = &Settings::volume,
+     .lo = 0,
+     .hi = 100,
+     .label = "Volume",
+     .place = 1,
+     .step = 5,
+     .change = SettingKey::Change::heard},
+    {.name = "muted", .member = &Settings::muted, .label = "Mute", .place = 2},
+    {.name = "show_mining_progress",
+     .member = &Settings::show_mining_progress,
+     .label = "Show mining progress",
+     .place = 5},
+    {.name = "keys", .member = &Settings::keys},
+    {.name = "pad", .member = &Settings::pad, .names = "button"},
 };
 
 // The bounds of "keys": at most this many actions, each with at most this many keys, and names
@@ -82,10 +131,11 @@ inline constexpr std::size_t max_key_name_bytes = 32;
 
 // What a key takes, as the line about a refused value says it: "a whole number from 0 to 100",
 // "a number from 0 to 1440", "true or false", "[width, height], whole numbers from 1 to 32768",
-// "an object of at most 32 actions, each with a list of key names".
+// "an object of at most 32 actions, each with a list of key names" (of button names, for "pad").
 std::string setting_takes(const SettingKey& key);
 // The key's value in `s` as that line says it: "80", "0.05", "true", "[1024, 700]", and "the
-// game's own size" for a window of no size, "the default keys" for no bindings.
+// game's own size" for a window of no size, "the default keys" for no bindings ("the default
+// buttons" for "pad").
 std::string setting_text(const SettingKey& key, const Settings& s);
 
 // Where the settings file is: "$XDG_CONFIG_HOME/quarrytale/settings.json" when XDG_CONFIG_HOME

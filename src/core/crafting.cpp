@@ -29,12 +29,7 @@ bool CraftMenu::can_make(const Recipe& r, const ItemCounts& inventory) {
 
 std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const ItemCounts& inventory) {
     refusal.take(event);
-    if (event.type == Event::Type::key_down && event.actions.has(Action::crafting)) {
-        is_open = !is_open;
-        refused_since_open = false;
-        return std::nullopt;
-    }
-    if (event.type != Event::Type::mouse_down || !is_open) return std::nullopt;
+    if (event.type != Event::Type::mouse_down) return std::nullopt;
     for (std::size_t i = 0; i < crafts.size(); ++i) {
         if (!result_square(i).contains(event.x, event.y)) continue;
         const Recipe& r = crafts[i];

@@ -17,23 +17,22 @@ struct Recipe {
     int makes = 1;     // how many items one craft of it makes
 };
 
-// The crafting screen: the recipes of core/content.h in their order, toggled by E. Clicking a
-// recipe's result picture makes it once when the inventory holds its needs. Crafting works on a
-// copy: the inventory passed in is never changed.
+// The crafting screen's recipes: those of core/content.h in their order. Clicking a recipe's
+// result picture makes it once when the inventory holds its needs. Crafting works on a copy: the
+// inventory passed in is never changed.
 class CraftMenu {
   public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
     explicit CraftMenu(const NamedImages& item_images);
-    // Re-initialises in place: closed.
+    // Opened anew: nothing refused, nothing told.
     void reset() {
-        is_open = false;
         refused_since_open = false;
         refusal.clear();
     }
 
-    // The crafting action (E by default) toggles the screen (and makes nothing); a press on a
-    // result picture while open returns the inventory after the craft, when the craft could be
-    // made, and otherwise tells what it lacks in `refusal`.
+    // A press on a result picture returns the inventory after the craft, when the craft could be
+    // made, and otherwise tells what it lacks in `refusal`; any key press or click ends what
+    // `refusal` told.
     std::optional<ItemCounts> handle_event(const Event& event, const ItemCounts& inventory);
     void draw(Canvas& screen, Size screen_size, const Font& font) const;
     // The screen with the hints: each recipe's result greyed when `held` cannot make it, and
@@ -47,7 +46,6 @@ class CraftMenu {
     static Rect result_square(std::size_t i) { return {60, 60 + 70 * static_cast<int>(i), 64, 64}; }
 
     std::vector<Recipe> crafts;
-    bool is_open = false;
     // Whether a craft was refused since the screen last opened (the hints show from then on).
     bool refused_since_open = false;
     // What the last refused craft lacks, until the next key press or click.

@@ -137,7 +137,6 @@ bool StartMenu::handle_event(const Event& event) {
 
 void StartMenu::show_worlds(std::vector<std::string> names) {
     worlds = std::move(names);
-    in_start_menu = true;
     makeing_world = false;
     world_make_name.clear();
     first_line = 0;

@@ -58,7 +58,6 @@ class StartMenu {
     static constexpr int notice_height = 30;
 
     std::vector<std::string> worlds;
-    bool in_start_menu = true;
     Rect make_button{100, 60, 150, 30};
     bool makeing_world = false;
     std::string world_make_name;

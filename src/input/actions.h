@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
-// What the player's keys do on the world screen (and, for crafting and mute, on the crafting
-// screen). Each action has a list of keys; a key may be on several lists, and a press of it then
-// does every one of its actions. On the start screen no action fires: every key types.
+#include "input/pad_buttons.h"
+
+// What the player's keys and a gamepad's buttons do on the world screen (and, for crafting and
+// mute, on the crafting screen). Each action has a list of keys and a list of buttons; a key or a
+// button may be on several lists, and a press of it then does every one of its actions. On the
+// start screen no action fires: every key types.
 enum class Action {
     walk_left,
     walk_right,
@@ -32,39 +35,48 @@ enum class Action {
     next_slot,
     previous_slot,
     menu,
+    mine,
+    place,
     count
 };
 
 inline constexpr std::size_t action_count = static_cast<std::size_t>(Action::count);
 
-// One action's name in the settings file and its keys when the player bound none, by the names
-// SDL gives them (SDL_GetKeyName). The mouse wheel selects the next and previous slot too,
-// whatever keys those have.
+// One action: its name in the settings file ("keys" and "pad"), its name as the keys screen
+// shows it, its keys when the player bound none, by the names SDL gives them (SDL_GetKeyName),
+// and its buttons when the player bound none, by SDL's names of them (input/pad_buttons.h). The
+// mouse wheel selects the next and previous slot too, whatever keys those have; mining and
+// placing act where the pointer is (a key's) or the gamepad's cursor (a button's), as the mouse's
+// buttons do.
 struct ActionRow {
     Action action;
     std::string_view name;
-    std::array<std::string_view, 3> keys;  // empty names are no key
+    std::string_view label;
+    std::array<std::string_view, 3> keys;     // empty names are no key
+    std::array<std::string_view, 2> buttons;  // empty names are no button
 };
 
-// Every action, in the order of Action and of the settings file's "keys".
+// Every action, in the order of Action and of the settings file's "keys" and "pad".
 inline constexpr ActionRow action_rows[] = {
-    {Action::walk_left, "walk_left", {"Left", "A"}},
-    {Action::walk_right, "walk_right", {"Right", "D"}},
-    {Action::jump, "jump", {"Up", "W", "Space"}},
-    {Action::crafting, "crafting", {"E"}},
-    {Action::mute, "mute", {"M"}},
-    {Action::slot_1, "slot_1", {"1"}},
-    {Action::slot_2, "slot_2", {"2"}},
-    {Action::slot_3, "slot_3", {"3"}},
-    {Action::slot_4, "slot_4", {"4"}},
-    {Action::slot_5, "slot_5", {"5"}},
-    {Action::slot_6, "slot_6", {"6"}},
-    {Action::slot_7, "slot_7", {"7"}},
-    {Action::slot_8, "slot_8", {"8"}},
-    {Action::slot_9, "slot_9", {"9"}},
-    {Action::next_slot, "next_slot", {}},
-    {Action::previous_slot, "previous_slot", {}},
-    {Action::menu, "menu", {"Escape"}},
+    {Action::walk_left, "walk_left", "Walk left", {"Left", "A"}, {"dpleft"}},
+    {Action::walk_right, "walk_right", "Walk right", {"Right", "D"}, {"dpright"}},
+    {Action::jump, "jump", "Jump", {"Up", "W", "Space"}, {"a"}},
+    {Action::crafting, "crafting", "Crafting", {"E"}, {"y"}},
+    {Action::mute, "mute", "Mute", {"M"}, {}},
+    {Action::slot_1, "slot_1", "Slot 1", {"1"}, {}},
+    {Action::slot_2, "slot_2", "Slot 2", {"2"}, {}},
+    {Action::slot_3, "slot_3", "Slot 3", {"3"}, {}},
+    {Action::slot_4, "slot_4", "Slot 4", {"4"}, {}},
+    {Action::slot_5, "slot_5", "Slot 5", {"5"}, {}},
+    {Action::slot_6, "slot_6", "Slot 6", {"6"}, {}},
+    {Action::slot_7, "slot_7", "Slot 7", {"7"}, {}},
+    {Action::slot_8, "slot_8", "Slot 8", {"8"}, {}},
+    {Action::slot_9, "slot_9", "Slot 9", {"9"}, {}},
+    {Action::next_slot, "next_slot", "Next slot", {}, {"rightshoulder"}},
+    {Action::previous_slot, "previous_slot", "Previous slot", {}, {"leftshoulder"}},
+    {Action::menu, "menu", "Menu", {"Escape"}, {"start"}},
+    {Action::mine, "mine", "Mine", {}, {"righttrigger"}},
+    {Action::place, "place", "Place", {}, {"lefttrigger", "x"}},
 };
 static_assert(std::size(action_rows) == action_count, "one row per action");
 static_assert([] {
@@ -89,6 +101,14 @@ inline std::vector<std::string> default_keys(Action a) {
     std::vector<std::string> out;
     for (const std::string_view k : action_row(a).keys)
         if (!k.empty()) out.emplace_back(k);
+    return out;
+}
+
+// The action's buttons when the player bound none, by SDL's names.
+inline std::vector<std::string> default_buttons(Action a) {
+    std::vector<std::string> out;
+    for (const std::string_view b : action_row(a).buttons)
+        if (!b.empty()) out.emplace_back(b);
     return out;
 }
 
@@ -117,3 +137,20 @@ class ActionSet {
     std::uint32_t bits_ = 0;
 };
 static_assert(action_count <= 32, "an ActionSet holds 32 actions");
+
+// The actions the default buttons give a button.
+constexpr ActionSet default_actions(PadButton b) {
+    ActionSet out;
+    for (const ActionRow& row : action_rows)
+        for (const std::string_view name : row.buttons)
+            if (!name.empty() && pad_button_named(name) == b) out.add(row.action);
+    return out;
+}
+// Every default button is one the game knows.
+static_assert([] {
+    for (std::size_t i = 0; i < action_count; ++i)
+        for (std::size_t b = 0; b < action_rows[i].buttons.size(); ++b)
+            if (!action_rows[i].buttons[b].empty() && !pad_button_named(action_rows[i].buttons[b]))
+                return false;
+    return true;
+}());

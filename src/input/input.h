@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/actions.h"
+#include "input/pad_buttons.h"
 
 // The keys the game tells apart; every other key is `other`.
 enum class Key { other, e, m, enter, backspace, left, right, up, left_ctrl, escape, down };
@@ -28,34 +29,15 @@ constexpr ActionSet default_actions(Key k) {
     }
 }
 
-// A gamepad's buttons as the game tells them apart, in the layout of SDL's game controllers (A
-// the lowest of the four face buttons, Y the highest; LB and RB the shoulders; the triggers count
-// as pressed past half-way).
-enum class PadButton {
-    a,
-    b,
-    x,
-    y,
-    back,
-    start,
-    left_shoulder,
-    right_shoulder,
-    left_trigger,
-    right_trigger,
-    dpad_up,
-    dpad_down,
-    dpad_left,
-    dpad_right,
-};
-
 // One input event as the game sees it. A key held down gives one key press: the platform layer
 // drops the repeats. A key press carries the text the key typed, if any, and the actions its key
 // is bound to (SdlInput gives those of the player's bindings, `key_down` those of the default
 // keys). A turn of the mouse wheel carries how many notches it turned. `focus_lost` says the
 // window lost the keyboard focus or was minimised: the player has turned to something else. A
 // gamepad's button pressed or released is `pad_down` or `pad_up`, at the gamepad's cursor (x, y)
-// as it was then; Start's press is the pause menu's hook (a `pad_down` of PadButton::start whose
-// actions are Action::menu, as Escape's are), which nothing reads yet.
+// as it was then, with the actions its button is bound to (SdlInput gives those of the player's
+// bindings, `pad_down` and `pad_up` those of the default buttons), as a key press carries its
+// key's.
 struct Event {
     enum class Type { quit, mouse_down, mouse_up, key_down, wheel, focus_lost, pad_down, pad_up };
 
@@ -66,7 +48,7 @@ struct Event {
     Key key = Key::other;
     std::string text;   // UTF-8 text a key press typed
     int wheel = 0;      // notches of a wheel turn: positive away from the player, negative towards
-    ActionSet actions;  // what a key press does (on the world and crafting screens)
+    ActionSet actions;  // what a key press or a button does (on the world and crafting screens)
     PadButton pad = PadButton::a;  // the button of a gamepad event
     // SDL's name of the key pressed ("W", "Space", "Left Ctrl"); empty for text with no key of
     // its own and for every other event. The keys screen binds by it.
@@ -86,22 +68,25 @@ struct Event {
         return {Type::wheel, 0, 0, 0, Key::other, {}, notches, {}};
     }
     static Event focus_lost() { return {Type::focus_lost, 0, 0, 0, Key::other, {}, 0, {}}; }
-    // Start's press stands for the menu, as Escape does.
     static Event pad_down(PadButton b, int x = 0, int y = 0) {
-        const ActionSet does = b == PadButton::start ? ActionSet{Action::menu} : ActionSet{};
-        return {Type::pad_down, x, y, 0, Key::other, {}, 0, does, b};
+        return {Type::pad_down, x, y, 0, Key::other, {}, 0, default_actions(b), b};
     }
     static Event pad_up(PadButton b, int x = 0, int y = 0) {
-        return {Type::pad_up, x, y, 0, Key::other, {}, 0, {}, b};
+        return {Type::pad_up, x, y, 0, Key::other, {}, 0, default_actions(b), b};
     }
+    // A key press or a gamepad's press: what fires actions.
+    bool is_press() const { return type == Type::key_down || type == Type::pad_down; }
+    // A press, or a release, of `action`'s key or button.
+    bool presses(Action action) const { return is_press() && actions.has(action); }
+    bool releases(Action action) const { return type == Type::pad_up && actions.has(action); }
     bool is_pad_press(PadButton b) const { return type == Type::pad_down && pad == b; }
 };
 
-// What is held at the moment a frame starts: the actions walking reads (held through any of
-// their keys), Left Ctrl, the left mouse button and the pointer's window position. A gamepad's
-// stick or d-pad held left or right holds `left` or `right`, and its A holds `up`. Its cursor, in
-// the frame's pixels, is shown while the gamepad was used last (`pad_cursor`); any motion of the
-// mouse hands the pointer back.
+// What is held at the moment a frame starts: the actions walking and jumping read (held through
+// any of their keys or buttons; a gamepad's left stick tilted walks too), whether a key of the
+// mine action is held, Left Ctrl, the left mouse button and the pointer's window position. A
+// gamepad's cursor, in the frame's pixels, is shown while the gamepad was used last
+// (`pad_cursor`); any motion of the mouse hands the pointer back.
 struct HeldInput {
     bool left = false;   // walk left
     bool right = false;  // walk right
@@ -113,4 +98,5 @@ struct HeldInput {
     bool pad_cursor = false;
     int cursor_x = 0;
     int cursor_y = 0;
+    bool mine = false;  // a key of the mine action
 };

@@ -9,49 +9,19 @@
 #include "base/report.h"
 
 namespace {
-// The game's button for SDL's, when the game reads it.
+// The game's button for SDL's.
 std::optional<PadButton> button_of(Uint8 b) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return PadButton::a;
-        case SDL_CONTROLLER_BUTTON_B:
-            return PadButton::b;
-        case SDL_CONTROLLER_BUTTON_X:
-            return PadButton::x;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return PadButton::y;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return PadButton::back;
-        case SDL_CONTROLLER_BUTTON_START:
-            return PadButton::start;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return PadButton::left_shoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return PadButton::right_shoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return PadButton::dpad_up;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return PadButton::dpad_down;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return PadButton::dpad_left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return PadButton::dpad_right;
-        default:
-            return std::nullopt;
-    }
+    if (b >= SDL_CONTROLLER_BUTTON_MAX) return std::nullopt;
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+    return name ? pad_button_named(name) : std::nullopt;
 }
 
+// SDL's button for the game's; none for the triggers, which are axes.
 SDL_GameControllerButton sdl_button(PadButton b) {
-    switch (b) {
-        case PadButton::a:
-            return SDL_CONTROLLER_BUTTON_A;
-        case PadButton::dpad_left:
-            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
-        case PadButton::dpad_right:
-            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-        default:
-            return SDL_CONTROLLER_BUTTON_INVALID;
-    }
+    if (b == PadButton::left_trigger || b == PadButton::right_trigger)
+        return SDL_CONTROLLER_BUTTON_INVALID;
+    return SDL_GameControllerGetButtonFromString(std::string(pad_button_row(b).name).c_str());
 }
 
 unsigned bit(PadButton b) {
@@ -200,21 +170,31 @@ void GamePads::end_frame() {
 
 bool GamePads::held(PadButton b) const {
     if (pressed_this_frame_ & bit(b)) return true;
-    for (const Pad& p : pads_)
-        if (SDL_GameControllerGetButton(p.controller.get(), sdl_button(b))) return true;
+    const SDL_GameControllerButton button = sdl_button(b);
+    for (const Pad& p : pads_) {
+        if (b == PadButton::left_trigger && p.left_trigger) return true;
+        if (b == PadButton::right_trigger && p.right_trigger) return true;
+        if (button != SDL_CONTROLLER_BUTTON_INVALID &&
+            SDL_GameControllerGetButton(p.controller.get(), button))
+            return true;
+    }
     return false;
 }
 
-void GamePads::add_held(HeldInput& h) const {
+void GamePads::add_held(HeldInput& h, const KeyBindings& bindings) const {
+    const auto held_action = [&](Action a) {
+        const auto& buttons = bindings.buttons_of(a);
+        return std::any_of(buttons.begin(), buttons.end(), [&](PadButton b) { return held(b); });
+    };
     bool stick_left = false, stick_right = false;
     for (const Pad& p : pads_) {
         const int x = SDL_GameControllerGetAxis(p.controller.get(), SDL_CONTROLLER_AXIS_LEFTX);
         stick_left = stick_left || x < -pad_dead_zone;
         stick_right = stick_right || x > pad_dead_zone;
     }
-    h.left = h.left || stick_left || held(PadButton::dpad_left);
-    h.right = h.right || stick_right || held(PadButton::dpad_right);
-    h.up = h.up || held(PadButton::a);
+    h.left = h.left || stick_left || held_action(Action::walk_left);
+    h.right = h.right || stick_right || held_action(Action::walk_right);
+    h.up = h.up || held_action(Action::jump);
     if (used_last_) {
         h.pad_cursor = true;
         h.cursor_x = static_cast<int>(cursor_x_);

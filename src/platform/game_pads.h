@@ -8,6 +8,7 @@
 
 #include "draw/canvas.h"
 #include "input/input.h"
+#include "platform/key_bindings.h"
 
 // SDL's game controller subsystem, on while this lives: SDL then tells every controller plugged
 // in, those there at the start included, as SDL_CONTROLLERDEVICEADDED. Its mappings are SDL's own
@@ -36,10 +37,10 @@ double pad_cursor_speed(double tilt);
 // The gamepads plugged in, as SdlInput reads them: each opened when SDL tells it was added and
 // closed when it was removed, any number at once, all of them driving the one player and the one
 // cursor. Presses and releases become the game's pad_down and pad_up events (the triggers past
-// half-way, let go below a quarter); what is held (the left stick past its dead zone or the d-pad
-// walks, A jumps) is added to HeldInput, a button pressed and let go between two frames counting
-// as held in the frame after it. The right stick moves the cursor once a frame, within the frame;
-// while the cursor shows, the system's mouse pointer is hidden.
+// half-way, let go below a quarter); what is held (the left stick past its dead zone, or the
+// buttons of walking and jumping) is added to HeldInput, a button pressed and let go between two
+// frames counting as held in the frame after it. The right stick moves the cursor once a frame,
+// within the frame; while the cursor shows, the system's mouse pointer is hidden.
 class GamePads {
   public:
     explicit GamePads(Size frame = {800, 600});
@@ -51,8 +52,9 @@ class GamePads {
     void begin_frame() { pressed_this_frame_ = 0; }
     // Once a frame, after the frame's events: moves the cursor by the right sticks' tilt.
     void end_frame();
-    // Adds what the gamepads hold to `h`, and their cursor while they were used last.
-    void add_held(HeldInput& h) const;
+    // Adds what the gamepads hold to `h` (the actions by the buttons `bindings` gives them), and
+    // their cursor while they were used last.
+    void add_held(HeldInput& h, const KeyBindings& bindings) const;
     // The mouse moved: the pointer is the player's again and the cursor hides.
     void hand_back_pointer() { used_last_ = false; }
     bool used_last() const { return used_last_; }

@@ -2,6 +2,7 @@
 #include "platform/key_bindings.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/report.h"
 
@@ -25,10 +26,31 @@ std::optional<std::vector<SDL_Keycode>> codes_of(const std::vector<std::string>&
     return codes;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+// The buttons of `names`; none, with why, when one is no button's.
+std::optional<std::vector<PadButton>> buttons_named(const std::vector<std::string>& names,
+                                                    std::string& why) {
+    std::vector<PadButton> buttons;
+    for (const std::string& name : names) {
+        const auto b = pad_button_named(name);
+        if (!b) {
+            why = "SDL knows no gamepad button \"" + name + "\"";
+            return std::nullopt;
+        }
+        if (std::find(buttons.begin(), buttons.end(), *b) == buttons.end()) buttons.push_back(*b);
+    }
+    return buttons;
+}
+
+std::string joined(const std::vector<std::string>& names, const char* none) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
-    return out.empty() ? "no key" : out;
+    return out.empty() ? none : out;
+}
+
+const std::vector<std::string>* list_of(const Settings::Bindings& lists, std::string_view name) {
+    for (const auto& [action, names] : lists)
+        if (action == name) return &names;
+    return nullptr;
 }
 }  // namespace
 
@@ -36,24 +58,34 @@ KeyBindings::KeyBindings() {
     for (const ActionRow& row : action_rows) {
         std::string why;
         auto codes = codes_of(default_keys(row.action), why);
-        // The defaults are SDL's own names: every one is a key.
+        // The defaults are SDL's own names: every one is a key, and a button.
         keys_[static_cast<std::size_t>(row.action)] =
             codes ? std::move(*codes) : std::vector<SDL_Keycode>{};
+        auto buttons = buttons_named(default_buttons(row.action), why);
+        buttons_[static_cast<std::size_t>(row.action)] =
+            buttons ? std::move(*buttons) : std::vector<PadButton>{};
     }
 }
 
-KeyBindings KeyBindings::from_settings(const Settings::Bindings& bound, const std::string& file) {
+KeyBindings KeyBindings::from_settings(const Settings::Bindings& keys, const std::string& file,
+                                       const Settings::Bindings& pad) {
     KeyBindings out;
-    for (const auto& [name, keys] : bound) {
-        const std::string head = "settings " + file + ": \"keys\": \"" + name + "\"";
-        const auto action = action_named(name);
-        if (!action) {
-            report(head + " is no action of the game; it is left as it is");
-            continue;
+    for (const bool of_pad : {false, true}) {
+        for (const auto& [name, names] : of_pad ? pad : keys) {
+            const std::string head =
+                "settings " + file + ": \"" + (of_pad ? "pad" : "keys") + "\": \"" + name + "\"";
+            const auto action = action_named(name);
+            if (!action) {
+                report(head + " is no action of the game; it is left as it is");
+                continue;
+            }
+            std::string why;
+            if (of_pad && !out.set_buttons(*action, names, why))
+                report(head + ": " + why + "; using " +
+                       joined(out.button_names(*action), "no button"));
+            if (!of_pad && !out.set(*action, names, why))
+                report(head + ": " + why + "; using " + joined(out.key_names(*action), "no key"));
         }
-        std::string why;
-        if (!out.set(*action, keys, why))
-            report(head + ": " + why + "; using " + joined(out.key_names(*action)));
     }
     return out;
 }
@@ -66,9 +98,23 @@ ActionSet KeyBindings::actions_of(SDL_Keycode key) const {
     return out;
 }
 
+ActionSet KeyBindings::actions_of(PadButton button) const {
+    ActionSet out;
+    for (std::size_t i = 0; i < action_count; ++i)
+        if (std::find(buttons_[i].begin(), buttons_[i].end(), button) != buttons_[i].end())
+            out.add(static_cast<Action>(i));
+    return out;
+}
+
 std::vector<std::string> KeyBindings::key_names(Action action) const {
     std::vector<std::string> out;
     for (const SDL_Keycode code : keys_of(action)) out.emplace_back(SDL_GetKeyName(code));
+    return out;
+}
+
+std::vector<std::string> KeyBindings::button_names(Action action) const {
+    std::vector<std::string> out;
+    for (const PadButton b : buttons_of(action)) out.emplace_back(pad_button_row(b).name);
     return out;
 }
 
@@ -83,14 +129,20 @@ bool KeyBindings::set(Action action, const std::vector<std::string>& names, std:
     return true;
 }
 
+bool KeyBindings::set_buttons(Action action, const std::vector<std::string>& names,
+                              std::string& why) {
+    if (names.empty() && !default_buttons(action).empty()) {
+        why = "no button";
+        return false;
+    }
+    auto buttons = buttons_named(names, why);
+    if (!buttons) return false;
+    buttons_[static_cast<std::size_t>(action)] = std::move(*buttons);
+    return true;
+}
+
 bool KeyBindings::apply_change(const Settings::Bindings& before, const Settings::Bindings& after,
                                std::string& why) {
-    const auto list_of = [](const Settings::Bindings& lists,
-                            std::string_view name) -> const std::vector<std::string>* {
-        for (const auto& [action, keys] : lists)
-            if (action == name) return &keys;
-        return nullptr;
-    };
     KeyBindings changed = *this;
     for (const ActionRow& row : action_rows) {
         const auto* was = list_of(before, row.name);
@@ -107,6 +159,25 @@ bool KeyBindings::apply_change(const Settings::Bindings& before, const Settings:
     return true;
 }
 
+bool KeyBindings::apply_pad_change(const Settings::Bindings& before,
+                                   const Settings::Bindings& after, std::string& why) {
+    KeyBindings changed = *this;
+    for (const ActionRow& row : action_rows) {
+        const auto* was = list_of(before, row.name);
+        const auto* is = list_of(after, row.name);
+        if (was == is || (was && is && *was == *is)) continue;
+        if (!is) {
+            changed.buttons_[static_cast<std::size_t>(row.action)] =
+                KeyBindings().buttons_of(row.action);
+        } else if (!changed.set_buttons(row.action, *is, why)) {
+            why = "\"" + std::string(row.name) + "\": " + why;
+            return false;
+        }
+    }
+    *this = std::move(changed);
+    return true;
+}
+
 Settings::Bindings KeyBindings::to_settings() const {
     const KeyBindings defaults;
     Settings::Bindings out;
@@ -114,4 +185,27 @@ Settings::Bindings KeyBindings::to_settings() const {
         if (keys_of(row.action) != defaults.keys_of(row.action))
             out.emplace_back(std::string(row.name), key_names(row.action));
     return out;
+}
+
+FollowedBindings::FollowedBindings(const Settings& settings, const std::string& file)
+    : bindings_(KeyBindings::from_settings(settings.keys, file, settings.pad)),
+      keys_(settings.keys),
+      pad_(settings.pad) {}
+
+bool FollowedBindings::follow(Settings& settings) {
+    if (settings.keys == keys_ && settings.pad == pad_) return false;
+    std::string why;
+    if (bindings_.apply_change(keys_, settings.keys, why)) {
+        keys_ = settings.keys;
+    } else {
+        report("cannot bind " + why + "; the keys stay as they were");
+        settings.keys = keys_;
+    }
+    if (bindings_.apply_pad_change(pad_, settings.pad, why)) {
+        pad_ = settings.pad;
+    } else {
+        report("cannot bind " + why + "; the buttons stay as they were");
+        settings.pad = pad_;
+    }
+    return true;
 }

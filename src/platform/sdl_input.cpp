@@ -170,10 +170,15 @@ std::vector<Event> SdlInput::poll() {
                 // The kept frame's texture lost its pixels.
                 redraw_requested_ = true;
                 break;
-            default:
-                // A gamepad's events; a key's text that follows them is still the key's.
+            default: {
+                // A gamepad's events, each with its button's actions; a key's text that follows
+                // them is still the key's.
+                const std::size_t before = events.size();
                 pads_.take(e, events);
+                for (std::size_t i = before; i < events.size(); ++i)
+                    events[i].actions = bindings_.actions_of(events[i].pad);
                 break;
+            }
         }
     }
     pads_.end_frame();
@@ -195,6 +200,7 @@ HeldInput SdlInput::held() const {
     h.left = held_action(Action::walk_left);
     h.right = held_action(Action::walk_right);
     h.up = held_action(Action::jump);
+    h.mine = held_action(Action::mine);
     h.left_ctrl = keys[SDL_SCANCODE_LCTRL] != 0;
     int x = 0, y = 0;
     const Uint32 buttons = SDL_GetMouseState(&x, &y);
@@ -202,6 +208,6 @@ HeldInput SdlInput::held() const {
     h.mouse_x = at.x;
     h.mouse_y = at.y;
     h.mouse_left = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
-    pads_.add_held(h);
+    pads_.add_held(h, bindings_);
     return h;
 }

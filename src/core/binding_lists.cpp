@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/binding_lists.h"
+
+#include <algorithm>
+
+namespace {
+bool same_name(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+const std::vector<std::string>* listed(const Settings::Bindings& lists, Action action) {
+    for (const auto& [name, list] : lists)
+        if (name == action_row(action).name) return &list;
+    return nullptr;
+}
+}  // namespace
+
+std::vector<std::string> keys_of(Action action, const Settings::Bindings& keys) {
+    const auto* list = listed(keys, action);
+    return list ? *list : default_keys(action);
+}
+
+std::vector<std::string> buttons_of(Action action, const Settings::Bindings& pad) {
+    const auto* list = listed(pad, action);
+    return list ? *list : default_buttons(action);
+}
+
+std::string keys_text(Action action, const Settings::Bindings& keys) {
+    const auto list = keys_of(action, keys);
+    return list.empty() ? "No key" : joined(list);
+}
+
+std::string buttons_text(Action action, const Settings::Bindings& pad) {
+    std::vector<std::string> words;
+    for (const std::string& name : buttons_of(action, pad)) {
+        const auto b = pad_button_named(name);
+        words.emplace_back(b ? std::string(pad_button_row(*b).label) : name);
+    }
+    return words.empty() ? "No button" : joined(words);
+}
+
+void bind_only(Settings::Bindings& lists, Action action, const std::string& name,
+               const std::vector<std::string>& defaults) {
+    const std::string_view action_name = action_row(action).name;
+    const auto it = std::find_if(lists.begin(), lists.end(),
+                                 [&](const auto& entry) { return entry.first == action_name; });
+    std::vector<std::string> list{name};
+    if (list == defaults) {
+        if (it != lists.end()) lists.erase(it);
+        return;
+    }
+    if (it != lists.end()) {
+        it->second = std::move(list);
+        return;
+    }
+    // Before the first list of a later action; lists of names the game has no action for stay
+    // where they are.
+    const auto later = std::find_if(lists.begin(), lists.end(), [&](const auto& entry) {
+        const auto other = action_named(entry.first);
+        return other && *other > action;
+    });
+    lists.insert(later, {std::string(action_name), std::move(list)});
+}
+
+std::vector<Action> others_with(Action action, const std::string& name,
+                                const Settings::Bindings& keys) {
+    std::vector<Action> out;
+    for (const ActionRow& row : action_rows) {
+        if (row.action == action) continue;
+        const auto list = keys_of(row.action, keys);
+        if (std::any_of(list.begin(), list.end(),
+                        [&](const std::string& k) { return same_name(k, name); }))
+            out.push_back(row.action);
+    }
+    return out;
+}
+
+std::vector<Action> others_with_button(Action action, PadButton button,
+                                       const Settings::Bindings& pad) {
+    std::vector<Action> out;
+    for (const ActionRow& row : action_rows) {
+        if (row.action == action) continue;
+        const auto list = buttons_of(row.action, pad);
+        if (std::any_of(list.begin(), list.end(),
+                        [&](const std::string& b) { return pad_button_named(b) == button; }))
+            out.push_back(row.action);
+    }
+    return out;
+}

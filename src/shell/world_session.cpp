@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/world_session.h"
+
+#include <utility>
+
+#include "core/tile_catalogue.h"
+
+std::string cause_of(const std::string& line) {
+    const std::size_t cause = line.rfind(": ");
+    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
+    for (char& c : why)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return why;
+}
+
+WorldSession::WorldSession(const GameImages& images, Size screen_size, WorldStore& store,
+                           const RandomSource& random)
+    : player(128, 128, 48, 96, images.player_images),
+      tilemap(generate(random), tile_size, SolidTiles(solid_tiles), images.tile_images),
+      hotbar({}, screen_size, images.item_images),
+      store_(store),
+      screen_size_(screen_size) {}
+
+bool WorldSession::load(const std::string& world, bool prepare_autosave) {
+    // The store is the autosave's until it is done; then no save of the world left runs after
+    // another world is entered.
+    finish_autosave();
+    auto loaded = store_.load_world(world);
+    if (!loaded) return false;
+    changes_ = saved_changes_ = autosaving_changes_ = 0;
+    play_frames_ = 0;
+    save_wanted_ = false;
+    autosave_notice.clear();
+    player.reset(128, 128, 48, 96);
+    tilemap.reset(std::move(loaded->grid), tile_size, SolidTiles(solid_tiles));
+    hotbar.reset(std::move(loaded->items), screen_size_);
+    // Entering takes its time anyway; the first autosave's frame then only copies cells.
+    if (prepare_autosave) autosave_.prepare(tilemap.map);
+    return true;
+}
+
+void WorldSession::autosave_frame(const std::vector<Event>& events, bool paused, int period,
+                                  bool quitting) {
+    if (period <= 0 || !name) return;
+    // A paused frame is no frame of play; a loss of the focus still saves what changed.
+    if (!paused && ++play_frames_ >= period) {
+        play_frames_ = 0;
+        save_wanted_ = true;
+    }
+    for (const Event& e : events)
+        if (e.type == Event::Type::focus_lost) save_wanted_ = true;
+    // A quit in this frame is followed by the exit save at once; a save already running is
+    // followed by this one when it is done.
+    if (!save_wanted_ || quitting || autosave_.running()) return;
+    save_wanted_ = false;
+    if (!unsaved_changes()) return;
+    autosaving_changes_ = changes_;
+    autosave_.start(store_, *name, tilemap.map, hotbar.items);
+}
+
+void WorldSession::take_autosave_result(bool wait) {
+    const auto saved = wait ? autosave_.wait() : autosave_.finished();
+    if (!saved) return;
+    if (*saved) {
+        saved_changes_ = autosaving_changes_;
+        autosave_notice.clear();
+        return;
+    }
+    // The store has put the whole line on stderr (which file, which step); the band tells the
+    // cause the system gave, its last part ("No space left on device").
+    autosave_notice = "Autosave failed: " + cause_of(store_.last_error);
+}
+
+void WorldSession::finish_autosave() {
+    take_autosave_result(true);
+}
+
+bool WorldSession::exit_save() {
+    if (!name) return true;
+    // After an autosave still running, so the last save on disk is this one, the latest state.
+    finish_autosave();
+    if (!store_.save_world(*name, tilemap.map, hotbar.items)) return false;
+    saved_changes_ = changes_;
+    autosave_notice.clear();
+    return true;
+}
+
+void WorldSession::draw_autosave_notice(Canvas& screen, const Font& small_font,
+                                        const Rect& band) const {
+    if (autosave_notice.empty()) return;
+    autosave_band_.draw(screen, band, {120, 30, 30}, {255, 255, 255}, small_font, autosave_notice);
+}

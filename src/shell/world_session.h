@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/generate.h"
+#include "core/hotbar.h"
+#include "core/image_loader.h"
+#include "core/notice_band.h"
+#include "core/player.h"
+#include "core/tilemap.h"
+#include "core/world_store.h"
+#include "draw/canvas.h"
+#include "input/input.h"
+#include "shell/autosave.h"
+
+// The world being played: its grid, its player and its bar, how much of it is unsaved, and its
+// saves (the autosave while it is played, the exit save). Entering a world loads it first and
+// re-initialises all of this in place only when that worked.
+//
+// Autosave: every `period` frames of play (frames in a world, on the world and the crafting
+// screens, 60 a second), and when the window loses the focus or is minimised, the world is saved
+// when anything changed since the last save that worked (a tile mined or placed, a count changed
+// by mining, placing or crafting). The save is written from a copy taken in the frame, on a
+// thread of its own (BackgroundSave); the frame loop goes on. The store is used by one thread at
+// a time: before the game calls into it again (entering a world, the exit save) it waits for an
+// autosave still running. A failed autosave is told on stderr by the store and in a band at the
+// top of the world screen until a save works; it is tried again at the next period.
+class WorldSession {
+  public:
+    static constexpr int tile_size = 32;
+
+    // `images` and `store` must outlive the session.
+    WorldSession(const GameImages& images, Size screen_size, WorldStore& store,
+                 const RandomSource& random);
+
+    // Loads the named world and, when that worked, puts it in place of the one played: the
+    // player at the start, nothing changed, nothing unsaved. `prepare_autosave`: the first
+    // autosave's copy is made ready (entering takes its time anyway). False, changing nothing,
+    // when it could not be loaded.
+    bool load(const std::string& world, bool prepare_autosave);
+    // Writes the world being played, if any, after an autosave still running; false when it
+    // could not be saved.
+    bool exit_save();
+    // Waits for an autosave still running and takes its result (the notice, what is saved).
+    void finish_autosave();
+    // Takes the result of a finished autosave, if any (waiting for it with `wait`).
+    void take_autosave_result(bool wait);
+    // Counts a frame of play (not a `paused` one) towards `period` and starts an autosave when
+    // one is due (or the focus was lost) and something changed; none when `quitting`.
+    void autosave_frame(const std::vector<Event>& events, bool paused, int period, bool quitting);
+    // Something of the world changed: it is unsaved.
+    void changed() { ++changes_; }
+
+    // Frames of play counted towards the next autosave.
+    int autosave_frames() const { return play_frames_; }
+    // Whether anything changed in the world being played since the last save that worked.
+    bool unsaved_changes() const { return changes_ != saved_changes_; }
+    // Whether an autosave was started and its result not taken yet.
+    bool autosave_running() const { return autosave_.running(); }
+    // The band at the top of the world screen where a failed save is told, when there is one.
+    void draw_autosave_notice(Canvas& screen, const Font& small_font, const Rect& band) const;
+
+    Player player;
+    TileMap tilemap;
+    Hotbar hotbar;
+    // The name the exit save writes under; none until a world is entered by name.
+    std::optional<std::string> name;
+    // Why the last save failed, as the band tells it; empty once a save has worked.
+    std::string autosave_notice;
+    // What was held in the last frame of play, for the drawing of its screen under a menu.
+    HeldInput last_held;
+
+  private:
+    WorldStore& store_;
+    Size screen_size_;
+    // Changes made to the world being played, counted; the count the last save that worked
+    // wrote, and the count the running autosave's copy holds.
+    std::uint64_t changes_ = 0;
+    std::uint64_t saved_changes_ = 0;
+    std::uint64_t autosaving_changes_ = 0;
+    int play_frames_ = 0;       // frames of play since the last period began
+    bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
+    NoticeBand autosave_band_;
+    BackgroundSave autosave_;  // last: a save still running is waited for first
+};
+
+// The cause the system gave, the last part of a line the store reported ("No space left on
+// device"), with control characters shown as '?'.
+std::string cause_of(const std::string& line);

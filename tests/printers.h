@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// How the game's values show in a failed expectation, instead of GoogleTest's dump of their
+// bytes. Each is found by GoogleTest beside its type (the game's types are in the global
+// namespace), so any test that includes this header prints them.
+
+#include <ostream>
+
+#include "base/settings.h"
+#include "core/item_counts.h"
+#include "core/menu.h"
+#include "core/sound_events.h"
+#include "core/tile_grid.h"
+#include "draw/canvas.h"
+#include "draw/recording_canvas.h"
+#include "draw/rect.h"
+#include "input/actions.h"
+#include "input/input.h"
+#include "input/pad_buttons.h"
+
+// A grid as its size and, row by row, its runs of one tile ("row 10: grass ×500"); a very large
+// grid by its first rows and runs.
+void PrintTo(const TileGrid& grid, std::ostream* out);
+// {"dirt": 5, "wood": 3}, in the inventory's order.
+void PrintTo(const ItemCounts& items, std::ostream* out);
+void PrintTo(const Rect& r, std::ostream* out);
+void PrintTo(const Size& s, std::ostream* out);
+// Every key of the settings file with its value, as the settings line tells it.
+void PrintTo(const Settings& s, std::ostream* out);
+void PrintTo(const Settings::WindowSize& s, std::ostream* out);
+void PrintTo(const ActionSet& actions, std::ostream* out);
+void PrintTo(Action action, std::ostream* out);
+void PrintTo(PadButton button, std::ostream* out);
+void PrintTo(Sound sound, std::ostream* out);
+void PrintTo(const DrawCall& call, std::ostream* out);
+void PrintTo(const ItemId& id, std::ostream* out);
