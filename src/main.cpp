@@ -64,6 +64,17 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
     return pressed == retry_id ? SaveAnswer::retry : SaveAnswer::quit_without_saving;
 }
 
+// The exit save, tried again while the player asks for it when `someone_there` (else the game
+// ends with the old files); false when no save worked.
+bool save_at_exit(Game& game, bool someone_there, SDL_Window* window, const WorldStore& store) {
+    std::function<std::optional<SaveAnswer>()> ask;
+    if (someone_there)
+        ask = [&] {
+            return ask_after_failed_save(window, game.world.name.value_or(""), store.last_error);
+        };
+    return save_until_done([&game] { return game.exit_save(); }, ask);
+}
+
 // Whether a quit was asked for (SIGINT, SIGTERM, SIGHUP, the window's close) while the start
 // finishes saves cut short: it stops there, and the quit then ends the game at its first frame.
 // SDL turns the signals into its quit event when its events are pumped, at most every 10 ms.
@@ -90,25 +101,16 @@ int main(int argc, char* argv[]) {
     std::string error;
     auto images =
         load_game_images("assets/images", checked_picture_reader(files, decode_png), error);
-    if (!images) {
-        return fail_at_start("cannot load image " + error);
-    }
+    if (!images) return fail_at_start("cannot load image " + error);
     const auto sounds = load_sound_files("assets/sounds", files, error);
-    if (!sounds) {
-        return fail_at_start("cannot load sound " + error);
-    }
+    if (!sounds) return fail_at_start("cannot load sound " + error);
     TtfLibrary ttf;
-    if (!ttf.ok()) {
-        return fail_at_start(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-    }
+    if (!ttf.ok()) return fail_at_start(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     const auto face = find_font_file("Arial");
-    if (!face) {
-        return fail_at_start("no font face found for \"Arial\" (install fonts-liberation2)");
-    }
+    if (!face) return fail_at_start("no font face found for \"Arial\" (install fonts-liberation2)");
     const Font font(*face, 32), small_font(*face, 20);
-    if (font.empty() || small_font.empty()) {
+    if (font.empty() || small_font.empty())
         return fail_at_start("cannot open font " + *face + ": " + TTF_GetError());
-    }
 
     // The player's settings are read before the window opens; a broken file gives the defaults.
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
@@ -215,15 +217,10 @@ int main(int argc, char* argv[]) {
         window_state.at_exit();
         keeper.at_exit(game.settings);
         // After the window's close button (or Save and quit) someone is there to free space and
-        // try again; after a signal (a logout, a kill) nobody may be, and the game ends with the
-        // old files.
-        std::function<std::optional<SaveAnswer>()> ask;
-        if (input.close_button_pressed() || game.quit_from_menu)
-            ask = [&] {
-                return ask_after_failed_save(window.get(), game.world.name.value_or(""),
-                                             store.last_error);
-            };
-        if (!save_until_done([&game] { return game.exit_save(); }, ask)) status = 1;
+        // try again; after a signal (a logout, a kill) nobody may be.
+        if (!save_at_exit(game, input.close_button_pressed() || game.quit_from_menu, window.get(),
+                          store))
+            status = 1;
     }
     return status;
 }

@@ -279,6 +279,44 @@ TEST(KeyActions, ScreensFollowTheActionsNotTheKeys) {
     EXPECT_FALSE(s.game->world.hotbar.selected_item);
 }
 
+// A key bound to mine mines the tile under the pointer while it is held, and one bound to place
+// places the selected block there, as the mouse's buttons do (none has such a key by default).
+TEST(KeyActions, AKeyOfMineMinesUnderThePointerWhileHeldAndOneOfPlacePlacesThere) {
+    Session s;
+    enter_standing(s, R"({"dirt": 2})");
+    const Point grass = cell_point(9, 10), air = cell_point(7, 9);
+    HeldInput over_grass;
+    over_grass.mouse_x = grass.x;
+    over_grass.mouse_y = grass.y;
+    over_grass.mine = true;
+    s.frame({press({Action::mine}, "q")}, over_grass);
+    ASSERT_TRUE(s.game->world_screen.mining);
+    EXPECT_EQ(s.game->world_screen.mine_pos.x, 9);
+    EXPECT_EQ(s.game->world_screen.mine_pos.y, 10);
+    for (int i = 0; i < 100 && s.game->world.tilemap.map.name(9, 10) == "grass"; ++i)
+        s.frame({}, over_grass);
+    EXPECT_EQ(s.game->world.tilemap.map.name(9, 10), "air");
+    // Let go before the tile's time: the mining ends, as the mouse's release would end it.
+    const Point next = cell_point(10, 10);
+    HeldInput over_next = over_grass;
+    over_next.mouse_x = next.x;
+    s.frame({press({Action::mine}, "q")}, over_next);
+    ASSERT_TRUE(s.game->world_screen.mining);
+    s.frames(5, over_next);
+    over_next.mine = false;
+    s.frame({}, over_next);
+    EXPECT_FALSE(s.game->world_screen.mining);
+    s.frames(100, over_next);
+    EXPECT_EQ(s.game->world.tilemap.map.name(10, 10), "grass");
+    // Place: the selected dirt into the air under the pointer.
+    s.frame({press_slot(0)});
+    HeldInput over_air;
+    over_air.mouse_x = air.x;
+    over_air.mouse_y = air.y;
+    s.frame({press({Action::place}, "r")}, over_air);
+    EXPECT_EQ(s.game->world.tilemap.map.name(7, 9), "dirt");
+}
+
 TEST(KeyActions, OnTheStartScreenEveryKeyTypesAndNoActionFires) {
     Session s = with_worlds();
     // On the list: nothing but the list (a slot key, walking, muting and crafting do nothing).

@@ -13,6 +13,7 @@
 #include "core/crafting.h"
 #include "core/world_text.h"
 #include "platform/game_pads.h"
+#include "platform/key_bindings.h"
 #include "platform/sdl_input.h"
 #include "sdl_support.h"
 #include "shell/game.h"
@@ -510,6 +511,83 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     EXPECT_TRUE(g.running);
     EXPECT_FALSE(g.showing(ScreenId::crafting));
     EXPECT_EQ(g.top(), ScreenId::pause);
+}
+
+// "pad": {"jump": ["b"]} in the settings file, read and bound as main does: B jumps, held or
+// tapped, and A no longer (in the menus A still chooses and B goes back). The keys screen, worked
+// with the pad alone, binds A again, and the bindings follow at once.
+TEST_F(GamePadGame, APadTableInTheSettingsFileMakesBJumpAndANoLonger) {
+    PLUG_OR_SKIP(pad);
+    TempDir conf;
+    conf.write("settings.json", R"({"pad": {"jump": ["b"]}})");
+    PosixFiles files;
+    const SettingsFile file(conf.path() / "settings.json", files);
+    Game& g = *session->game;
+    g.settings = file.values();
+    FollowedBindings bindings(g.settings, "settings.json");
+    input->set_bindings(bindings.bindings());
+    const auto play_as_main = [&](int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            play();
+            if (bindings.follow(g.settings)) input->set_bindings(bindings.bindings());
+        }
+    };
+    const auto tap_as_main = [&](SDL_GameControllerButton b) {
+        pad->button(b, true);
+        play_as_main();
+        pad->button(b, false);
+        play_as_main();
+    };
+    ASSERT_TRUE(g.enter_world("alpha"));
+    const auto land = [&] {
+        for (int i = 0; i < 300 && !g.world.player.on_ground; ++i) play_as_main();
+        ASSERT_TRUE(g.world.player.on_ground);
+    };
+    // How high the player gets with `b` held for 10 frames, or tapped between two frames.
+    const auto rise = [&](SDL_GameControllerButton b, bool held) {
+        land();
+        const int y0 = g.world.player.rect.y;
+        int top = y0;
+        if (held) {
+            pad->button(b, true);
+            for (int i = 0; i < 10; ++i, top = std::min(top, g.world.player.rect.y)) play_as_main();
+            pad->button(b, false);
+        } else {
+            pad->button(b, true);
+            pad->button(b, false);
+            for (int i = 0; i < 10; ++i, top = std::min(top, g.world.player.rect.y)) play_as_main();
+        }
+        return y0 - top;
+    };
+    EXPECT_EQ(rise(SDL_CONTROLLER_BUTTON_A, true), 0) << "A held: no jump";
+    EXPECT_EQ(rise(SDL_CONTROLLER_BUTTON_A, false), 0) << "A tapped: no jump";
+    EXPECT_GT(rise(SDL_CONTROLLER_BUTTON_B, true), 20) << "B held jumps";
+    EXPECT_GT(rise(SDL_CONTROLLER_BUTTON_B, false), 20) << "B tapped jumps";
+    land();
+
+    // Start, Settings, Keys, Jump, A: the pad's own way through the menus.
+    const auto pad_to = [&](ItemId id) {
+        const Menu& menu = top_menu(g);
+        const auto i = menu.index_of(id);
+        ASSERT_TRUE(i);
+        while (menu.lit < *i) tap_as_main(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        while (menu.lit > *i) tap_as_main(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        tap_as_main(SDL_CONTROLLER_BUTTON_A);
+    };
+    tap_as_main(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_EQ(g.top(), ScreenId::pause);
+    pad_to(MenuId::settings);
+    ASSERT_EQ(g.top(), ScreenId::settings);
+    pad_to(MenuId::keys);
+    ASSERT_EQ(g.top(), ScreenId::keys);
+    pad_to(bind_item(Action::jump));
+    ASSERT_EQ(g.keys_screen.waiting(), Action::jump);
+    tap_as_main(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(g.settings.pad.empty()) << "A is Jump's default: nothing kept";
+    for (int i = 0; i < 3; ++i) tap_as_main(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_EQ(g.top(), ScreenId::world);
+    EXPECT_GT(rise(SDL_CONTROLLER_BUTTON_A, true), 20) << "A jumps again";
+    EXPECT_EQ(rise(SDL_CONTROLLER_BUTTON_B, true), 0) << "and B no longer";
 }
 
 // A gamepad plugged in and left alone, or with its sticks drifting inside the dead zone, changes

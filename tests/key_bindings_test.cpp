@@ -140,6 +140,111 @@ TEST_F(Bindings, ThePlayersListsReplaceTheDefaultsOrAreToldAndLeft) {
     }
 }
 
+// The gamepad's buttons the same way: each action's default buttons, the lists of "pad" in their
+// place by SDL's names in any case, and a list that cannot be used told and left at its default.
+TEST_F(Bindings, ThePadsListsReplaceTheDefaultButtonsOrAreToldAndLeft) {
+    const KeyBindings defaults;
+    const std::map<Action, std::vector<std::string>> default_names = {
+        {Action::walk_left, {"dpleft"}},
+        {Action::walk_right, {"dpright"}},
+        {Action::jump, {"a"}},
+        {Action::crafting, {"y"}},
+        {Action::mute, {}},
+        {Action::next_slot, {"rightshoulder"}},
+        {Action::previous_slot, {"leftshoulder"}},
+        {Action::menu, {"start"}},
+        {Action::mine, {"righttrigger"}},
+        {Action::place, {"lefttrigger", "x"}},
+    };
+    for (const auto& [action, names] : default_names)
+        EXPECT_EQ(defaults.button_names(action), names) << action_row(action).name;
+    EXPECT_EQ(defaults.actions_of(PadButton::x), ActionSet{Action::place});
+    EXPECT_EQ(defaults.actions_of(PadButton::b), ActionSet{});
+
+    const auto pad_line = [](const std::string& tail) {
+        return std::string("quarrytale: settings ") + file + ": \"pad\": " + tail + "\n";
+    };
+    const struct {
+        const char* what;
+        Settings::Bindings pad;
+        std::map<Action, std::vector<std::string>> buttons;
+        std::vector<std::pair<PadButton, ActionSet>> presses;
+        std::string err;
+    } cases[] = {
+        {"B jumps, A no longer",
+         {{"jump", {"b"}}},
+         {{Action::jump, {"b"}}},
+         {{PadButton::b, {Action::jump}}, {PadButton::a, {}}},
+         ""},
+        {"names in any case, one twice, a trigger",
+         {{"crafting", {"LeftShoulder", "leftshoulder", "RIGHTTRIGGER"}}},
+         {{Action::crafting, {"leftshoulder", "righttrigger"}}},
+         {{PadButton::left_shoulder, {Action::previous_slot, Action::crafting}},
+          {PadButton::right_trigger, {Action::crafting, Action::mine}},
+          {PadButton::y, {}}},
+         ""},
+        {"a button to an action with none by default",
+         {{"mute", {"guide"}}},
+         {{Action::mute, {"guide"}}},
+         {{PadButton::guide, {Action::mute}}},
+         ""},
+        {"a name that is no button's",
+         {{"jump", {"a", "z"}}},
+         {{Action::jump, {"a"}}},
+         {{PadButton::a, {Action::jump}}},
+         pad_line(R"("jump": SDL knows no gamepad button "z"; using a)")},
+        {"no button at all",
+         {{"place", {}}},
+         {{Action::place, {"lefttrigger", "x"}}},
+         {},
+         pad_line(R"("place": no button; using lefttrigger, x)")},
+        {"an action the game does not have",
+         {{"fly", {"a"}}},
+         {},
+         {{PadButton::a, {Action::jump}}},
+         pad_line(R"("fly" is no action of the game; it is left as it is)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyBindings keys;
+        const std::string err =
+            stderr_of([&] { keys = KeyBindings::from_settings({}, file, c.pad); });
+        EXPECT_EQ(err, c.err);
+        for (const auto& [action, names] : c.buttons)
+            EXPECT_EQ(keys.button_names(action), names) << action_row(action).name;
+        for (const auto& [button, actions] : c.presses)
+            EXPECT_EQ(keys.actions_of(button), actions) << pad_button_row(button).name;
+        EXPECT_EQ(keys.key_names(Action::jump), defaults.key_names(Action::jump)) << "keys stay";
+    }
+}
+
+// A change of "pad" on the keys screen applies only the lists that changed, as one of "keys"
+// does; one that cannot be used keeps the old buttons and is taken back out of the settings.
+TEST_F(Bindings, FollowedBindingsTakeTheSettingsChangesAndRefuseWhatCannotBeUsed) {
+    Settings s;
+    s.pad = {{"mute", {"nope"}}};
+    std::string err = stderr_of([&] {
+        FollowedBindings followed(s, file);
+        EXPECT_EQ(followed.bindings().button_names(Action::mute), std::vector<std::string>{});
+        EXPECT_FALSE(followed.follow(s)) << "nothing changed";
+        s.pad.emplace_back("jump", std::vector<std::string>{"b"});
+        s.keys = {{"crafting", {"C"}}};
+        EXPECT_TRUE(followed.follow(s));
+        EXPECT_EQ(followed.bindings().actions_of(PadButton::b), ActionSet{Action::jump});
+        EXPECT_EQ(followed.bindings().actions_of(SDLK_c), ActionSet{Action::crafting});
+        const Settings before = s;
+        s.pad[1].second = {"zz"};
+        EXPECT_TRUE(followed.follow(s));
+        EXPECT_EQ(s, before) << "the list taken back out";
+        EXPECT_EQ(followed.bindings().actions_of(PadButton::b), ActionSet{Action::jump});
+        EXPECT_FALSE(followed.follow(s));
+    });
+    EXPECT_EQ(err, std::string("quarrytale: settings ") + file +
+                       ": \"pad\": \"mute\": SDL knows no gamepad button \"nope\"; using no "
+                       "button\nquarrytale: cannot bind \"jump\": SDL knows no gamepad button "
+                       "\"zz\"; the buttons stay as they were\n");
+}
+
 TEST_F(Bindings, AKeyOnTwoActionsGivesBothAndAKeyLeftByItsActionGivesNone) {
     const KeyBindings keys = KeyBindings::from_settings(
         {{"jump", {"Space"}}, {"crafting", {"Space", "E"}}, {"slot_1", {"Space", "1"}}}, file);
