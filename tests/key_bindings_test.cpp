@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "printers.h"
 #include "stderr_of.h"
 
 using qt_test::stderr_of;

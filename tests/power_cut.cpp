@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "printers.h"
+
 namespace qt_test {
 
 DiskImage& DiskImage::put(const std::filesystem::path& path, std::string data) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "printers.h"
+
 TEST(Presentation, TheVariableForcesOneWayOrLeavesTheChoiceToTheRenderer) {
     struct Case {
         const char* value;

@@ -3,7 +3,9 @@
 
 // How the game's values show in a failed expectation, instead of GoogleTest's dump of their
 // bytes. Each is found by GoogleTest beside its type (the game's types are in the global
-// namespace), so any test that includes this header prints them.
+// namespace). Every test file of a program that compares these includes this header (through
+// support_files.h, or itself): one that did not would make GoogleTest's printer of the type
+// anew without it, and the program would keep either.
 
 #include <ostream>
 

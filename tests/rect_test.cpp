@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include "printers.h"
+
 TEST(Rect, ContainsIsHalfOpen) {
     const Rect r{10, 20, 5, 4};
     EXPECT_TRUE(r.contains(10, 20));

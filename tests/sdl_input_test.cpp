@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gfx/sdl_canvas.h"
+#include "printers.h"
 
 namespace {
 struct SdlEvents : ::testing::Test {

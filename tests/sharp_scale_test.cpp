@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "printers.h"
+
 namespace {
 // Random opaque pixels, with runs of one colour, as a game frame has.
 std::vector<std::uint32_t> random_frame(Size f, unsigned seed) {

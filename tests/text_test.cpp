@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/report.h"
+#include "printers.h"
 
 TEST(Text, PrintableCharactersAreLettersMarksNumbersPunctuationSymbolsAndTheSpace) {
     struct Case {

@@ -8,6 +8,7 @@
 #include "core/tile_catalogue.h"
 #include "core/tile_grid.h"
 #include "core/world_text.h"
+#include "printers.h"
 
 TEST(TileNames, TheGridAndTheReaderNumberAlike) {
     const std::vector<std::vector<std::string>> rows = {{"stone", "moss", "air", "lava"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printers.h"
 #include "window/window_state.h"
 
 namespace {
