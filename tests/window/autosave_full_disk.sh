@@ -52,7 +52,10 @@ grep -q 'cannot save .*No space left on device' "$QT_TMP/game.stderr" ||
 # The other window goes, so that it covers nothing of the game's in the screenshots.
 kill "$QT_OTHER_PID"
 wait "$QT_OTHER_PID" 2>/dev/null || true
-sleep 0.5
+has_band() {
+    [ "$(pix count "$1" 0 0 800 28 "$NOTICE_RED")" -gt 11200 ]
+}
+qt_wait_for 5 "the notice band drawn again once the other window went" has_band
 lines=$(wc -l <"$QT_TMP/game.stderr")
 [ "$lines" = 1 ] || qt_fail "a failed autosave: $lines lines on stderr, not one: $(qt_game_stderr)"
 old_files_whole "after the failed autosave"
@@ -77,9 +80,9 @@ done
 cmp -s "$QT_TMP/old-grid.json" "$WORK/worlds/flat.json" &&
     qt_fail "no autosave worked $(($(date +%s) - entered)) s after entering, with space freed"
 qt_log "autosaved $(($(date +%s) - entered)) s after entering"
-sleep 0.5
+# The grid is put in place first, then the inventory.
+qt_wait_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' 3 "the inventory autosaved once space was freed"
 qt_check_flat_saved 7 10 "the grid autosaved once space was freed"
-qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 1\n}' "the inventory autosaved once space was freed"
 qt_shot after-freed
 changed=$(pix differ "$before" "$SHOT")
 [ "$changed" = 0 ] || qt_fail "after an autosave that worked, $changed pixels differ from the screen before the failure [$(basename "$before") $(basename "$SHOT")]"

@@ -22,12 +22,12 @@ has_notice() {
         [ "$(pix count "$1" $QT_NOTICE_BAND 0,0,0 120)" -gt 50 ]
 }
 xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y"
-sleep 0.1
 xdotool mousedown 1
 qt_wait_for 3 "the notice in the panel's bottom band ($QT_NOTICE_BAND) while the button is held on the broken world" has_notice
 xdotool mouseup 1
 qt_pointer_away
-sleep 0.3
+# The release taken (and the start screen's panel opened and closed over the notice meanwhile).
+qt_sync_start
 qt_shot notice
 # The start screen stays: sky, panel and button where they were.
 qt_is_start_screen "$SHOT" || qt_fail "the start screen went after choosing a broken world [$(basename "$SHOT")]"

@@ -22,7 +22,7 @@ qt_expect_world_files "" "Esc in the name field"
 
 # The field is empty when opened again: Return makes the world of the new name alone.
 xdotool mousemove --window "$WID" "$QT_MAKE_WORLD_X" "$QT_MAKE_WORLD_Y" click 1
-sleep 0.3
+qt_wait_for 3 "the name field opened again" qt_changed_from_start
 qt_make_world xyz
 qt_expect_world_files "world_items/xyz.json worlds/xyz.json " "Esc, then typing xyz and Return"
 qt_wait_for 3 "the new world 'xyz'" qt_panel_gone

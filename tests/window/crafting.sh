@@ -28,10 +28,8 @@ qt_expect_pixel "$crafting" 30 450 "$SKY" "sky where the world's dirt was, with 
 qt_expect_pixel "$crafting" 770 450 "$SKY" "sky at the right where the world's dirt was, with the crafting screen open"
 
 # Right held while the crafting screen is open must not move the player.
-xdotool keydown Right
-sleep 0.5
-xdotool keyup Right
-sleep 0.1
+qt_key_hold Right 0.5
+qt_sync_world
 qt_shot crafting-after-right
 is_crafting_screen "$SHOT" || qt_fail "the crafting screen did not stay open while Right was held [$(basename "$SHOT")]"
 

@@ -46,9 +46,8 @@ old_files_whole() {
 start_in_flat
 qt_close
 find_box 5
-sleep 0.3
-timeout 10 import -silent -window "$BOX" -depth 8 "ppm:$QT_TMP/shots/box.ppm" 2>/dev/null || true
-[ -n "${QUARRYTALE_SHOTS:-}" ] && mkdir -p "$QUARRYTALE_SHOTS" && convert "$QT_TMP/shots/box.ppm" "png:$QUARRYTALE_SHOTS/box.png"
+qt_box_shot "$BOX" box
+[ -n "${QUARRYTALE_SHOTS:-}" ] && mkdir -p "$QUARRYTALE_SHOTS" && convert "$BOX_SHOT" "png:$QUARRYTALE_SHOTS/box.png"
 grep -q 'cannot save .*No space left on device' "$QT_TMP/game.stderr" || qt_fail "stderr does not tell the full disk: $(qt_game_stderr)"
 old_files_whole "while the box asks"
 rm -f "$WORK/filler"

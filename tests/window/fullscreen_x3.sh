@@ -31,11 +31,9 @@ compare_x3() {
     qt_fail "$1: $bad pixels of the 2400x1800 screen differ from the 800x600 frame scaled by 3 [$(basename "$SHOT") against $(basename "$WINDOWED")]"
 }
 
-qt_wait_start_screen
 xdotool mousemove --window "$WID" 20 580
-sleep 0.2
-qt_shot start-windowed
-WINDOWED=$SHOT
+qt_wait_start_screen
+WINDOWED=$QT_LAST_SHOT
 xdotool key F11
 compare_x3 "the start screen after F11"
 xprop -id "$WID" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
@@ -52,9 +50,8 @@ xdotool key alt+Return
 qt_wait_size 800 600 "after Alt+Return in the world"
 qt_wait_setting fullscreen false "after Alt+Return"
 xdotool mousemove --window "$WID" 20 580
-sleep 0.3
-qt_shot world-windowed
-WINDOWED=$SHOT
+qt_wait_for 3 "the world drawn at 800x600 again" qt_is_landed_on_flat
+WINDOWED=$QT_LAST_SHOT
 xdotool key alt+Return
 xdotool mousemove 61 1741
 compare_x3 "the world after Alt+Return twice"

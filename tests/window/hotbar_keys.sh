@@ -20,7 +20,7 @@ qt_expect_selected 1 3 "key 2"
 for key in 4 5 6 7 8 9; do
     xdotool key "$key"
 done
-sleep 0.3
+qt_sync_world
 qt_expect_selected 1 3 "keys 4 to 9, past the bar's three items"
 xdotool key 3
 qt_expect_selected 2 3 "key 3"
@@ -28,7 +28,6 @@ xdotool key 1
 qt_expect_selected 0 3 "key 1"
 
 xdotool mousemove --window "$WID" 400 200
-sleep 0.1
 xdotool click 5
 qt_expect_selected 1 3 "a wheel notch towards the player"
 xdotool click --repeat 2 --delay 50 4

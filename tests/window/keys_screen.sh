@@ -21,12 +21,11 @@ qt_is_keys_screen() {
 }
 click() {
     xdotool mousemove --window "$WID" "$1" "$2" click 1
-    sleep 0.3
 }
 # open_keys: from the world, Esc, Settings, Keys.
 open_keys() {
     xdotool key Escape
-    sleep 0.3
+    qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
     click "$QT_MENU_X" "$QT_PAUSE_SETTINGS_Y"
     qt_wait_for 3 "the settings screen after a click on Settings" qt_is_settings
     click "$QT_SETTINGS_X" "$QT_SETTINGS_KEYS_Y"
@@ -36,9 +35,9 @@ open_keys() {
 back_to_world() {
     qt_pointer_away
     xdotool key Escape
-    sleep 0.2
+    qt_wait_for 3 "the settings screen after Esc on the keys screen" qt_is_settings
     xdotool key Escape
-    sleep 0.2
+    qt_wait_for 3 "the pause panel after Esc on the settings screen" qt_shows_panel
     xdotool key Escape
     qt_wait_for 3 "the world again after Esc three times" qt_is_landed_on_flat
 }
@@ -55,7 +54,7 @@ back_to_world
 
 qt_expect_one_jump j
 xdotool key w
-sleep 0.3
+qt_sync_world
 qt_shot after-w
 qt_standing "$SHOT" || qt_fail "W jumped, though Jump is bound to J alone [$(basename "$SHOT")]"
 qt_log "J jumps, W does not"
@@ -72,7 +71,6 @@ open_keys
 click "$QT_KEYS_X" "$QT_KEYS_JUMP_Y"
 xdotool key F11
 qt_wait_setting fullscreen true "F11 while a key for Jump is awaited"
-sleep 0.5
 qt_shot f11-refused
 [ "$(qt_settings_value keys)" = '{}' ] || qt_fail "F11 was bound: \"keys\" is $(qt_settings_value keys)"
 xdotool key k

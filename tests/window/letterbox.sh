@@ -40,7 +40,7 @@ qt_expect_pixel "$SHOT" 239 540 0,0,0 "the left bar next to the frame"
 qt_to_window "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y"
 qt_click_hold 100 "$WY" 0.4
 qt_click_hold 1800 "$WY" 0.4
-sleep 0.5
+qt_sync_start
 [ ! -e "$WORK/world_items/flat.json" ] || qt_fail "a hold in the black bars entered the world"
 qt_frame_shot after-bar-presses
 qt_is_start_screen "$FRAME" || qt_fail "the start screen changed after presses in the bars [$(basename "$SHOT")]"
@@ -49,20 +49,27 @@ qt_is_start_screen "$FRAME" || qt_fail "the start screen changed after presses i
 # nothing; afterwards Return still makes the world of that name.
 qt_to_window 150 75
 xdotool mousemove "$WX" "$WY" click 1
-sleep 0.3
+qt_wait_for 3 "the name field after a click on the scaled make-world button" qt_frame_is_not_start_screen
+qt_frame_of "$QT_LAST_SHOT"
+EMPTY=$QT_TMP/empty-field.ppm
+cp "$FRAME" "$EMPTY"
 xdotool type --delay 50 abc
 xdotool mousemove 5 5
-sleep 0.3
-qt_frame_shot name-typed
-TYPED=$FRAME
+qt_wait_settled 3 "the name typed in the field" "$EMPTY"
+qt_frame_of "$QT_LAST_SHOT"
+TYPED=$QT_TMP/typed-field.ppm
+cp "$FRAME" "$TYPED"
 for k in F11 F11 alt+Return alt+Return alt+KP_Enter alt+KP_Enter; do
     xdotool key "$k"
     sleep 0.6
 done
 qt_wait_size 1920 1080 "after F11 and Alt+Return twice each"
 xdotool mousemove 5 5
-sleep 0.3
-qt_frame_shot name-after-toggles
+frame_is_typed() {
+    qt_frame_of "$1" && [ "$(pix differ "$TYPED" "$FRAME")" = 0 ]
+}
+qt_wait_for 3 "the name field as it was typed, fullscreen again" frame_is_typed
+qt_frame_of "$QT_LAST_SHOT"
 differ=$(pix differ "$TYPED" "$FRAME")
 [ "$differ" = 0 ] || qt_fail "the name field changed under F11 and Alt+Return: $differ pixels differ [$(basename "$SHOT")]"
 [ -z "$(qt_world_files | tr ' ' '\n' | grep -v flat)" ] || qt_fail "F11 or Alt+Return made a world: $(qt_world_files)"

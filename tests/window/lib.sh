@@ -199,6 +199,34 @@ qt_start_xwatch() {
     qt_fail "xwatch did not start: $(head -c 200 "$QT_TMP/xwatch.log")"
 }
 
+# qt_xwatch_sync: waits until xwatch has logged every window event the X server had before now
+# (it logs "sync" once the root window's QUARRYTALE_XWATCH_SYNC changes).
+qt_xwatch_sync() {
+    local before
+    before=$(grep -c '^sync$' "$QT_TMP/xwatch.log" || true)
+    xprop -root -f QUARRYTALE_XWATCH_SYNC 32c -set QUARRYTALE_XWATCH_SYNC "$((before + 1))"
+    for _ in $(seq 50); do
+        [ "$(grep -c '^sync$' "$QT_TMP/xwatch.log" || true)" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    qt_fail "xwatch logged no sync within 5 s"
+}
+
+# qt_box_shot BOX NAME: a screenshot of the message box BOX once it is drawn (more than its
+# background's one colour), as shots/NN-NAME.ppm; sets BOX_SHOT. None when it cannot be taken.
+qt_box_shot() {
+    QT_SHOT_SEQ=$((QT_SHOT_SEQ + 1))
+    BOX_SHOT=$QT_TMP/shots/$(printf '%02d' "$QT_SHOT_SEQ")-$2.ppm
+    local w h
+    for _ in $(seq 30); do
+        timeout 10 import -silent -window "$1" -depth 8 "ppm:$BOX_SHOT" 2>/dev/null &&
+            read -r w h <<<"$(pix size "$BOX_SHOT")" &&
+            [ "$(pix count "$BOX_SHOT" 0 0 "$w" "$h" "$(pix at "$BOX_SHOT" 0 0)")" -lt $((w * h)) ] &&
+            return 0
+        qt_game_running || return 0
+    done
+}
+
 # qt_box_window TITLE: the id of the message box titled TITLE, if one is there. (xdotool's
 # name search does not read a box's title, which SDL stores as UTF8_STRING; xwininfo does.)
 qt_box_window() {
@@ -441,6 +469,114 @@ qt_is_landed_on_flat() {
         [ "$(pix first-not "$shot" "$QT_DIRT_ROW_Y" "$SKY" 2)" = "$QT_WORLD_LEFT_X" ]
 }
 
+# qt_is_panel SHOT: a small panel of the game's menu (the pause panel, the start screen's) over
+# the dimmed screen: the sky dimmed at its left (below the band a failed save is told in), the
+# panel's colour beside its rows.
+qt_is_panel() {
+    qt_same_colour "$(pix at "$1" 10 100)" "$DIMMED_SKY" 3 &&
+        qt_same_colour "$(pix at "$1" 150 300)" "$PANEL" 2
+}
+qt_is_not_panel() {
+    ! qt_is_panel "$1"
+}
+
+# qt_shown SHOT: sets SHOWN to the game's 800x600 frame in SHOT: the screenshot itself, or, with
+# fit_lib.sh sourced (a window of any size), the frame read out of it.
+qt_shown() {
+    SHOWN=$1
+    if declare -F qt_frame_of >/dev/null; then
+        qt_frame_of "$1" || return 1
+        SHOWN=$FRAME
+    fi
+}
+qt_shows_panel() { qt_shown "$1" && qt_is_panel "$SHOWN"; }
+qt_shows_no_panel() { qt_shown "$1" && ! qt_is_panel "$SHOWN"; }
+qt_shows_muted_mark() { qt_shown "$1" && qt_muted_mark_shown "$SHOWN"; }
+qt_shows_no_muted_mark() { qt_shown "$1" && ! qt_muted_mark_shown "$SHOWN"; }
+
+# qt_is_settled SHOT: the frame differs from QT_SETTLE_FROM (a frame shown before some input) and
+# is the same as in the screenshot before this one: the game has drawn what it was given.
+qt_is_settled() {
+    qt_shown "$1" || return 1
+    local now=$QT_TMP/settled-now.ppm prev=$QT_TMP/settled-prev.ppm
+    cp "$SHOWN" "$now"
+    local ok=1
+    if [ -f "$prev" ] && [ "$(pix differ "$QT_SETTLE_FROM" "$now")" -gt 0 ] &&
+        [ "$(pix differ "$prev" "$now")" = 0 ]; then
+        ok=0
+    fi
+    mv "$now" "$prev"
+    return $ok
+}
+# qt_wait_settled SECONDS WHAT FROM: waits for the frame to change from FROM and then hold still.
+qt_wait_settled() {
+    QT_SETTLE_FROM=$3
+    rm -f "$QT_TMP/settled-prev.ppm"
+    qt_wait_for "$1" "$2" qt_is_settled
+}
+
+# qt_muted_mark_shown SHOT: the speaker-off mark in the world's (or crafting screen's) corner.
+qt_muted_mark_shown() {
+    qt_same_colour "$(pix at "$1" "$QT_MUTED_CROSS_X" "$QT_MUTED_CROSS_Y")" "$MUTED_CROSS" 40
+}
+qt_muted_mark_gone() {
+    ! qt_muted_mark_shown "$1"
+}
+
+# qt_is_crafting SHOT: the crafting screen's panel (the world shows none of its colour there).
+qt_is_crafting() {
+    qt_same_colour "$(pix at "$1" 600 500)" "$PANEL" 2 &&
+        qt_same_colour "$(pix at "$1" 740 540)" "$PANEL" 2
+}
+qt_shows_crafting() { qt_shown "$1" && qt_is_crafting "$SHOWN"; }
+qt_shows_no_crafting() { qt_shown "$1" && ! qt_is_crafting "$SHOWN"; }
+
+# qt_sync_world: on the world or crafting screen, the game has taken every key and click sent
+# before: E opens the crafting screen (or closes it) and E again takes it back, the game reading
+# its events in order. The world stands still meanwhile and nothing is written, so what those
+# earlier keys did (or did not do) can be looked at next. (E must be the crafting key.)
+qt_sync_world() {
+    qt_shot sync
+    qt_shown "$SHOT"
+    local first=qt_shows_crafting then=qt_shows_no_crafting
+    if qt_is_crafting "$SHOWN"; then first=qt_shows_no_crafting then=qt_shows_crafting; fi
+    xdotool key e
+    qt_wait_for 3 "E to open or close the crafting screen (the game taking the keys sent before)" "$first"
+    xdotool key e
+    qt_wait_for 3 "E again to take the crafting screen back" "$then"
+}
+
+# qt_sync_start: on the start screen, no name typed, the same: Esc opens the small panel, Esc
+# closes it again.
+qt_sync_start() {
+    xdotool key Escape
+    qt_wait_for 3 "the start screen's panel after Esc (the game taking the input sent before)" qt_shows_panel
+    xdotool key Escape
+    qt_wait_for 3 "the start screen's panel closed after Esc again" qt_shows_no_panel
+}
+
+# qt_sync_panel: on a small panel with its first row lit, the same: Down lights the second row,
+# Up the first again.
+qt_row_lit() { qt_shown "$2" && qt_same_colour "$(pix at "$SHOWN" 165 "$1")" "$MENU_LIT" 2; }
+qt_sync_panel() {
+    xdotool key Down
+    qt_wait_for 3 "the panel's second row lit after Down (the game taking the input sent before)" qt_row_lit 244
+    xdotool key Up
+    qt_wait_for 3 "the panel's first row lit again after Up" qt_row_lit 180
+}
+
+# qt_wait_file_text FILE TEXT SECONDS WHAT: waits for the file to hold exactly TEXT.
+qt_wait_file_text() {
+    local want=$QT_TMP/expected.txt
+    printf '%s' "$2" >"$want"
+    for _ in $(seq $(($3 * 10))); do
+        cmp -s "$want" "$1" 2>/dev/null && return 0
+        qt_game_running || break
+        sleep 0.1
+    done
+    qt_expect_file_text "$1" "$2" "$4"
+}
+
 # qt_panel_gone SHOT: most of the start screen's panel is gone, so a world is shown.
 qt_panel_gone() {
     # shellcheck disable=SC2086  # QT_PANEL is X Y W H
@@ -465,6 +601,14 @@ qt_click_hold() {
     xdotool mousedown "${4:-1}"
     sleep "$3"
     xdotool mouseup "${4:-1}"
+}
+
+# qt_key_hold KEY SECONDS: holds KEY down that long (X repeats it meanwhile, when autorepeat is
+# on); the game reads what is held every frame.
+qt_key_hold() {
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
 }
 
 # qt_enter_flat_world: from the start screen (flat being the only stored world)

@@ -17,10 +17,7 @@ qt_open_name_field
 # "x" and BackSpace: Backspace takes the last character away.
 xdotool type --delay 100 abcx
 xdotool key BackSpace
-xdotool keydown d
-sleep 1
-xdotool keyup d
-sleep 0.2
+qt_key_hold d 1
 xdotool key Return
 
 qt_wait_world abcd || true

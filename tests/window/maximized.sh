@@ -55,8 +55,8 @@ qt_wait_start_screen
 wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz
 qt_expect_maximized "after wmctrl's maximise"
 qt_wait_for 5 "the start screen scaled into the maximised ${MAX_W}x$MAX_H window" qt_frame_is_start_screen
+# Written once the size has settled, in the same write as any "window_size".
 qt_wait_setting maximized true "after maximising"
-sleep 1  # more than the half-second a size takes to settle
 [ -z "$(qt_settings_value window_size)" ] || qt_fail "the maximised size was written as \"window_size\": $(qt_settings_value window_size)"
 [ "$(qt_settings_value fullscreen)" != true ] || qt_fail "the maximised window was written as fullscreen"
 qt_close
@@ -89,7 +89,6 @@ done
 wmctrl -i -r "$WID" -b remove,maximized_vert,maximized_horz
 qt_wait_size 800 600 "after the maximise was taken back"
 qt_wait_setting maximized false "after the maximise was taken back"
-sleep 1
 [ -z "$(qt_settings_value window_size)" ] || qt_fail "a window never resized by hand wrote \"window_size\": $(qt_settings_value window_size)"
 
 # Resized to exactly the screen's size, as a tiling window manager gives its only window: still

@@ -38,14 +38,13 @@ qt_frame_is_settings() {
 click_frame() {
     qt_to_window "$1" "$2"
     xdotool mousemove "$WX" "$WY" click 1
-    sleep 0.3
 }
 
 xdotool key Escape
 qt_wait_for 3 "the pause panel at 1440x1080" qt_frame_is_paused
 # A press in the bar beside the panel's Settings row presses nothing.
 xdotool mousemove 100 540 click 1
-sleep 0.3
+qt_sync_panel
 qt_frame_shot after-bar-press
 qt_frame_is_paused "$SHOT" || qt_fail "a press in the black bar changed the pause panel [$(basename "$SHOT")]"
 click_frame "$QT_MENU_X" "$QT_PAUSE_SETTINGS_Y"
@@ -54,7 +53,6 @@ qt_wait_for 3 "the settings screen after a click on the scaled Settings" qt_fram
 span=$((QT_VOLUME_X100 - QT_VOLUME_X0))
 qt_to_window $((QT_VOLUME_X0 + 80 * span / 100)) "$QT_SETTINGS_VOLUME_Y"
 xdotool mousemove "$WX" "$WY"
-sleep 0.1
 xdotool mousedown 1
 for v in 60 40 20; do
     qt_to_window $((QT_VOLUME_X0 + (v * span + 50) / 100)) "$QT_SETTINGS_VOLUME_Y"
@@ -73,7 +71,7 @@ qt_check_flat_saved 7 10 "the grid saved by Save and return to the worlds at 144
 
 # The start screen's panel, its Settings, and Fullscreen there: back to the window.
 xdotool key Escape
-sleep 0.3
+qt_wait_for 3 "the start screen's panel at 1440x1080" qt_shows_panel
 click_frame "$QT_MENU_X" "$QT_START_SETTINGS_Y"
 qt_wait_for 3 "the settings screen from the start screen" qt_frame_is_settings
 click_frame "$QT_SETTINGS_X" "$QT_SETTINGS_FULLSCREEN_Y"

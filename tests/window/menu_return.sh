@@ -31,7 +31,7 @@ qt_wait_for 10 "the player to land in world 'flat'" qt_is_landed_on_flat
 qt_mine_flat_grass 7
 
 xdotool key Escape
-sleep 0.3
+qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
 xdotool mousemove --window "$WID" "$QT_MENU_X" "$QT_PAUSE_RETURN_Y" click 1
 qt_pointer_away
 qt_wait_for 5 "the start screen after Save and return to the worlds" qt_is_start_screen
@@ -74,7 +74,7 @@ QT_PIDS=()
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
 qt_mine_flat_grass 9
 xdotool key Escape
-sleep 0.3
+qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
 xdotool mousemove --window "$WID" "$QT_MENU_X" "$QT_PAUSE_QUIT_Y" click 1
 qt_expect_exit 3 "Save and quit"
 python3 - "$WORK/worlds/other.json" <<'PY' || qt_fail "world 'other' was not saved by Save and quit"

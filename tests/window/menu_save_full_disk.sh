@@ -38,7 +38,7 @@ qt_has_band() {
 }
 
 xdotool key Escape
-sleep 0.3
+qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
 xdotool mousemove --window "$WID" "$QT_MENU_X" "$QT_PAUSE_RETURN_Y" click 1
 qt_pointer_away
 qt_wait_for 5 "the world with the red band after a failed Save and return to the worlds" qt_has_band
@@ -48,7 +48,7 @@ old_files_whole "after the failed return"
 [ -n "${QUARRYTALE_SHOTS:-}" ] && mkdir -p "$QUARRYTALE_SHOTS" && convert "$QT_LAST_SHOT" "png:$QUARRYTALE_SHOTS/return_failed.png"
 
 xdotool key Escape
-sleep 0.3
+qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
 xdotool mousemove --window "$WID" "$QT_MENU_X" "$QT_PAUSE_QUIT_Y" click 1
 qt_find_box "$BOX_TITLE" 5
 old_files_whole "while the box asks"

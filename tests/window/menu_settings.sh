@@ -24,16 +24,14 @@ qt_is_settings() {
 # click FX FY: a press and release at a frame point (the window is the frame here).
 click() {
     xdotool mousemove --window "$WID" "$1" "$2" click 1
-    sleep 0.3
 }
 
 xdotool key Escape
 qt_wait_for 3 "the pause panel over the dimmed world after Esc" qt_is_paused
 PAUSED=$QT_LAST_SHOT
 # Held still: Right held for a second moves nothing under the panel.
-xdotool keydown Right
-sleep 1
-xdotool keyup Right
+qt_key_hold Right 1
+qt_sync_panel
 qt_shot still-paused
 differ=$(pix differ "$PAUSED" "$SHOT")
 [ "$differ" = 0 ] || qt_fail "the paused world changed under the panel while Right was held: $differ pixels [$(basename "$SHOT")]"
@@ -45,13 +43,16 @@ qt_wait_for 3 "the settings screen after a click on Settings" qt_is_settings
 y=$QT_SETTINGS_VOLUME_Y
 span=$((QT_VOLUME_X100 - QT_VOLUME_X0))
 xdotool mousemove --window "$WID" $((QT_VOLUME_X0 + 80 * span / 100)) "$y"
-sleep 0.1
 xdotool mousedown 1
 for v in 70 60 50 40 30; do
     xdotool mousemove --window "$WID" $((QT_VOLUME_X0 + (v * span + 50) / 100)) "$y"
     sleep 0.1
 done
-sleep 0.2
+# The knob at 30 (its white across the track), and nothing written while it is held.
+knob_at_30() {
+    qt_same_colour "$(pix at "$1" $((QT_VOLUME_X0 + 30 * (QT_VOLUME_X100 - QT_VOLUME_X0) / 100)) "$y")" 255,255,255 2
+}
+qt_wait_for 3 "the slider's knob dragged to 30" knob_at_30
 [ "$(qt_settings_value volume)" != 30 ] || qt_fail "\"volume\" was written before the slider was let go"
 xdotool mouseup 1
 qt_wait_setting volume 30 "the volume slider dragged from 80 to 30"
@@ -67,9 +68,7 @@ qt_shot settings-changed
 
 # Esc back to the panel, where Settings is lit; Esc again goes on with the world.
 xdotool key Escape
-sleep 0.3
-qt_shot back-on-panel
-qt_expect_pixel "$SHOT" 165 244 "$MENU_LIT" "Settings lit after the settings screen"
+qt_wait_for 3 "the pause panel with Settings lit after Esc on the settings screen" qt_row_lit 244
 xdotool key Up Return
 qt_wait_for 3 "the world again after Up and Return on Resume" qt_is_landed_on_flat
 xdotool key Escape

@@ -21,7 +21,6 @@ qt_expect_file_text "$WORK/world_items/flat.json" '{}' "after entering world 'fl
 # not break it.
 x0=$((7 * QT_TILE + QT_WORLD_LEFT_X))
 qt_click_hold $((x0 + QT_TILE / 2)) $((QT_GROUND_Y + QT_TILE / 2)) 0.4
-sleep 0.3
 qt_click_hold $((x0 + QT_TILE / 2)) $((QT_GROUND_Y + QT_TILE / 2)) 0.4
 qt_pointer_away
 for _ in $(seq 5); do

@@ -29,18 +29,13 @@ game_windows() {
 
 qt_start_game
 qt_find_box "$START_BOX" 10
-sleep 0.3
-qt_shot_window() {
-    QT_SHOT_SEQ=$((QT_SHOT_SEQ + 1))
-    timeout 10 import -silent -window "$1" -depth 8 "ppm:$QT_TMP/shots/$(printf '%02d' "$QT_SHOT_SEQ")-$2.ppm" 2>/dev/null || true
-}
-qt_shot_window "$BOX" start-failure-box
+qt_box_shot "$BOX" start-failure-box
 qt_game_running || qt_fail "the game ended while its box was shown"
 [ -z "$(game_windows)" ] || qt_fail "with $missing missing a window titled '$QT_CAPTION' exists: $(game_windows)"
 qt_box_key Return
 qt_wait_exit 5 || qt_fail "the game was still running 5 s after Return in its box"
 [ "$GAME_RC" = 1 ] || qt_fail "with $missing missing the game exited with status $GAME_RC, expected 1"
-sleep 0.2
+qt_xwatch_sync
 maps=$(grep '^map ' "$QT_TMP/xwatch.log" | grep -v "^map $BOX " | tr '\n' ' ') || true
 [ -z "$maps" ] || qt_fail "with $missing missing the game showed a window besides its box: $maps"
 
@@ -81,7 +76,7 @@ done
 # Nor does --help make a window when no terminal is there to read it.
 (cd "$WORK" && env DISPLAY="$DISPLAY" timeout -s KILL 10 "$GAME" --help) </dev/null >"$QT_TMP/help.out" 2>&1 ||
     qt_fail "quarrytale --help with stdout a file failed: $(head -c 300 "$QT_TMP/help.out")"
-sleep 0.2
+qt_xwatch_sync
 made=$(tail -n +"$((seen_before + 1))" "$QT_TMP/xwatch.log" | grep -E '^(create|map) ' | tr '\n' ' ') || true
 [ -z "$made" ] || qt_fail "from a terminal, or with --help, --version or a wrong argument, a window was made: $made"
 qt_log "passed: no box from a terminal, no window for --help, --version or a wrong argument"

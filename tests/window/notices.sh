@@ -24,10 +24,13 @@ band_gone() {
     [ "$(pix count "$1" $QT_NOTICE_BAND "$NOTICE_BAND_FILL" 2)" = 0 ]
 }
 
+# The empty field, then "ab" typed into it.
+qt_wait_settled 3 "the name field" "$START_SHOT"
+field=$QT_TMP/empty-field.ppm
+cp "$QT_LAST_SHOT" "$field"
 xdotool type --delay 100 ab
-sleep 0.3
-qt_shot typed
-typed=$SHOT
+qt_wait_settled 3 "\"ab\" typed in the field" "$field"
+typed=$QT_LAST_SHOT
 band_gone "$typed" || qt_fail "a band shows in the panel's bottom before any Return [$(basename "$typed")]"
 xdotool key Return
 qt_wait_for 2 "the refusal's band ($QT_NOTICE_BAND) after Return on 'ab'" has_band

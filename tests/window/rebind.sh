@@ -26,7 +26,7 @@ want="quarrytale: settings $settings: \"keys\": \"mute\": SDL knows no key \"Nop
 qt_expect_walks d 0 "D, no longer walking right"
 qt_expect_one_jump k
 xdotool key w
-sleep 0.3
+qt_sync_world
 qt_shot after-w
 qt_standing "$SHOT" || qt_fail "W jumped, though jump is bound to K alone [$(basename "$SHOT")]"
 xdotool key x
@@ -34,7 +34,7 @@ qt_expect_selected 0 2 "X, bound to slot 1"
 xdotool key 2
 qt_expect_selected 1 2 "2, still slot 2's"
 xdotool key 1
-sleep 0.3
+qt_sync_world
 qt_expect_selected 1 2 "1, bound to nothing now"
 qt_expect_walks l -1 "L, bound to walking right"
 qt_log "passed: the bindings of the settings file were the keys"

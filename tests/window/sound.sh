@@ -31,6 +31,14 @@ settings_muted() {
     python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("muted"))' \
         "$QT_TMP/config/quarrytale/settings.json" 2>/dev/null || echo none
 }
+# wait_muted VALUE WHAT: the settings file soon says "muted": VALUE.
+wait_muted() {
+    for _ in $(seq 30); do
+        [ "$(settings_muted)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    qt_fail "$2 the settings file says muted: $(settings_muted)"
+}
 
 qt_assets link
 qt_save_folders
@@ -42,6 +50,7 @@ qt_start_xvfb
 qt_start_game
 qt_wait_window
 qt_enter_flat_world
+# The recording's timeline: gaps of silence between the sounds told apart.
 sleep 0.5
 
 hold mine 7 10 1.2
@@ -51,25 +60,23 @@ sleep 1
 mark short_after
 
 xdotool key m
-sleep 0.3
-[ "$(settings_muted)" = True ] || qt_fail "after M the settings file says muted: $(settings_muted)"
+wait_muted True "after M"
 mark muted_from
 hold muted 11 10 1.2
 sleep 0.3
 mark muted_to
 xdotool key m
-sleep 0.3
-[ "$(settings_muted)" = False ] || qt_fail "after a second M the settings file says muted: $(settings_muted)"
+wait_muted False "after a second M"
 
 xdotool key e
-sleep 0.3
+qt_wait_for 3 "the crafting screen after E" qt_is_crafting
 xdotool mousemove --window "$WID" 92 92
 mark burst_from
 xdotool click --repeat 30 --delay 16 1
 sleep 0.6
 mark burst_to
 xdotool key e
-sleep 0.2
+qt_wait_for 3 "the world again after E" qt_is_landed_on_flat
 
 qt_close
 qt_expect_exit 3 "the close after the sound session"

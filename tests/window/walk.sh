@@ -30,13 +30,10 @@ qt_expect_player_drawn "$landed" "after landing"
 edge_before=$(pix first-not "$landed" "$QT_DIRT_ROW_Y" "$SKY" 2)
 [ "$edge_before" = "$QT_WORLD_LEFT_X" ] || qt_fail "after landing the world's left edge is at window x $edge_before in row y $QT_DIRT_ROW_Y, expected $QT_WORLD_LEFT_X"
 
-xdotool keydown Right
-sleep 1
-xdotool keyup Right
-sleep 0.2
-
-qt_shot walked
-walked=$SHOT
+qt_key_hold Right 1
+# Let go: the world scrolled, and stands still again.
+qt_wait_settled 3 "the world to stop once Right was let go" "$landed"
+walked=$QT_LAST_SHOT
 qt_expect_player_drawn "$walked" "after holding Right for 1 s"
 edge_after=$(pix first-not "$walked" "$QT_DIRT_ROW_Y" "$SKY" 2)
 # About 4 px a frame for 60 frames; at least 100 px. An edge that has left

@@ -36,13 +36,11 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 qt_expect_not_pixel "$SHOT" 600 450 0,0,0 "Weston's desktop background"
-sleep 0.5
 # Weston's window gets the keyboard, and sees the pointer come in from outside it.
 WESTON_WID=$(xwininfo -root -children | awk '/[Ww]eston/ {print $1; exit}')
 xdotool windowfocus "$WESTON_WID"
-xdotool mousemove 1250 1000
-sleep 0.2
-xdotool mousemove 1190 890
+xdotool mousemove --sync 1250 1000
+xdotool mousemove --sync 1190 890
 
 (cd "$WORK" && exec env --default-signal=INT,TERM,HUP SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=quarrytale-wl \
     SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$QT_TMP/config" "$GAME") \
@@ -91,14 +89,20 @@ title=$(pix at "$SHOT" $((BX + 400)) $((BY - 10)))
 qt_log "title bar colour $title, frame at $BX,$BY"
 
 # Into the world at its line, with Weston's window given the keyboard.
-# (Weston gives the pointer to a surface once it has moved over it.)
+# (Weston gives the pointer to a surface once it has moved over it: no sign of it shows, so the
+# pointer waits there a moment, here and below.)
 xdotool mousemove $((BX + 290)) $((BY + 120))
 sleep 0.5
 qt_click_hold $((BX + 300)) $((BY + 130)) 0.3
 xdotool mousemove 1190 890
 for _ in $(seq 50); do [ -e "$WORK/world_items/flat.json" ] && break; sleep 0.1; done
 [ -e "$WORK/world_items/flat.json" ] || qt_fail "a hold on the world's line did not enter it under Wayland"
-sleep 1
+# The player landed on the grass, in the frame at (BX, BY) of Weston's output.
+landed_in_box() {
+    convert "$1" -crop "800x600+$BX+$BY" +repage "ppm:$QT_TMP/box-frame.ppm" &&
+        qt_is_landed_on_flat "$QT_TMP/box-frame.ppm"
+}
+qt_wait_for 10 "the player to land in world 'flat' under Wayland" landed_in_box
 
 # F11: fullscreen over Weston's whole output, x1.5.
 xdotool key F11

@@ -21,7 +21,6 @@ top=$QT_LAST_SHOT
 [ "$(pix count "$top" 50 520 700 64 "$PANEL" 2)" -lt 44800 ] || qt_fail "line 7 shows no name before the wheel [$(basename "$top")]"
 
 xdotool mousemove --window "$WID" 400 300
-sleep 0.1
 scrolled_to_end() {
     # The last world on line 6 (y 450), nothing below it in the panel.
     [ "$(pix count "$1" 50 450 700 64 "$PANEL" 2)" -lt 44800 ] &&

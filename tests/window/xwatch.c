@@ -12,6 +12,13 @@
  * "ready" is printed once the root window is being watched, so a test can
  * start the program under observation after reading it. Catches windows
  * that exist only for a moment, which polling with xdotool could miss.
+ *
+ * A change of the root window's property QUARRYTALE_XWATCH_SYNC prints
+ *
+ *   sync
+ *
+ * after every window event the X server had before it: a test that sets the
+ * property and reads "sync" has seen all of them.
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,7 +38,9 @@ int main(void) {
     }
     /* A window may be gone again before its name is asked for. */
     XSetErrorHandler(ignore_error);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const Atom sync = XInternAtom(display, "QUARRYTALE_XWATCH_SYNC", False);
+    XSelectInput(display, DefaultRootWindow(display),
+                 SubstructureNotifyMask | PropertyChangeMask);
     XSync(display, False);
     printf("ready\n");
     fflush(stdout);
@@ -48,6 +57,8 @@ int main(void) {
             if (name != NULL) {
                 XFree(name);
             }
+        } else if (event.type == PropertyNotify && event.xproperty.atom == sync) {
+            printf("sync\n");
         } else {
             continue;
         }
