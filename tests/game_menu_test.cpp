@@ -405,6 +405,17 @@ TEST(GameMenuReturn, SavesOnceLetsGoOfTheWorldAndListsTheWorldsAnew) {
     EXPECT_TRUE(s.game->exit_save());
 }
 
+// A quit in the frame that left the world still ends the game (it was dropped with the rest of
+// that frame's events).
+TEST(GameMenuReturn, AQuitInTheFrameThatReturnsStillEndsTheGame) {
+    Session s;
+    enter_standing(s, "{}");
+    s.frame({esc});
+    s.frame({press_item(*s.game, MenuId::return_to_worlds), Event::quit()});
+    EXPECT_TRUE(s.game->showing(ScreenId::start));
+    EXPECT_FALSE(s.game->running);
+}
+
 TEST(GameMenuReturn, ThePressThatChoseDoesNotEnterAWorldUnderIt) {
     Session s([](const TempDir& d) {
         for (const char* name : {"a", "b", "c", "d"}) {

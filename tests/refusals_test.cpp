@@ -241,6 +241,14 @@ TEST(Refusals, ARefusedCraftIsToldAtThePanelsBottomAndTurnsTheHintsOn) {
     s.frame();  // the first frame of the crafting screen opened again
     EXPECT_FALSE(m.refused_since_open);
     EXPECT_TRUE(texts_in(s, CraftMenu::refusal_rect(Game::screen_size)).empty());
+    // The same with a gamepad's Y, which opened and closed the screen without ending the hints.
+    s.frame({press_recipe(1)});
+    ASSERT_TRUE(m.refused_since_open);
+    s.frame({Event::pad_down(PadButton::y)});
+    ASSERT_EQ(s.game->top(), ScreenId::world);
+    s.frame({Event::pad_down(PadButton::y)});
+    ASSERT_EQ(s.game->top(), ScreenId::crafting);
+    EXPECT_FALSE(m.refused_since_open) << "a new opening, no hints until a refusal";
 }
 
 TEST(PassingNoticeLifetime, ANoticeGoesAtTheNextPressOrAfterItsFrames) {
