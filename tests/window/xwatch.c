@@ -39,8 +39,7 @@ int main(void) {
     /* A window may be gone again before its name is asked for. */
     XSetErrorHandler(ignore_error);
     const Atom sync = XInternAtom(display, "QUARRYTALE_XWATCH_SYNC", False);
-    XSelectInput(display, DefaultRootWindow(display),
-                 SubstructureNotifyMask | PropertyChangeMask);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask | PropertyChangeMask);
     XSync(display, False);
     printf("ready\n");
     fflush(stdout);
