@@ -558,20 +558,37 @@ TEST(SettingsScreen, EverySettingWithALabelHasItsRowInItsPlaceThenKeysAndBack) {
     s.frame({esc});
     choose(s, MenuId::settings);
     const Menu& menu = top_menu(*s.game);
-    std::vector<std::string> labels;
+    // The rows of setting_keys that have a label, by their places, then Keys and Back.
+    std::vector<const SettingKey*> labelled;
+    for (const SettingKey& key : setting_keys)
+        if (key.label) labelled.push_back(&key);
+    std::stable_sort(labelled.begin(), labelled.end(),
+                     [](const SettingKey* a, const SettingKey* b) { return a->place < b->place; });
+    std::vector<std::string> want, labels;
+    for (const SettingKey* key : labelled) want.emplace_back(key->label);
+    want.insert(want.end(), {"Keys", "Back"});
     for (const MenuItem& item : menu.items) labels.push_back(item.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Volume", "Mute", "Fullscreen", "Autosave",
-                                                "Show mining progress", "Keys", "Back"}));
+    EXPECT_EQ(labels, want);
+    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 5),
+              (std::vector<std::string>{"Volume", "Mute", "Fullscreen", "Autosave",
+                                        "Show mining progress"}))
+        << "the first rows as they always were";
     for (const SettingKey& key : setting_keys) {
         SCOPED_TRACE(key.name);
         EXPECT_EQ(menu.index_of(setting_row(key.name)).has_value(), key.label != nullptr);
     }
-    // Every row lies inside the panel.
-    const MenuLayout l = menu.layout();
-    for (const auto& r : l.rows) {
-        ASSERT_TRUE(r);
-        EXPECT_TRUE(l.panel.contains(r->x, r->y) &&
-                    l.panel.contains(r->right() - 1, r->bottom() - 1));
+    // Every row shown lies inside the panel, and every row can be shown: the list scrolls to it.
+    Menu turned = menu;
+    for (std::size_t i = 0; i < turned.items.size(); ++i) {
+        turned.lit = i;
+        ASSERT_TRUE(turned.light(turned.items[i].id));
+        const MenuLayout l = turned.layout();
+        ASSERT_TRUE(l.rows[i]) << turned.items[i].label;
+        for (const auto& r : l.rows)
+            if (r) {
+                EXPECT_TRUE(l.panel.contains(r->x, r->y) &&
+                            l.panel.contains(r->right() - 1, r->bottom() - 1));
+            }
     }
 }
 
