@@ -9,17 +9,19 @@
 
 #include <ostream>
 
-#include "base/settings.h"
-#include "core/item_counts.h"
-#include "core/menu.h"
-#include "core/sound_events.h"
-#include "core/tile_grid.h"
-#include "draw/canvas.h"
-#include "draw/recording_canvas.h"
-#include "draw/rect.h"
-#include "input/actions.h"
-#include "input/input.h"
-#include "input/pad_buttons.h"
+// Declared alone, so that a test sees none of these headers it does not include itself (and is
+// not rebuilt when they change).
+class TileGrid;
+class ItemCounts;
+struct Rect;
+struct Size;
+struct Settings;
+class ActionSet;
+enum class Action;
+enum class PadButton;
+enum class Sound;
+struct DrawCall;
+struct ItemId;
 
 // A grid as its size and, row by row, its runs of one tile ("row 10: grass ×500"); a very large
 // grid by its first rows and runs.
@@ -30,7 +32,6 @@ void PrintTo(const Rect& r, std::ostream* out);
 void PrintTo(const Size& s, std::ostream* out);
 // Every key of the settings file with its value, as the settings line tells it.
 void PrintTo(const Settings& s, std::ostream* out);
-void PrintTo(const Settings::WindowSize& s, std::ostream* out);
 void PrintTo(const ActionSet& actions, std::ostream* out);
 void PrintTo(Action action, std::ostream* out);
 void PrintTo(PadButton button, std::ostream* out);

@@ -21,15 +21,16 @@
 #include "core/generate.h"
 #include "core/image_loader.h"
 #include "core/item_counts.h"
-#include "core/menu.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
 #include "input/input.h"
-#include "shell/screen.h"
 #include "support_files.h"
 
 class Game;
+class Menu;
+struct ItemId;
+enum class ScreenId;
 
 void PrintTo(ScreenId id, std::ostream* out);
 

@@ -449,10 +449,6 @@ void PrintTo(const Settings& s, std::ostream* out) {
     *out << "}";
 }
 
-void PrintTo(const Settings::WindowSize& s, std::ostream* out) {
-    *out << "[" << s.w << ", " << s.h << "]";
-}
-
 void PrintTo(const ActionSet& actions, std::ostream* out) {
     *out << "{";
     bool first = true;
