@@ -49,7 +49,7 @@ TEST(GameMenuDrawing, ThePausePanelOverTheDimmedWorldWithItsLitRow) {
     EXPECT_EQ(not_dimmed_outside(*s.canvas, world, panel), 0);
     EXPECT_EQ(pixel(*s.canvas, panel.x + 2, panel.y + 2), rgb(Menu::panel_colour));
     EXPECT_EQ(pixel(*s.canvas, panel.right() - 1, panel.bottom() - 1), rgb(Menu::panel_colour));
-    ASSERT_EQ(l.rows.size(), 4u);
+    ASSERT_EQ(l.rows.size(), top_menu(*s.game).items.size());
     for (std::size_t i = 0; i < l.rows.size(); ++i) {
         SCOPED_TRACE(i);
         const Rect row = *l.rows[i];

@@ -353,7 +353,7 @@ TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {
     const HeldInput on_return = over(rect(MenuId::return_to_worlds));
     s.frame({}, on_return);
     EXPECT_EQ(lit_item(*s.game), MenuId::return_to_worlds);
-    s.frame({key(Key::up)}, on_return);
+    s.frame(keys_to(*s.game, MenuId::settings), on_return);
     EXPECT_EQ(lit_item(*s.game), MenuId::settings) << "the keys move it while the pointer rests";
     HeldInput beside = on_return;
     beside.mouse_x = 5;

@@ -22,6 +22,7 @@ enum class PadButton;
 enum class Sound;
 struct DrawCall;
 struct ItemId;
+enum class MenuId;
 
 // A grid as its size and, row by row, its runs of one tile ("row 10: grass ×500"); a very large
 // grid by its first rows and runs.
@@ -37,4 +38,5 @@ void PrintTo(Action action, std::ostream* out);
 void PrintTo(PadButton button, std::ostream* out);
 void PrintTo(Sound sound, std::ostream* out);
 void PrintTo(const DrawCall& call, std::ostream* out);
+void PrintTo(MenuId id, std::ostream* out);
 void PrintTo(const ItemId& id, std::ostream* out);

@@ -486,12 +486,12 @@ void PrintTo(const DrawCall& call, std::ostream* out) {
     *out << describe(call);
 }
 
+void PrintTo(MenuId id, std::ostream* out) {
+    *out << menu_id_name(id);
+}
+
 void PrintTo(const ItemId& id, std::ostream* out) {
-    static constexpr const char* names[] = {
-        "resume", "settings", "return_to_worlds", "save_and_quit", "quit", "setting",
-        "keys",   "bind",     "reset_keys",       "back",          "text"};
-    const auto i = static_cast<std::size_t>(id.id);
-    *out << (i < std::size(names) ? names[i] : "?");
+    *out << menu_id_name(id.id);
     if (id.id == MenuId::setting && id.of >= 0 &&
         static_cast<std::size_t>(id.of) < std::size(setting_keys))
         *out << " " << setting_keys[id.of].name;
@@ -502,8 +502,28 @@ void PrintTo(const ItemId& id, std::ostream* out) {
 }
 
 void PrintTo(ScreenId id, std::ostream* out) {
-    static constexpr const char* names[] = {"start",       "world",    "crafting", "pause",
-                                            "start_panel", "settings", "keys"};
-    const auto i = static_cast<std::size_t>(id);
-    *out << (i < std::size(names) ? names[i] : "?");
+    switch (id) {
+        case ScreenId::start:
+            *out << "start";
+            return;
+        case ScreenId::world:
+            *out << "world";
+            return;
+        case ScreenId::crafting:
+            *out << "crafting";
+            return;
+        case ScreenId::pause:
+            *out << "pause";
+            return;
+        case ScreenId::start_panel:
+            *out << "start_panel";
+            return;
+        case ScreenId::settings:
+            *out << "settings";
+            return;
+        case ScreenId::keys:
+            *out << "keys";
+            return;
+    }
+    *out << "ScreenId " << static_cast<int>(id);
 }

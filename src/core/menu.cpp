@@ -39,6 +39,34 @@ const T* member_of(const SettingKey& key, const Settings& s) {
 }
 }  // namespace
 
+std::string_view menu_id_name(MenuId id) {
+    switch (id) {
+        case MenuId::resume:
+            return "resume";
+        case MenuId::settings:
+            return "settings";
+        case MenuId::return_to_worlds:
+            return "return_to_worlds";
+        case MenuId::save_and_quit:
+            return "save_and_quit";
+        case MenuId::quit:
+            return "quit";
+        case MenuId::setting:
+            return "setting";
+        case MenuId::keys:
+            return "keys";
+        case MenuId::bind:
+            return "bind";
+        case MenuId::reset_keys:
+            return "reset_keys";
+        case MenuId::back:
+            return "back";
+        case MenuId::text:
+            return "text";
+    }
+    return "?";
+}
+
 std::optional<ItemId> setting_item(std::string_view name) {
     for (std::size_t i = 0; i < std::size(setting_keys); ++i)
         if (name == setting_keys[i].name) return ItemId{MenuId::setting, static_cast<int>(i)};

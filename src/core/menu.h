@@ -32,6 +32,9 @@ enum class MenuId {
     text,  // a text typed in (a name): `of` tells which, for the screen that has several
 };
 
+// The id's name, as a failed test tells it ("return_to_worlds").
+std::string_view menu_id_name(MenuId id);
+
 // An item's id: what it stands for, and which one of its kind.
 struct ItemId {
     MenuId id;
