@@ -386,3 +386,22 @@ TEST(MenuTextEntry, TakesWhatIsTypedWhileLitAndReturnChoosesIt) {
     EXPECT_EQ(m.items[0].text, "apz");
     EXPECT_TRUE(m.take(p, s).back);
 }
+
+TEST(MenuChoice, AChoiceOfItsOwnValuesStepsBothWaysAndIsReadByItsScreen) {
+    Menu m(page_panel, "New world");
+    m.add_choice({MenuId::text, 2}, "Size", {"Small", "Medium", "Large"}).add_back();
+    Settings s;
+    const Settings before = s;
+    EXPECT_EQ(m.take(key(Key::enter), s).stepped, ItemId(MenuId::text, 2));
+    EXPECT_EQ(m.items[0].shown, 1u);
+    m.move(MenuMove::right, s);
+    EXPECT_EQ(m.items[0].shown, 2u);
+    m.move(MenuMove::right, s);
+    EXPECT_EQ(m.items[0].shown, 0u) << "after the last, the first";
+    EXPECT_EQ(m.move(MenuMove::left, s).stepped, ItemId(MenuId::text, 2));
+    EXPECT_EQ(m.items[0].shown, 2u) << "Left goes back, round to the last";
+    m.take(centre(*m.rect_of(ItemId(MenuId::text, 2))), s);
+    EXPECT_EQ(m.items[0].shown, 0u);
+    EXPECT_EQ(s, before) << "no setting changed";
+    EXPECT_FALSE(m.take(key(Key::enter), s).chosen) << "stepped, not chosen";
+}

@@ -141,6 +141,13 @@ Menu& Menu::add_text_entry(int which, std::string label) {
         {.id = {MenuId::text, which}, .kind = ItemKind::text_entry, .label = std::move(label)});
 }
 
+Menu& Menu::add_choice(ItemId id, std::string label, std::vector<std::string> values) {
+    return add({.id = id,
+                .kind = ItemKind::choice,
+                .label = std::move(label),
+                .values = std::move(values)});
+}
+
 Menu& Menu::at_foot() {
     if (!items.empty()) items.back().foot = true;
     return *this;
@@ -284,7 +291,10 @@ MenuDone Menu::choose(std::size_t i, Settings& settings) {
             }
             break;
         case ItemKind::choice:
-            if (double* n = member_of<double>(*item.setting, settings)) {
+            if (!item.setting) {
+                if (!item.values.empty()) items[i].shown = (item.shown + 1) % item.values.size();
+                done.stepped = item.id;
+            } else if (double* n = member_of<double>(*item.setting, settings)) {
                 *n = next_step(*item.setting, *n);
                 done.changed = item.setting;
             }
@@ -296,6 +306,14 @@ MenuDone Menu::choose(std::size_t i, Settings& settings) {
 }
 
 MenuDone Menu::step(int direction, Settings& settings) {
+    MenuItem& own = items[lit];
+    if (own.kind == ItemKind::choice && !own.setting && direction < 0) {
+        MenuDone done;
+        if (!own.values.empty())
+            own.shown = (own.shown + own.values.size() - 1) % own.values.size();
+        done.stepped = own.id;
+        return done;
+    }
     const MenuItem& item = items[lit];
     if (item.kind == ItemKind::toggle || item.kind == ItemKind::choice)
         return choose(lit, settings);
@@ -436,12 +454,15 @@ void Menu::draw(Canvas& screen, const Font& font, const Font& small_font,
                     r->x + 12, y);
         switch (item.kind) {
             case ItemKind::toggle:
-            case ItemKind::choice:
-                screen.text(font,
-                            fitted_.get(screen, font, value_text(*item.setting, settings),
-                                        r->right() - 12 - value_x),
-                            ink, value_x, y);
+            case ItemKind::choice: {
+                const std::string value = item.setting ? value_text(*item.setting, settings)
+                                          : item.shown < item.values.size()
+                                              ? item.values[item.shown]
+                                              : std::string();
+                screen.text(font, fitted_.get(screen, font, value, r->right() - 12 - value_x), ink,
+                            value_x, y);
                 break;
+            }
             case ItemKind::slider: {
                 const Rect t = track(*r);
                 screen.fill_rect(t, track_colour);

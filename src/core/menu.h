@@ -52,18 +52,22 @@ constexpr ItemId bind_item(Action action) {
 // How an item is worked. An action, a submenu and a key-capture row are chosen (Return, A, a
 // click): the screen does what their id says. A toggle turns its setting on and off, a choice
 // steps its setting through its values and a slider slides it (dragged, or Left and Right by its
-// step), each in the Settings at once (a setting the window changes is asked for instead). Back
-// leaves the menu. A text entry takes what is typed while it is lit (Backspace takes the last
-// character back); Return on it chooses it.
+// step), each in the Settings at once (a setting the window changes is asked for instead); a
+// choice of the menu's own values (no setting) steps through them, Left back and Right, Return or
+// a click on, and its screen reads the one it shows. Back leaves the menu. A text entry takes
+// what is typed while it is lit (Backspace takes the last character back); Return on it chooses
+// it.
 enum class ItemKind { action, toggle, choice, slider, capture, submenu, back, text_entry };
 
 struct MenuItem {
     ItemId id;
     ItemKind kind;
     std::string label;
-    const SettingKey* setting = nullptr;  // of a toggle, a choice or a slider
-    bool foot = false;                    // kept at the panel's foot, below the list
-    std::string text = {};                // a text entry's text
+    const SettingKey* setting = nullptr;   // of a toggle, a choice or a slider
+    bool foot = false;                     // kept at the panel's foot, below the list
+    std::string text = {};                 // a text entry's text
+    std::vector<std::string> values = {};  // a choice's own values, without a setting
+    std::size_t shown = 0;                 // the one of them it shows
 };
 
 // The measures of a panel; every panel is drawn in the one style of Menu::draw. Rows are
@@ -103,6 +107,7 @@ struct MenuLayout {
 // What an input did to a menu, for its screen to carry out.
 struct MenuDone {
     std::optional<ItemId> chosen;         // an action, a submenu, a capture row or a text chosen
+    std::optional<ItemId> stepped;        // a choice of the menu's own values stepped
     bool back = false;                    // Back chosen, or Esc, B, the menu's key: leave
     const SettingKey* changed = nullptr;  // a setting changed in the Settings
     const SettingKey* asked = nullptr;    // a change of the window's asked for (the fullscreen)
@@ -128,6 +133,8 @@ class Menu {
     Menu& add_settings();
     Menu& add_capture(Action action);
     Menu& add_text_entry(int which, std::string label);
+    // A choice of its own values ("Small", "Large"), the first shown.
+    Menu& add_choice(ItemId id, std::string label, std::vector<std::string> values);
     // The item added last goes to the foot (foot items come after every list item).
     Menu& at_foot();
     // With a notice band, written above the foot.
