@@ -3,25 +3,28 @@
 
 #include <algorithm>
 
-TileMap::TileMap(TileGrid grid, int tile_size_, const SolidTiles& solid, const NamedImages& images)
+TileMap::TileMap(TileGrid grid, int tile_size_, const SolidTiles& solid, const NamedImages& images,
+                 WorldKind kind_)
     : solid_tiles(solid), source_images_(&images) {
-    reset(std::move(grid), tile_size_, solid);
+    reset(std::move(grid), tile_size_, solid, kind_);
 }
 
-void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid) {
+void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid, WorldKind kind_) {
     map = std::move(grid);
     see_tiles = TileGrid();
     height = map.rows();
     width = map.rows() > 0 ? map.cols() : 0;
     tile_size = tile_size_;
     solid_tiles = solid;
+    kind = kind_;
     scale_images();
 }
 
 void TileMap::scale_images() {
     tile_images_.resize(tile::catalogue_size);
     for (TileId id = 1; id < tile::catalogue_size; ++id) {
-        const Image* src = source_images_->find(tile_names[id]);
+        const Image* src =
+            is_tile_of(kind, tile_names[id]) ? source_images_->find(tile_names[id]) : nullptr;
         tile_images_[id] =
             src ? src->scaled(tile_size, tile_size) : make_placeholder(tile_size, tile_size);
     }
