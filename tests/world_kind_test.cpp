@@ -324,3 +324,61 @@ TEST(WorldKinds, TheMapDrawsATileOfAnotherKindAsAnUnknownOne) {
         EXPECT_TRUE(same_pixels(*calls[1].image, stone));
     }
 }
+
+// In a varied world the air under the ground is drawn over a wall of dark rock, the air above it
+// is the sky (nothing drawn); the ground is found again when a cell is mined or placed. A
+// classic world draws nothing for air anywhere.
+TEST(WorldKinds, AVariedWorldsCavesAreDrawnOverRock) {
+    // Column 0: grass over a cave two cells high over stone. Column 1: a tree's leaf over a
+    // flower on grass (plants are not ground), with a hollow under the grass.
+    const TileGrid grid = grid_of({{"air", "leaf"},
+                                   {"grass", "red_flower"},
+                                   {"air", "grass"},
+                                   {"air", "air"},
+                                   {"stone", "stone"}});
+    const auto drawn_air = [](const TileMap& map) {
+        const std::unique_ptr<Canvas> canvas = make_canvas();
+        map.draw(*canvas, 0, 0);
+        std::set<std::pair<int, int>> cells;
+        for (const DrawCall& c : static_cast<const RecordingCanvas&>(*canvas).calls())
+            if (map.see_tiles.id(c.rect.x / 32, c.rect.y / 32) == tile::air)
+                cells.emplace(c.rect.x / 32, c.rect.y / 32);
+        return cells;
+    };
+    using Cells = std::set<std::pair<int, int>>;
+    TileMap classic(grid, 32, SolidTiles(solid_tiles), assets().images.tile_images);
+    classic.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(classic), Cells{});
+
+    TileMap varied(grid, 32, SolidTiles(solid_tiles_of(WorldKind::varied)),
+                   assets().images.tile_images, WorldKind::varied);
+    varied.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(varied), (Cells{{0, 2}, {0, 3}, {1, 3}}));
+    // Each is the stone, darker.
+    const std::unique_ptr<Canvas> canvas = make_canvas();
+    varied.draw(*canvas, 0, 0);
+    const Image stone = assets().images.tile_images.find("stone")->scaled(32, 32);
+    for (const DrawCall& c : static_cast<const RecordingCanvas&>(*canvas).calls()) {
+        if (varied.see_tiles.id(c.rect.x / 32, c.rect.y / 32) != tile::air) continue;
+        ASSERT_EQ(c.kind, DrawCall::Kind::image);
+        const std::uint32_t lit = stone.pixel(5, 5), dark = c.image->pixel(5, 5);
+        EXPECT_EQ(dark >> 24, lit >> 24);
+        EXPECT_EQ((dark >> 16 & 0xFF), (lit >> 16 & 0xFF) * 2 / 5);
+    }
+
+    // The grass of column 0 mined: its hole opens to the sky, down to the stone.
+    varied.place_block(0, 1, "air");
+    varied.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(varied), (Cells{{1, 3}}));
+    // A block placed over it roofs it again.
+    varied.place_block(0, 0, "dirt");
+    varied.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(varied), (Cells{{0, 1}, {0, 2}, {0, 3}, {1, 3}}));
+    // Entering another world finds its ground anew.
+    varied.reset(grid, 32, SolidTiles(solid_tiles_of(WorldKind::varied)), WorldKind::varied);
+    varied.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(varied), (Cells{{0, 2}, {0, 3}, {1, 3}}));
+    varied.reset(grid, 32, SolidTiles(solid_tiles));
+    varied.update_see_tiles({800, 600}, 0, 0);
+    EXPECT_EQ(drawn_air(varied), Cells{}) << "a classic world again";
+}

@@ -58,11 +58,15 @@ struct KindRules {
     bool chance_drops = false;
     // Made in one of the sizes below; otherwise always 500 × 30.
     bool sized = false;
+    // The air under the ground (caves, and whatever is dug out of the ground) is drawn over a
+    // dark wall of rock, the sky only above it; otherwise air is the sky everywhere.
+    bool cave_backdrop = false;
 };
 
 constexpr KindRules rules_of(WorldKind kind) {
     if (kind == WorldKind::varied)
-        return {.tools_mine_faster = true, .chance_drops = true, .sized = true};
+        return {
+            .tools_mine_faster = true, .chance_drops = true, .sized = true, .cave_backdrop = true};
     return {};
 }
 
