@@ -384,3 +384,50 @@ TEST(VariedWorlds, TheStartIsTheClearColumnNearestTheMiddle) {
     };
     for (const Case& c : cases) EXPECT_EQ(find_spawn(c.g), c.start) << c.what;
 }
+
+TEST(VariedWorlds, ASaplingOnTheGroundGrowsIntoATreeWhereItHasRoom) {
+    // A sapling at column 3 of a 7 × 12 grid on row 10; `above` at (3, 5).
+    const auto grid = [](const char* under, const char* above) {
+        TileGrid g(7, 12);
+        for (int x = 0; x < 7; ++x) g.set(x, 11, "stone");
+        g.set(3, 10, under);
+        g.set(3, 9, "sapling");
+        if (*above) g.set(3, 5, above);
+        return g;
+    };
+    struct Case {
+        const char* what;
+        TileGrid g;
+        int trunk;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"on grass", grid("grass", ""), 4, true},
+        {"on dirt, taller", grid("dirt", ""), 6, true},
+        {"on stone", grid("stone", ""), 4, false},
+        {"under a block in the way of its trunk", grid("grass", "stone"), 5, false},
+        {"the block above its trunk only keeps its place", grid("grass", "stone"), 4, true},
+        {"its crown above the grid", grid("grass", ""), 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TileGrid g = c.g;
+        EXPECT_EQ(grow_sapling(g, 3, 9, c.trunk), c.grows);
+        if (!c.grows) {
+            EXPECT_TRUE(g == c.g) << "nothing changed";
+            continue;
+        }
+        for (int y = 10 - c.trunk; y < 10; ++y) EXPECT_EQ(g.name(3, y), "raw_wood") << y;
+        const int top = 10 - c.trunk;
+        for (int dx = -2; dx <= 2; ++dx) {
+            EXPECT_EQ(g.name(3 + dx, top - 1),
+                      dx == 0 && c.g.id(3, top - 1) != tile::air ? c.g.name(3, top - 1) : "leaf");
+            EXPECT_EQ(g.name(3 + dx, top - 2), "leaf");
+        }
+        EXPECT_EQ(g.name(2, top), "leaf");
+        EXPECT_EQ(g.name(4, top), "leaf");
+    }
+    TileGrid none(7, 12);
+    EXPECT_FALSE(grow_sapling(none, 3, 9, 4)) << "no sapling there";
+    EXPECT_FALSE(grow_sapling(none, 3, 11, 4)) << "the grid's last row: nothing under it";
+}

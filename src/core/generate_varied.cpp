@@ -340,24 +340,8 @@ class Builder {
         }
     }
 
-    // A trunk of four to six rows of raw wood on the grass at (x, ground) and a crown of leaves
-    // round its top; leaves go only where there is air. False when the tree would not fit.
-    bool grow_tree(int x, int ground) {
-        const int trunk = rng_.between(4, 6);
-        const int top = ground - trunk;
-        if (top - 3 < 0) return false;
-        for (int y = top; y < ground; ++y) grid_.set_id(x, y, tile::raw_wood);
-        const auto leaf = [&](int lx, int ly) {
-            if (grid_.has_cell(lx, ly) && grid_.id(lx, ly) == tile::air)
-                grid_.set_id(lx, ly, tile::leaf);
-        };
-        leaf(x - 1, top);
-        leaf(x + 1, top);
-        for (int y = top - 2; y <= top - 1; ++y)
-            for (int dx = -2; dx <= 2; ++dx) leaf(x + dx, y);
-        for (int dx = -1; dx <= 1; ++dx) leaf(x + dx, top - 3);
-        return true;
-    }
+    // A tree of four to six rows of trunk on the grass at (x, ground).
+    bool grow_tree(int x, int ground) { return plant_tree(grid_, x, ground, rng_.between(4, 6)); }
 
     int ground(int x) const { return ground_[static_cast<std::size_t>(x)]; }
     int dirt(int x) const { return dirt_[static_cast<std::size_t>(x)]; }
@@ -380,6 +364,30 @@ TileGrid generate_varied(GridSize size, std::uint64_t seed) {
 
 TileGrid generate_varied(WorldSize size, std::uint64_t seed) {
     return generate_varied(grid_size_of(size), seed);
+}
+
+bool plant_tree(TileGrid& grid, int x, int ground, int trunk) {
+    const int top = ground - trunk;
+    if (trunk < 1 || top - 3 < 0 || !grid.has_cell(x, ground)) return false;
+    for (int y = top; y < ground; ++y)
+        if (grid.id(x, y) != tile::air && grid.id(x, y) != tile::sapling) return false;
+    for (int y = top; y < ground; ++y) grid.set_id(x, y, tile::raw_wood);
+    const auto leaf = [&](int lx, int ly) {
+        if (grid.has_cell(lx, ly) && grid.id(lx, ly) == tile::air) grid.set_id(lx, ly, tile::leaf);
+    };
+    leaf(x - 1, top);
+    leaf(x + 1, top);
+    for (int y = top - 2; y <= top - 1; ++y)
+        for (int dx = -2; dx <= 2; ++dx) leaf(x + dx, y);
+    for (int dx = -1; dx <= 1; ++dx) leaf(x + dx, top - 3);
+    return true;
+}
+
+bool grow_sapling(TileGrid& grid, int x, int y, int trunk) {
+    if (!grid.has_cell(x, y + 1) || grid.id(x, y) != tile::sapling) return false;
+    const TileId below = grid.id(x, y + 1);
+    if (below != tile::grass && below != tile::dirt) return false;
+    return plant_tree(grid, x, y + 1, trunk);
 }
 
 int surface_row(const TileGrid& grid, int x) {

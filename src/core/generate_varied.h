@@ -44,6 +44,20 @@ constexpr RowSpan band_rows(const OreBand& band, int rows) {
 TileGrid generate_varied(WorldSize size, std::uint64_t seed);
 TileGrid generate_varied(GridSize size, std::uint64_t seed);
 
+// A tree on the ground cell (x, ground): a trunk of `trunk` cells of raw wood over it and a crown
+// of leaves round the trunk's top (two rows five wide above it, three over those, one either
+// side of its top), the leaves only where there is air. False, changing nothing, when a cell
+// of the trunk holds anything but air or a sapling, or the crown would reach above the grid.
+bool plant_tree(TileGrid& grid, int x, int ground, int trunk);
+
+// A sapling on grass or dirt grows, after sapling_grow_frames world frames of play, into a tree
+// of four to six rows of trunk; counting the frames and choosing the trunk are the game's.
+inline constexpr int sapling_grow_frames = 2 * 60 * 60;
+// The sapling at (x, y) grown into a tree with a trunk of `trunk` cells, the sapling's cell
+// the trunk's foot. False, changing nothing, when (x, y) holds no sapling, stands on neither
+// grass nor dirt, or has no room for the trunk.
+bool grow_sapling(TileGrid& grid, int x, int y, int trunk);
+
 // The ground of column x: the first cell from the top that is neither air nor a plant or a
 // tree's (flowers, saplings, leaves, raw wood), or the grid's row count when there is none.
 int surface_row(const TileGrid& grid, int x);
