@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -63,7 +64,7 @@ Walk walk(const TileGrid& world, Cell from, int direction) {
     keys.right = direction > 0;
     keys.left = direction < 0;
     keys.up = true;
-    int deepest = -1 << 30;
+    int deepest = std::numeric_limits<int>::min();
     const int frames = world.cols() * 32 / p.move_speed * 2 + 600;
     for (int f = 0; f < frames; ++f) {
         p.controls(keys);
