@@ -34,7 +34,7 @@ Menu menu_of(MenuLook look, int n, int feet = 0, bool band = false) {
 }
 
 // One of each kind of item, on a page.
-Menu every_kind() {
+Menu menu_of_every_kind() {
     Menu m(page_panel, "Every kind");
     m.add_action(MenuId::resume, "Resume")
         .add_setting(key_of("muted"))
@@ -269,7 +269,7 @@ TEST(MenuMoves, EachKindDoesWhatItSaysForKeysAndAGamepadAlike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Menu m = every_kind();
+        Menu m = menu_of_every_kind();
         ASSERT_TRUE(m.light(c.lit));
         Settings s;
         const MenuDone done = m.move(c.move, s);
@@ -308,7 +308,7 @@ TEST(MenuMoves, EachKindDoesWhatItSaysForKeysAndAGamepadAlike) {
 }
 
 TEST(MenuMoves, UpAndDownStopAtTheEnds) {
-    Menu m = every_kind();
+    Menu m = menu_of_every_kind();
     Settings s;
     m.move(MenuMove::up, s);
     EXPECT_EQ(m.lit, 0u);
@@ -317,7 +317,7 @@ TEST(MenuMoves, UpAndDownStopAtTheEnds) {
 }
 
 TEST(MenuPointer, APressChoosesTheItemUnderItAndNothingElse) {
-    Menu m = every_kind();
+    Menu m = menu_of_every_kind();
     Settings s;
     const Rect keys = *m.rect_of(MenuId::keys);
     EXPECT_EQ(m.take(centre(keys), s).chosen, ItemId(MenuId::keys));
@@ -337,7 +337,7 @@ TEST(MenuPointer, APressChoosesTheItemUnderItAndNothingElse) {
 }
 
 TEST(MenuPointer, TheSliderIsDraggedFromItsTrackAndHeardWhenLetGo) {
-    Menu m = every_kind();
+    Menu m = menu_of_every_kind();
     Settings s;
     const Rect row = *m.rect_of(setting_row("volume"));
     const Rect t = m.track(row);

@@ -16,7 +16,7 @@ class CraftingScreen : public Screen {
   public:
     // `item_images` must outlive the screen.
     CraftingScreen(Game& game, const NamedImages& item_images);
-    void opened() override { menu.reset(); }
+    void opened() override { menu.opened(); }
     // One frame: the events, then the drawing; the screen closes after it when asked to.
     void play(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
     // As its last frame left it.
