@@ -72,6 +72,12 @@ GAME_PID=$FIRST_PID
 WID=$FIRST_WID
 QT_PIDS=()
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+# The second copy's window lay over this one's: once it is gone, this one draws itself again,
+# world 'other' (grass at (7,10)).
+other_drawn() {
+    ! qt_cell_is_sky "$(qt_cell_x 7)" "$(qt_cell_y 10)" "$1" && qt_is_landed_on_flat "$1"
+}
+qt_wait_for 5 "the first copy's window drawn again once the second's went" other_drawn
 qt_mine_flat_grass 9
 xdotool key Escape
 qt_wait_for 3 "the pause panel after Esc" qt_shows_panel
