@@ -39,9 +39,10 @@ class FileOps {
     // Where a save of `path` writes: `path` itself, or the file its chain of symbolic links
     // ends at.
     virtual Path resolve_link(const Path& path) = 0;
-    // Takes an exclusive lock on the file at `path` (made when missing) without waiting: a
-    // handle for unlock, or -1 with the reason in `error` and `busy` set when another holder
-    // has it. A lock on the disk is a flock, which the kernel lets go of when the process ends.
+    // Takes an exclusive lock on the file at `path` (made when missing), or on the folder there,
+    // without waiting: a handle for unlock, or -1 with the reason in `error` and `busy` set when
+    // another holder has it. A lock on the disk is a flock, which the kernel lets go of when the
+    // process ends.
     virtual int lock(const Path& path, bool& busy, std::string& error) = 0;
     virtual void unlock(int handle) = 0;
     // This process's id, and whether a process of id `pid` runs (on the disk: getpid and a

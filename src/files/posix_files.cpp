@@ -172,7 +172,9 @@ PosixFiles::Path PosixFiles::resolve_link(const Path& path) {
 
 int PosixFiles::lock(const Path& path, bool& busy, std::string& error) {
     busy = false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // A folder is locked as it is (the settings file's: no file of its own for the lock).
+    if (fd < 0 && errno == EISDIR) fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = os_error();
         return -1;

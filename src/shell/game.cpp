@@ -20,13 +20,10 @@ bool is_menu_key(const Event& e) {
 }
 
 // The cause the system gave, the last part of the line the store reported ("No space left on
-// device"), with control characters shown as '?'.
+// device"), as mask_controls shows it.
 std::string cause_of(const std::string& line) {
     const std::size_t cause = line.rfind(": ");
-    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return why;
+    return mask_controls(cause == std::string::npos ? line : line.substr(cause + 2));
 }
 }  // namespace
 
