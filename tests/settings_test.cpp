@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -22,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "stderr_of.h"
 #include "support_files.h"
 
@@ -841,6 +843,236 @@ TEST(SettingsFile, ALockHeldElsewhereFailsTheWriteInTime) {
     ASSERT_TRUE(file.save(s));
     EXPECT_EQ(file.last_failure(), "");
     EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume, 10);
+}
+
+// The three-way merge of two copies' settings: what this copy changed since its base, over
+// what the file holds now; "keys" action by action, a list and whether it is refused as one.
+TEST(SettingsMerge, EachKeyAndEachActionComesFromWhoeverChangedIt) {
+    const auto with = [](auto f) {
+        Settings s;
+        f(s);
+        return s;
+    };
+    const Settings base = with([](Settings& s) {
+        s.volume = 50;
+        s.keys = {{"jump", {"J"}}, {"mute", {"N"}}};
+        s.keys_refused = {"crafting"};
+    });
+    const struct {
+        const char* what;
+        Settings mine, theirs, merged;
+    } cases[] = {
+        {"nobody changed anything", base, base, base},
+        {"mine changed the volume", with([&](Settings& s) { s = base, s.volume = 10; }), base,
+         with([&](Settings& s) { s = base, s.volume = 10; })},
+        {"theirs changed the volume, mine muted",
+         with([&](Settings& s) { s = base, s.muted = true; }),
+         with([&](Settings& s) { s = base, s.volume = 20; }),
+         with([&](Settings& s) { s = base, s.volume = 20, s.muted = true; })},
+        {"both changed the volume: mine wins", with([&](Settings& s) { s = base, s.volume = 10; }),
+         with([&](Settings& s) { s = base, s.volume = 20; }),
+         with([&](Settings& s) { s = base, s.volume = 10; })},
+        {"mine bound walk_left, theirs bound menu", with([&](Settings& s) {
+             s = base, s.keys.insert(s.keys.begin(), {"walk_left", {"H"}});
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys.emplace_back("menu", std::vector<std::string>{"P"});
+         }),
+         with([&](Settings& s) {
+             s = base;
+             s.keys = {{"walk_left", {"H"}}, {"jump", {"J"}}, {"mute", {"N"}}, {"menu", {"P"}}};
+         })},
+        {"mine took jump's list out, theirs changed mute's", with([&](Settings& s) {
+             s = base, s.keys = {{"mute", {"N"}}};
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys = {{"jump", {"J"}}, {"mute", {"M", "N"}}};
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys = {{"mute", {"M", "N"}}};
+         })},
+        {"mine bound the refused crafting: no longer refused", with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         }),
+         base, with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         })},
+        {"theirs bound crafting, mine reset it: mine wins, as for the volume",
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); }), with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         }),
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); })},
+        {"theirs reset crafting, mine changed mute",
+         with([&](Settings& s) { s = base, s.keys[1].second = {"V"}; }),
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); }), with([&](Settings& s) {
+             s = base, s.keys[1].second = {"V"};
+             s.keys_refused.clear();
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(merged_settings(c.mine, base, c.theirs), c.merged);
+    }
+    // Taken in, the window's keys stay this copy's own.
+    Settings theirs = base, mine = base;
+    theirs.fullscreen = true;
+    theirs.maximized = true;
+    theirs.window_size = Settings::WindowSize{1000, 700};
+    theirs.volume = 20;
+    const Settings taken = taken_in(mine, base, theirs);
+    EXPECT_EQ(taken.volume, 20);
+    EXPECT_FALSE(taken.fullscreen);
+    EXPECT_FALSE(taken.maximized);
+    EXPECT_EQ(taken.window_size, std::nullopt);
+    EXPECT_EQ(merged_settings(mine, base, theirs), theirs);
+}
+
+// The names the file keeps for keys and actions: the reader's rule, which the keys screen asks.
+TEST(SettingsFileKeys, ANameFitsTheFileWhenItIsShortValidUtf8WithNoControl) {
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {"W", true},
+        {"Left Alt", true},
+        {std::string(max_key_name_bytes, 'x'), true},
+        {std::string(max_key_name_bytes + 1, 'x'), false},
+        {"\xC3\xA9", true},           // é, as SDL names a key of a French layout
+        {"\xC2\x85", true},           // U+0085: a C1 control, kept as the reader keeps it
+        {"\xED\xA0\x80", false},      // U+D800, as SDL names a key mapped to it
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xFF", false},
+        {"A\tB", false},
+        {"\x7F", false},
+        {std::string("A\0B", 3), false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        EXPECT_EQ(key_name_fits_file(c.name), c.fits);
+    }
+}
+
+namespace {
+// The disk's files, where a write throws.
+class ThrowingFiles : public PosixFiles {
+  public:
+    bool throws = true;
+    bool write(std::FILE* f, const std::string& data, std::string& error) override {
+        if (throws) throw std::runtime_error("thrown in a write");
+        return PosixFiles::write(f, data, error);
+    }
+};
+}  // namespace
+
+// Nothing the game has in its settings ends it or breaks the file: a throw in a write is told as
+// a failed write with nothing left behind; a key's name that is not valid UTF-8 (SDL names keys
+// mapped past Unicode so) is not written, and the rest is.
+TEST(SettingsFile, AThrowOrANameThatIsNotUtf8FailsThatAloneAndTheFileStaysReadable) {
+    TempDir dir;
+    const std::string old = R"({"volume": 35})";
+    dir.write(file_name, old);
+    ThrowingFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    Settings s = file.values();
+    s.muted = true;
+    bool saved = true;
+    std::string err = stderr_of([&] { saved = file.save(s); });
+    EXPECT_FALSE(saved);
+    EXPECT_NE(err.find("thrown in a write"), std::string::npos) << err;
+    EXPECT_NE(file.last_failure().find("thrown in a write"), std::string::npos);
+    EXPECT_EQ(qt_test::snapshot(dir.path() / "conf/quarrytale", qt_test::Tree::files),
+              (std::map<std::string, std::string>{{"settings.json", old}}));
+    files.throws = false;
+    ASSERT_TRUE(file.save(s)) << "the same change, written once the throw is gone";
+
+    s.keys = {{"jump", {"\xED\xA0\x80"}}, {"mute", {"N"}}};
+    s.volume = 20;
+    err = stderr_of([&] { saved = file.save(s); });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(qt_test::line_count(err), 1) << err;
+    EXPECT_NE(err.find("the keys of \"jump\" are not written"), std::string::npos) << err;
+    EXPECT_TRUE(is_valid_utf8(err));
+    const std::string written = dir.read(file_name);
+    EXPECT_TRUE(is_valid_utf8(written));
+    const Read back = read_text(dir, written);
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(back.values.keys, (Settings::Bindings{{"mute", {"N"}}}));
+    EXPECT_EQ(back.values.volume, 20);
+    EXPECT_TRUE(back.values.muted);
+}
+
+// A file that could not be read says why (for the settings screen's band), is not written over,
+// and can be replaced: the old one is kept beside it as settings.json.bad (then .bad.2, ...), the
+// settings written in full in its place. A failed write's line is kept until one works.
+TEST(SettingsFile, AFileThatCouldNotBeReadSaysWhyAndCanBeReplacedKeepingTheOld) {
+    TempDir dir;
+    const std::string broken = R"({"volume": 3,)";
+    dir.write(file_name, broken);
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    EXPECT_EQ(file.refusal(), "not valid JSON");
+    Settings s = file.values();
+    s.muted = true;
+    s.volume = 30;
+    stderr_of([&] { EXPECT_FALSE(file.save(s)); });
+    EXPECT_EQ(file.read_again(), std::nullopt);
+    EXPECT_EQ(dir.read(file_name), broken);
+    EXPECT_EQ(file.last_failure(), "") << "not a failed write: a file kept as it is";
+
+    ASSERT_TRUE(file.replace(s));
+    EXPECT_EQ(file.refusal(), "");
+    EXPECT_EQ(file.kept_as(), dir.path() / (std::string(file_name) + ".bad"));
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad"), broken);
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
+    EXPECT_EQ(file.read_again(), s);
+    // From then on it is written as any other.
+    s.volume = 31;
+    ASSERT_TRUE(file.save(s));
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume, 31);
+
+    // Broken again: the first free name keeps it; the older .bad stays as it was.
+    dir.write(file_name, "[]");
+    SettingsFile second(dir.path() / file_name, files);
+    EXPECT_EQ(second.refusal(), "not a JSON object");
+    ASSERT_TRUE(second.replace(s));
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad"), broken);
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad.2"), "[]");
+    // With all nine names taken, nothing is moved and the cause is kept.
+    for (int n = 3; n <= 9; ++n)
+        dir.write(std::string(file_name) + ".bad." + std::to_string(n), "x");
+    dir.write(file_name, "{");
+    SettingsFile third(dir.path() / file_name, files);
+    bool replaced = true;
+    stderr_of([&] { replaced = third.replace(s); });
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(third.last_failure().find(".bad to .bad.9 are all taken"), std::string::npos);
+    EXPECT_EQ(dir.read(file_name), "{");
+
+    // A file that could be read at start and no longer can: found at the next write, and kept.
+    TempDir other;
+    other.write(file_name, R"({"volume": 35})");
+    SettingsFile fourth(other.path() / file_name, files);
+    other.write(file_name, "{\"volume\": ");
+    Settings t = fourth.values();
+    t.muted = true;
+    stderr_of([&] { EXPECT_FALSE(fourth.save(t)); });
+    EXPECT_EQ(fourth.refusal(), "not valid JSON");
+    EXPECT_EQ(other.read(file_name), "{\"volume\": ");
+
+    // A failed write tells its cause until a write works.
+    TempDir full;
+    FaultyFiles faulty;
+    SettingsFile fifth(full.path() / file_name, faulty);
+    faulty.fail(Step::write);
+    stderr_of([&] { EXPECT_FALSE(fifth.save(s)); });
+    EXPECT_NE(fifth.last_failure().find(FaultyFiles::reason(Step::write)), std::string::npos);
+    faulty.heal();
+    ASSERT_TRUE(fifth.save(s));
+    EXPECT_EQ(fifth.last_failure(), "");
 }
 
 // At start the staged files killed writers left are removed: the older game's fixed name, and

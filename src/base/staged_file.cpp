@@ -36,8 +36,19 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
     std::string error;
     std::FILE* f = ops.open(out.temp, error);
     if (!f) return file_failure("cannot create", out.temp, error);
-    if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
-        !ops.sync(f, error)) {
+    bool written = false;
+    try {
+        written = ops.keep_mode(f, out.path, error) && ops.write(f, data, error) &&
+                  ops.flush(f, error) && ops.sync(f, error);
+    } catch (...) {
+        // A throw (memory, say) leaves nothing behind either: the file is closed and removed
+        // before it goes on to the caller, who tells it.
+        std::string ignored;
+        ops.close(f, ignored);
+        ops.remove(out.temp);
+        throw;
+    }
+    if (!written) {
         std::string ignored;
         ops.close(f, ignored);
         ops.remove(out.temp);

@@ -32,8 +32,8 @@ struct StagedFile {
 // Writes `data` to a temporary file beside `path` (beside its target when `path` is a symbolic
 // link, so the link stays a link), with the permission bits of the file it replaces, flushed,
 // synced and closed. On failure nothing is left behind and the reason is returned; empty on
-// success. The temporary file is named `name_of(the replaced file's name)`, staged_name unless
-// told otherwise.
+// success. A throw on the way leaves nothing behind either, and goes on to the caller. The
+// temporary file is named `name_of(the replaced file's name)`, staged_name unless told otherwise.
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out);
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
