@@ -2,6 +2,7 @@
 #include "shell/game.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "base/report.h"
 #include "core/item_settings.h"
@@ -458,7 +459,10 @@ void Game::menu_event(const Event& e) {
     if (e.type == Event::Type::mouse_down && e.button == 1) {
         if (const auto i = menu.item_at(e.x, e.y)) {
             const auto outcome = menu.choose_item(*i);
-            if (menu.in_settings()) settings_screen.reset();
+            if (menu.in_settings()) {
+                settings_screen.reset();
+                settings_opened();
+            }
             carry_out(outcome);
         }
         return;
@@ -504,7 +508,10 @@ void Game::menu_action(GameMenu::Action action) {
         }
     }
     const auto outcome = menu.act(action);
-    if (menu.in_settings()) settings_screen.reset();
+    if (menu.in_settings()) {
+        settings_screen.reset();
+        settings_opened();
+    }
     carry_out(outcome);
 }
 
@@ -526,6 +533,8 @@ void Game::carry_out(GameMenu::Outcome outcome) {
 }
 
 void Game::take_asked(const SettingsScreen::Asked& asked) {
+    // The first change made here while the file could not be read asks whether to replace it.
+    if (asked.changed) settings_notices.change_on_settings_screen();
     if (asked.changed) {
         muted = settings.muted;
         show_mining_progress = settings.show_mining_progress;
@@ -701,8 +710,83 @@ bool Game::exit_save() {
     if (!in_world_name) return true;
     // After an autosave still running, so the last save on disk is this one, the latest state.
     finish_autosave();
-    if (!store_.save_world(*in_world_name, tilemap.map, hotbar.items)) return false;
+    bool saved = false;
+    try {
+        saved = store_.save_world(*in_world_name, tilemap.map, hotbar.items);
+    } catch (const std::exception& e) {
+        // The old files stay whole (see BackgroundSave): told as any failed save.
+        store_.last_error = "cannot save world \"" + *in_world_name + "\": " + e.what();
+        report(store_.last_error);
+    }
+    if (!saved) return false;
     saved_changes_ = changes_;
     autosave_notice.clear();
     return true;
+}
+
+void Game::keep_settings_in(SettingsFile& file) {
+    settings_file_ = &file;
+    settings_asked_ = settings;
+    if (!file.path()) settings_notices.not_kept();
+    if (const std::string why = file.refusal(); !why.empty()) settings_notices.file_refused(why);
+}
+
+namespace {
+// What the settings jobs' tags say: where the change was made.
+constexpr int on_settings_screen_tag = 1;
+}  // namespace
+
+void Game::settings_frame() {
+    if (!settings_file_) return;
+    for (const BackgroundSave::SettingsDone& done : autosave_.take_settings_done()) {
+        using Job = BackgroundSave::SettingsDone::Job;
+        if (done.job == Job::read) {
+            if (!done.read) continue;
+            // Another copy's changes, for every setting this copy left as it last asked
+            // (its own window apart); what this one changed since stays its own.
+            settings = taken_in(settings, settings_asked_, *done.read);
+            settings_asked_ = taken_in(settings_asked_, settings_asked_, *done.read);
+            muted = settings.muted;
+            show_mining_progress = settings.show_mining_progress;
+            autosave_period = autosave_period_of(settings.autosave_minutes);
+            continue;
+        }
+        if (done.ok && done.job == Job::replace && done.kept_as)
+            settings_notices.replaced(done.kept_as->filename().string());
+        if (done.ok)
+            settings_notices.written();
+        else if (!done.failure.empty())
+            settings_notices.write_failed(cause_of(done.failure),
+                                          done.tag == on_settings_screen_tag);
+    }
+    settings.muted = muted;
+    if (settings == settings_asked_ || settings_moving() || settings_notices.holding_writes())
+        return;
+    autosave_.write_settings(*settings_file_, settings, settings_asked_,
+                             menu.in_settings() ? on_settings_screen_tag : 0);
+    settings_asked_ = settings;
+}
+
+void Game::settings_opened() {
+    if (settings_file_) autosave_.read_settings_again(*settings_file_);
+}
+
+void Game::answer_replace(bool replace) {
+    if (!settings_notices.answer(replace) || !settings_file_) return;
+    autosave_.replace_settings(*settings_file_, settings, on_settings_screen_tag);
+    settings_asked_ = settings;
+}
+
+bool Game::finish_settings() {
+    if (!settings_file_) return true;
+    settings.muted = muted;
+    if (settings != settings_asked_ && !settings_notices.holding_writes()) {
+        autosave_.write_settings(*settings_file_, settings, settings_asked_);
+        settings_asked_ = settings;
+    }
+    autosave_.finish_settings();
+    bool ok = true;
+    for (const auto& done : autosave_.take_settings_done())
+        if (done.job != BackgroundSave::SettingsDone::Job::read) ok = done.ok;
+    return ok;
 }

@@ -16,6 +16,7 @@
 #include "core/notice_band.h"
 #include "core/passing_notice.h"
 #include "core/player.h"
+#include "core/settings_notices.h"
 #include "core/settings_screen.h"
 #include "core/sound_events.h"
 #include "core/start_highlight.h"
@@ -95,6 +96,24 @@ class Game {
     // While the volume slider is dragged its value changes every frame: the settings file is
     // written once it is let go.
     bool settings_moving() const { return settings_screen.dragging; }
+    // The settings file `settings` are kept in (main's, which must outlive the game); until this
+    // is called they are kept nowhere. What it could not read, or that there is none, goes into
+    // settings_notices.
+    void keep_settings_in(SettingsFile& file);
+    // Once a frame, after main has put the window's and the keys' changes into `settings`:
+    // takes what the save worker did with the settings file (a failed write into
+    // settings_notices, another copy's changes taken in when the settings screen opened), and
+    // hands it `settings` to write when they differ from those last handed (not while the slider
+    // is dragged, nor while the question whether to replace the file waits for its answer).
+    void settings_frame();
+    // The settings screen opened: the file is read again, for another copy's changes.
+    void settings_opened();
+    // The answer to settings_notices' question: replace the file that could not be read (the old
+    // one kept beside it) with the settings as they are now, or keep it as it is.
+    void answer_replace(bool replace);
+    // At exit: the settings as they are now are handed to the worker, and every write asked is
+    // waited for. False when the last write failed.
+    bool finish_settings();
     // Whether the keys screen waits for a key to bind (the window's own keys are then handed on
     // too, to be refused).
     bool waiting_for_key() const { return menu.in_settings() && settings_screen.waiting_for_key(); }
@@ -136,9 +155,13 @@ class Game {
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
-    // The player's settings as chosen now: main opens the window with them and writes them to
-    // the settings file when they change (the settings screen changes them here).
+    // The player's settings as chosen now: main opens the window with them, and they are written
+    // to the settings file on the save worker when they change (the settings screen changes them
+    // here, main the window's and the keys' lists).
     Settings settings;
+    // What to tell about the settings file: the settings screen's band, the question whether to
+    // replace a file that could not be read, a failed write told once on the world screen.
+    SettingsNotices settings_notices;
     GameMenu menu;
     SettingsScreen settings_screen;
     // Save and quit was chosen in the menu: the game ends as after the window's close button.
@@ -230,5 +253,7 @@ class Game {
     int play_frames_ = 0;       // frames of play since the last period began
     bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
     NoticeBand autosave_band_;
+    SettingsFile* settings_file_ = nullptr;
+    Settings settings_asked_;  // the settings last handed to the worker to write
     BackgroundSave autosave_;  // last: a save still running is waited for first
 };
