@@ -780,7 +780,9 @@ TEST(SettingsFile, TwoCopiesNeverLoseEachOthersChanges) {
     // A's copy takes in what B changed, all but B's window: A's own stays.
     const auto read = a.read_again();
     ASSERT_TRUE(read);
-    Settings taken = taken_in(sa, sa, *read);
+    EXPECT_FALSE(read->seen.show_mining_progress) << "A never saw B's change";
+    EXPECT_FALSE(read->seen.muted) << "A saw its own";
+    Settings taken = taken_in(sa, read->seen, read->now);
     EXPECT_TRUE(taken.show_mining_progress);
     EXPECT_EQ(taken.window_size, std::nullopt);
     EXPECT_EQ(taken.keys,
@@ -1019,7 +1021,7 @@ TEST(SettingsFile, AFileThatCouldNotBeReadSaysWhyAndCanBeReplacedKeepingTheOld) 
     s.muted = true;
     s.volume = 30;
     stderr_of([&] { EXPECT_FALSE(file.save(s)); });
-    EXPECT_EQ(file.read_again(), std::nullopt);
+    EXPECT_FALSE(file.read_again());
     EXPECT_EQ(dir.read(file_name), broken);
     EXPECT_EQ(file.last_failure(), "") << "not a failed write: a file kept as it is";
 
@@ -1028,7 +1030,7 @@ TEST(SettingsFile, AFileThatCouldNotBeReadSaysWhyAndCanBeReplacedKeepingTheOld) 
     EXPECT_EQ(file.kept_as(), dir.path() / (std::string(file_name) + ".bad"));
     EXPECT_EQ(dir.read(std::string(file_name) + ".bad"), broken);
     EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
-    EXPECT_EQ(file.read_again(), s);
+    EXPECT_EQ(file.read_again()->now, s);
     // From then on it is written as any other.
     s.volume = 31;
     ASSERT_TRUE(file.save(s));

@@ -453,6 +453,7 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
     }
     for (const std::string& line : r.lines) report(line);
     values_ = std::move(r.values);
+    seen_ = values_;
 }
 
 void SettingsFile::remove_leftovers() {
@@ -734,11 +735,15 @@ bool SettingsFile::replace(const Settings& changed) {
     }
 }
 
-std::optional<Settings> SettingsFile::read_again() {
+std::optional<SettingsFile::ReadAgain> SettingsFile::read_again() {
     const std::lock_guard lock(mutex_);
     if (!path_) return std::nullopt;
     try {
-        if (!ops_.exists(*path_)) return Settings{};
+        ReadAgain out{Settings{}, seen_};
+        if (!ops_.exists(*path_)) {
+            seen_ = out.now;
+            return out;
+        }
         std::string error;
         const auto text = ops_.read_file(*path_, max_settings_bytes, error);
         ReadText r;
@@ -748,7 +753,9 @@ std::optional<Settings> SettingsFile::read_again() {
             refusal_ = r.refusal;
             return std::nullopt;
         }
-        return r.values;
+        out.now = std::move(r.values);
+        seen_ = out.now;
+        return out;
     } catch (const std::exception& e) {
         report("cannot read settings " + path_->string() + ": " + e.what());
         return std::nullopt;
@@ -818,8 +825,11 @@ bool SettingsFile::save_locked(const Settings& changed, const Settings& base, bo
     bool keys_rebuilt = false;
     Json doc = document_of(now.doc, now.values, wanted, file, lines, keys_rebuilt);
     for (const std::string& line : lines) report(line);
+    // What this copy has seen of the file: what it saw before, with its own changes.
+    const Settings seen = fresh ? changed : merged_settings(changed, base, seen_);
     if (doc == now.doc && !fresh) {
         values_ = changed;
+        seen_ = seen;
         last_failure_.clear();
         return true;
     }
@@ -844,6 +854,7 @@ bool SettingsFile::save_locked(const Settings& changed, const Settings& base, bo
     for (const std::string& what : left_out_)
         report("settings " + file + ": left out " + what + ", so that the next start reads it");
     values_ = changed;
+    seen_ = seen;
     last_failure_.clear();
     return true;
 }

@@ -178,9 +178,15 @@ class SettingsFile {
     bool save(const Settings& changed, const Settings& base);
     // Against values() as the base.
     bool save(const Settings& changed);
-    // The settings the file holds now (another copy's changes in it); none when there is no
-    // file to read or it cannot be read (refusal then tells why).
-    std::optional<Settings> read_again();
+    // The file read again, for another copy's changes: the settings it holds now, and those
+    // this copy had seen in it before (as it read them, with its own writes since). What differs
+    // between the two is the other copy's (taken_in). None when there is no file to read or it
+    // cannot be read (refusal then tells why); a missing file holds the defaults.
+    struct ReadAgain {
+        Settings now;
+        Settings seen;
+    };
+    std::optional<ReadAgain> read_again();
     // Replaces a file that could not be read: it is renamed to "settings.json.bad" (the first of
     // ".bad", ".bad.2", ... to ".bad.9" that is free) and `changed` written in full in its place.
     // False, with one line and the cause in last_failure, when that could not be done.
@@ -211,6 +217,7 @@ class SettingsFile {
     FileOps& ops_;
     mutable std::mutex mutex_;
     Settings values_;
+    Settings seen_;            // the file as this copy has seen it (see read_again)
     std::string staged_name_;  // this writer's own staged file's name
     std::string refusal_;      // the file on disk is kept as it is
     bool told_unwritable_ = false;

@@ -70,9 +70,9 @@ class BackgroundSave {
         Job job = Job::write;
         int tag = 0;
         bool ok = false;
-        std::string failure;           // the line of a failed write or replacement
-        std::string refusal;           // why the file could not be read, if it could not
-        std::optional<Settings> read;  // of a read: the file's settings
+        std::string failure;  // the line of a failed write or replacement
+        std::string refusal;  // why the file could not be read, if it could not
+        std::optional<SettingsFile::ReadAgain> read;   // of a read: the file's settings
         std::optional<std::filesystem::path> kept_as;  // of a replacement: the old file
     };
     // The settings jobs done since the last call, in the order they were done.

@@ -736,21 +736,23 @@ namespace {
 constexpr int on_settings_screen_tag = 1;
 }  // namespace
 
-void Game::settings_frame() {
-    if (!settings_file_) return;
+bool Game::take_settings_done() {
+    bool ok = true;
     for (const BackgroundSave::SettingsDone& done : autosave_.take_settings_done()) {
         using Job = BackgroundSave::SettingsDone::Job;
         if (done.job == Job::read) {
             if (!done.read) continue;
-            // Another copy's changes, for every setting this copy left as it last asked
-            // (its own window apart); what this one changed since stays its own.
-            settings = taken_in(settings, settings_asked_, *done.read);
-            settings_asked_ = taken_in(settings_asked_, settings_asked_, *done.read);
+            // Another copy's changes (what the file holds now that this copy had not seen in
+            // it), for every setting but the window's; what this one changed stays its own.
+            settings = taken_in(settings, done.read->seen, done.read->now);
+            settings_asked_ = taken_in(settings_asked_, done.read->seen, done.read->now);
             muted = settings.muted;
             show_mining_progress = settings.show_mining_progress;
             autosave_period = autosave_period_of(settings.autosave_minutes);
             continue;
         }
+        ok = done.ok;
+        settings_write_failed_ = !done.ok && !done.failure.empty();
         if (done.ok && done.job == Job::replace && done.kept_as)
             settings_notices.replaced(done.kept_as->filename().string());
         if (done.ok)
@@ -759,6 +761,12 @@ void Game::settings_frame() {
             settings_notices.write_failed(cause_of(done.failure),
                                           done.tag == on_settings_screen_tag);
     }
+    return ok;
+}
+
+void Game::settings_frame() {
+    if (!settings_file_) return;
+    take_settings_done();
     settings.muted = muted;
     if (settings == settings_asked_ || settings_moving() || settings_notices.holding_writes())
         return;
@@ -780,13 +788,14 @@ void Game::answer_replace(bool replace) {
 bool Game::finish_settings() {
     if (!settings_file_) return true;
     settings.muted = muted;
-    if (settings != settings_asked_ && !settings_notices.holding_writes()) {
+    // A write that failed is tried once more (from its own base, on the worker), as is the
+    // change of the last frames.
+    take_settings_done();
+    if ((settings != settings_asked_ || settings_write_failed_) &&
+        !settings_notices.holding_writes()) {
         autosave_.write_settings(*settings_file_, settings, settings_asked_);
         settings_asked_ = settings;
     }
     autosave_.finish_settings();
-    bool ok = true;
-    for (const auto& done : autosave_.take_settings_done())
-        if (done.job != BackgroundSave::SettingsDone::Job::read) ok = done.ok;
-    return ok;
+    return take_settings_done() && !settings_write_failed_;
 }

@@ -111,7 +111,8 @@ class Game {
     // The answer to settings_notices' question: replace the file that could not be read (the old
     // one kept beside it) with the settings as they are now, or keep it as it is.
     void answer_replace(bool replace);
-    // At exit: the settings as they are now are handed to the worker, and every write asked is
+    // At exit: the settings as they are now are handed to the worker (a change of the last
+    // frames, or the change of a write that failed, tried once more), and every write asked is
     // waited for. False when the last write failed.
     bool finish_settings();
     // Whether the keys screen waits for a key to bind (the window's own keys are then handed on
@@ -221,6 +222,8 @@ class Game {
     void menu_event(const Event& e);
     void carry_out(GameMenu::Outcome outcome);
     void take_asked(const SettingsScreen::Asked& asked);
+    // Takes what the save worker did with the settings file: false when the last write failed.
+    bool take_settings_done();
     void draw_menu(Canvas& screen) const;
     // A move of the pointer over the menu lights the item or row under it.
     void follow_pointer(const HeldInput& held);
@@ -254,6 +257,7 @@ class Game {
     bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
     NoticeBand autosave_band_;
     SettingsFile* settings_file_ = nullptr;
-    Settings settings_asked_;  // the settings last handed to the worker to write
-    BackgroundSave autosave_;  // last: a save still running is waited for first
+    Settings settings_asked_;             // the settings last handed to the worker to write
+    bool settings_write_failed_ = false;  // the last write failed (not a file kept as it is)
+    BackgroundSave autosave_;             // last: a save still running is waited for first
 };
