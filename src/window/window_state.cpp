@@ -21,28 +21,22 @@ WindowPtr open_window(const char* title, const Settings& settings, Size frame,
         settings.window_size ? Size{settings.window_size->w, settings.window_size->h} : frame;
     SDL_Rect usable{0, 0, asked.w, asked.h};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const Rect area{usable.x, usable.y, usable.w, usable.h};
-    // Opened hidden, so that the window manager's frame is known before it is placed; shown
-    // once it is, at its place.
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-    WindowFit fit = fit_window(asked, smallest_window, area, {});
-    WindowPtr window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      fit.size.w, fit.size.h, flags));
+    // The window manager's frame, when it tells it within a quarter of a second, counts too; it
+    // puts the frame's top-left corner where the window is opened (the default gravity). Without
+    // one, SDL centres the window.
+    const auto extents = frame_extents_for(flags, 250);
+    const WindowFit fit =
+        fit_window(asked, smallest_window, {usable.x, usable.y, usable.w, usable.h},
+                   extents.value_or(FrameExtents{}));
+    WindowPtr window(SDL_CreateWindow(title, extents ? fit.frame_x : SDL_WINDOWPOS_CENTERED,
+                                      extents ? fit.frame_y : SDL_WINDOWPOS_CENTERED, fit.size.w,
+                                      fit.size.h, flags));
     if (!window) return window;
     SDL_SetWindowMinimumSize(window.get(), smallest_window.w, smallest_window.h);
-    // A window manager that answers within a quarter of a second: the frame counts too. Without
-    // one, the window is placed as SDL centres it.
-    if (const auto extents = frame_extents_before_mapping(window.get(), 250)) {
-        fit = fit_window(asked, smallest_window, area, *extents);
-        SDL_SetWindowSize(window.get(), fit.size.w, fit.size.h);
-        // Before it is mapped SDL knows no frame, so the place asked is the frame's: the window
-        // manager puts the frame's top-left corner there (the window's default gravity).
-        SDL_SetWindowPosition(window.get(), fit.frame_x, fit.frame_y);
-    }
     if (fitted && fit.fitted) *fitted = Settings::WindowSize{fit.size.w, fit.size.h};
-    SDL_ShowWindow(window.get());
     return window;
 }
 

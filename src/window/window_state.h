@@ -32,8 +32,8 @@ WindowFit fit_window(Size asked, Size smallest, Rect area, FrameExtents frame);
 
 // Opens the game's window as the player left it: fullscreen (the desktop's, no mode change) or
 // not, maximised or not, of the remembered size (else of the frame's) within the display's
-// work area with the window manager's frame counted (fit_window; the frame is asked of the
-// window manager before the window is shown, under X11) and at least smallest_window;
+// work area with the window manager's frame counted (fit_window; under X11 the frame is asked
+// of the window manager before the window is made) and at least smallest_window;
 // resizable, and at the drawable's full pixel density on high-density displays. When the size
 // was made smaller to fit, `fitted` gets it (see WindowMemory).
 WindowPtr open_window(const char* title, const Settings& settings, Size frame,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -81,11 +82,14 @@ bool WmState::fullscreen() const {
     return fullscreen;
 }
 
-std::optional<FrameExtents> frame_extents_before_mapping(SDL_Window* window, int wait_ms) {
+std::optional<FrameExtents> frame_extents_for(Uint32 flags, int wait_ms) {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    const std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window(
+        SDL_CreateWindow("", 0, 0, 64, 64, (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN),
+        SDL_DestroyWindow);
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (!x11_of(window, display, xwindow)) return std::nullopt;
+    if (!window || !x11_of(window.get(), display, xwindow)) return std::nullopt;
     const ::Window root = DefaultRootWindow(display);
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
@@ -113,7 +117,7 @@ std::optional<FrameExtents> frame_extents_before_mapping(SDL_Window* window, int
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 #else
-    (void)window;
+    (void)flags;
     (void)wait_ms;
     return std::nullopt;
 #endif

@@ -27,7 +27,8 @@ struct FrameExtents {
     bool operator==(const FrameExtents&) const = default;
 };
 // Under X11, with a window manager that says it answers _NET_REQUEST_FRAME_EXTENTS (in
-// _NET_SUPPORTED): the frame it will put around `window`, not yet mapped, asked for and read
-// from the window's _NET_FRAME_EXTENTS, waiting up to `wait_ms` for the answer. None otherwise
-// (no window manager, one that does not answer in time, Wayland).
-std::optional<FrameExtents> frame_extents_before_mapping(SDL_Window* window, int wait_ms);
+// _NET_SUPPORTED): the frame it will put around a window with SDL's `flags`, asked for a window
+// of those flags that is never shown (made and gone here) and read from its _NET_FRAME_EXTENTS,
+// waiting up to `wait_ms` for the answer. None otherwise (no window manager, one that does not
+// answer in time, Wayland).
+std::optional<FrameExtents> frame_extents_for(Uint32 flags, int wait_ms);
