@@ -696,15 +696,23 @@ std::string text_within_rules(Json& doc, bool keys_rebuilt, Settings& wanted,
             }
         }
     }
-    std::vector<std::string> unknown;
-    for (const auto& [name, _] : doc.items())
-        if (!is_setting_key(name)) unknown.push_back(name);
-    for (auto name = unknown.rbegin(); name != unknown.rend() && total > max_settings_bytes;
-         ++name) {
-        total -= compact_entry_size(*name, doc[*name]) + 1;
-        doc.erase(*name);
-        left_out.push_back(told_name(*name) + ", a key the game does not know");
+    if (total <= max_settings_bytes) return compact_text(doc);
+    // The keys the game does not know, the last first, until the rest fits; the object is made
+    // again of those kept, in one pass (thousands of keys are no more than a few times its size).
+    std::vector<bool> drop(doc.size(), false);
+    std::size_t i = doc.size();
+    for (auto it = doc.end(); it != doc.begin() && total > max_settings_bytes;) {
+        --it, --i;
+        if (is_setting_key(it.key())) continue;
+        total -= compact_entry_size(it.key(), it.value()) + 1;
+        drop[i] = true;
+        left_out.push_back(told_name(it.key()) + ", a key the game does not know");
     }
+    Json kept = Json::object();
+    i = 0;
+    for (auto it = doc.begin(); it != doc.end(); ++it, ++i)
+        if (!drop[i]) kept[it.key()] = std::move(it.value());
+    doc = std::move(kept);
     return compact_text(doc);
 }
 }  // namespace
