@@ -236,7 +236,8 @@ TEST(SettingsWrites, AnotherCopysChangesAreTakenInWhenTheSettingsScreenOpens) {
 }
 
 // A file that could not be read at start is said so on the settings screen, with why; the first
-// change made there asks whether to replace it, and nothing is written until the answer. Replace:
+// change made there asks whether to replace it, and it is never written over until the answer
+// says so. Replace:
 // the old file kept beside it as settings.json.bad, the settings as they are now in its place.
 // Keep: the file stays as it is, and the game's changes are not written to it.
 TEST(SettingsWrites, AFileThatCouldNotBeReadIsReplacedOnlyWhenThePlayerSaysSo) {
@@ -313,15 +314,14 @@ TEST(SettingsWrites, SettingsKeptNowhereAreSaidSo) {
 TEST(SettingsNotices, BandsQuestionAndOnceTold) {
     SettingsNotices n;
     EXPECT_EQ(n.settings_band(), "");
-    EXPECT_TRUE(n.change_on_settings_screen()) << "a readable file: write at once";
+    EXPECT_FALSE(n.change_on_settings_screen()) << "a readable file: nothing to ask";
     n.not_kept();
     EXPECT_EQ(n.settings_band(),
               "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
     n.file_refused("not valid JSON\x1b[2J");
     EXPECT_EQ(n.settings_band(), "The settings file could not be read: not valid JSON?[2J");
-    EXPECT_FALSE(n.change_on_settings_screen());
+    EXPECT_TRUE(n.change_on_settings_screen());
     EXPECT_TRUE(n.asking());
-    EXPECT_TRUE(n.holding_writes());
     n.write_failed("No space left on device", true);
     EXPECT_EQ(n.settings_band(), "Settings could not be saved: No space left on device");
     EXPECT_EQ(n.take_world_band(), std::nullopt) << "made on the settings screen";
@@ -329,7 +329,7 @@ TEST(SettingsNotices, BandsQuestionAndOnceTold) {
     EXPECT_TRUE(n.answer(true));
     EXPECT_FALSE(n.answer(true)) << "answered once";
     EXPECT_FALSE(n.asking());
-    EXPECT_TRUE(n.change_on_settings_screen()) << "asked once a game";
+    EXPECT_FALSE(n.change_on_settings_screen()) << "asked once a game";
     n.replaced("settings.json.bad");
     EXPECT_EQ(n.settings_band(),
               "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");

@@ -14,9 +14,8 @@ void SettingsNotices::not_kept() {
 }
 
 bool SettingsNotices::change_on_settings_screen() {
-    if (refused_.empty() || answered_) return true;
-    asking_ = true;
-    return false;
+    if (!refused_.empty() && !answered_) asking_ = true;
+    return asking_;
 }
 
 bool SettingsNotices::answer(bool replace) {

@@ -17,17 +17,15 @@ class SettingsNotices {
     // At start: there is nowhere to keep the settings (neither HOME nor XDG_CONFIG_HOME is set).
     void not_kept();
 
-    // A change was made on the settings screen. Whether the settings may be written now: not
-    // while the file that could not be read waits for the answer to the question, which this
-    // asks at the first such change.
+    // A change was made on the settings screen: the first one while the file could not be read
+    // asks whether to replace it (the file is never written over meanwhile: SettingsFile
+    // refuses). Whether the question is asked now.
     bool change_on_settings_screen();
     // Whether the question is asked and waits for its answer.
     bool asking() const { return asking_; }
     // The player's answer. True: the file is to be replaced (the caller has it done); false:
     // it is kept as it is, and nothing this game changes is written to it.
     bool answer(bool replace);
-    // Whether settings are held back: the question waits for its answer.
-    bool holding_writes() const { return asking_; }
 
     // What a write did: it worked, it failed with `cause` (the system's reason: "No space left
     // on device"), on the settings screen or elsewhere, or the file was replaced, the old one

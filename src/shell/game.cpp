@@ -768,8 +768,7 @@ void Game::settings_frame() {
     if (!settings_file_) return;
     take_settings_done();
     settings.muted = muted;
-    if (settings == settings_asked_ || settings_moving() || settings_notices.holding_writes())
-        return;
+    if (settings == settings_asked_ || settings_moving()) return;
     autosave_.write_settings(*settings_file_, settings, settings_asked_,
                              menu.in_settings() ? on_settings_screen_tag : 0);
     settings_asked_ = settings;
@@ -791,8 +790,7 @@ bool Game::finish_settings() {
     // A write that failed is tried once more (from its own base, on the worker), as is the
     // change of the last frames.
     take_settings_done();
-    if ((settings != settings_asked_ || settings_write_failed_) &&
-        !settings_notices.holding_writes()) {
+    if (settings != settings_asked_ || settings_write_failed_) {
         autosave_.write_settings(*settings_file_, settings, settings_asked_);
         settings_asked_ = settings;
     }

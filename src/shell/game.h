@@ -104,7 +104,7 @@ class Game {
     // takes what the save worker did with the settings file (a failed write into
     // settings_notices, another copy's changes taken in when the settings screen opened), and
     // hands it `settings` to write when they differ from those last handed (not while the slider
-    // is dragged, nor while the question whether to replace the file waits for its answer).
+    // is dragged).
     void settings_frame();
     // The settings screen opened: the file is read again, for another copy's changes.
     void settings_opened();
