@@ -97,6 +97,8 @@ struct Kept {
         s.game->muted = s.game->settings.muted;
         s.game->keep_settings_in(file);
     }
+    // The game goes first: its worker finishes the jobs it has on the file.
+    ~Kept() { s.game.reset(); }
     void init(const std::string& text) {
         if (!text.empty()) s.dir.write(file_name, text);
     }

@@ -441,10 +441,16 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
     remove_leftovers();
     if (!ops_.exists(*path_)) return;
     std::string error;
-    const auto text = ops_.read_file(*path_, max_settings_bytes, error);
     ReadText r;
-    if (text) r = read_text(*text, path_->string());
-    if (!text) r.refusal = error;
+    try {
+        const auto text = ops_.read_file(*path_, max_settings_bytes, error);
+        if (text) r = read_text(*text, path_->string());
+        if (!text) r.refusal = error;
+    } catch (const std::exception& e) {
+        // (Memory, say.) Told as a file that could not be read: it is left as it is.
+        r = ReadText{};
+        r.refusal = e.what();
+    }
     if (!r.refusal.empty()) {
         refusal_ = r.refusal;
         report("cannot read settings " + path_->string() + ": " + refusal_ +
