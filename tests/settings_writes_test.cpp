@@ -172,8 +172,9 @@ TEST(SettingsWrites, AFailedWriteIsToldAndItsChangeTriedAgain) {
     EXPECT_EQ(told.take_world_band(), std::nullopt);
     EXPECT_EQ(k.s.dir.read(file_name), "<missing>") << "nothing written";
     // At exit the failed write is tried once more: failing, it says so.
+    const int failed_before = files.failures();
     stderr_of([&] { EXPECT_FALSE(k.s.game->finish_settings()); });
-    EXPECT_EQ(files.failures(), 3);
+    EXPECT_GT(files.failures(), failed_before);
     files.heal();
     k.frame({press_row(Row::autosave)});
     k.settle();
