@@ -252,9 +252,11 @@ TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
     std::vector<std::string> names;
     EXPECT_EQ(stderr_of([&] { names = store.get_world_names(); }), "");
     EXPECT_EQ(names.size(), std::size_t{count});
-    EXPECT_EQ(files.listings, 2);
-    // Three points per batch of 128 worlds, and the root once for the lock folder made.
-    EXPECT_LE(files.folder_syncs, 1 + 3 * (count / 128 + 1));
+    // The worlds, their inventories, their infos and the lock folder.
+    EXPECT_EQ(files.listings, 4);
+    // Three points of the one batch (of up to 1024 worlds), one folder each here, and the root
+    // once for the lock folder made.
+    EXPECT_LE(files.folder_syncs, 1 + 3);
     for (int i = 0; i < count; ++i) {
         const std::string file = "w" + std::to_string(i) + ".json";
         SCOPED_TRACE(file);

@@ -80,6 +80,8 @@ class FaultyFiles : public PosixFiles {
 
     std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
                                          std::string& error) override;
+    std::unique_ptr<FileReader> open_reader(const Path& path, std::size_t max_bytes,
+                                            std::string& error) override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
     bool create_dir(const Path& dir, std::string& error) override;
     std::FILE* open(const Path& path, std::string& error) override;

@@ -259,6 +259,12 @@ std::optional<std::string> FaultyFiles::read_file(const Path& path, std::size_t 
     return PosixFiles::read_file(path, max_bytes, error);
 }
 
+std::unique_ptr<FileReader> FaultyFiles::open_reader(const Path& path, std::size_t max_bytes,
+                                                     std::string& error) {
+    if (fails(Step::read, path, error)) return nullptr;
+    return PosixFiles::open_reader(path, max_bytes, error);
+}
+
 std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, std::string& error) {
     if (fails(Step::list_dir, dir, error)) return std::nullopt;
     return PosixFiles::list_dir(dir, error);

@@ -39,6 +39,14 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out,
                        const std::function<std::string(const std::string&)>& name_of);
+// A text made a piece at a time: each piece is handed to `put` in order, and the making stops
+// (false) when `put` says it could not take one.
+using TextPieces = std::function<bool(const std::function<bool(const std::string&)>& put)>;
+// stage_file with the text written a piece at a time as `pieces` makes it, so that a large text
+// is never held whole.
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const TextPieces& pieces,
+                       StagedFile& out,
+                       const std::function<std::string(const std::string&)>& name_of);
 // Renames a staged file over the file it replaces, and syncs nothing. On failure the temporary
 // file is removed, the old file is left as it was, and the reason is returned.
 std::string put_in_place(FileOps& ops, const StagedFile& staged);

@@ -27,10 +27,10 @@ class BackgroundSave {
     // A save still running is waited for (the worker is joined before the copy goes).
     ~BackgroundSave() = default;
 
-    // Copies `grid` and `items` and starts writing them as world `name` of `store` (which must
-    // outlive the save) on the worker. No save may be running.
+    // Copies `grid`, `items` and `info` and starts writing them as world `name` of `store`
+    // (which must outlive the save) on the worker. No save may be running.
     void start(WorldStore& store, const std::string& name, const TileGrid& grid,
-               const ItemCounts& items);
+               const ItemCounts& items, const std::optional<WorldInfo>& info = WorldInfo{});
     // Makes the copy's buffer as large as `grid` now (copying it), so that the frame that starts
     // a save only copies cells: no allocation, no first touch of fresh memory (27 ms for the
     // largest grid). No save may be running.
@@ -46,6 +46,7 @@ class BackgroundSave {
   private:
     TileGrid grid_;
     ItemCounts items_;
+    std::optional<WorldInfo> info_;
     std::string name_;
     bool saved_ = false;             // written by the worker before it sets done_
     std::atomic<bool> done_{false};  // the worker has finished
