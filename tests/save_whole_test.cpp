@@ -26,14 +26,6 @@ using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-// Every entry of a folder, sorted.
-std::vector<std::string> entries_of(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 unsigned mode_of(const fs::path& p) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return 0;

@@ -104,6 +104,9 @@ class FaultyFiles : public PosixFiles {
     std::map<std::FILE*, Path> open_;  // the files open for writing, and where
 };
 
+// Every entry of a folder, sorted.
+std::vector<std::string> entries_of(const std::filesystem::path& dir);
+
 // How many line ends a text holds, and its lines without them (the last one even when it has
 // none).
 int line_count(const std::string& text);

@@ -337,6 +337,14 @@ Event press_slot(int i, int button) {
     return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button);
 }
 
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 int line_count(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
