@@ -205,6 +205,10 @@ class CountingFiles : public PosixFiles {
         ++listings;
         return PosixFiles::list_dir(dir, error);
     }
+    std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override {
+        ++listings;
+        return PosixFiles::list_entries(dir, error);
+    }
     bool sync_dir(const Path& dir, std::string& error) override {
         ++folder_syncs;
         return PosixFiles::sync_dir(dir, error);
@@ -246,7 +250,7 @@ TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
     EXPECT_EQ(names.size(), std::size_t{count});
     // The worlds, their inventories, their infos and the lock folder.
     EXPECT_EQ(files.listings, 4);
-    // Three points of the one batch (of up to 1024 worlds), one folder each here, and the root
+    // Three points of the one batch (of up to 4096 worlds), one folder each here, and the root
     // once for the lock folder made.
     EXPECT_LE(files.folder_syncs, 1 + 3);
     for (int i = 0; i < count; ++i) {

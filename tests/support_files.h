@@ -83,6 +83,7 @@ class FaultyFiles : public PosixFiles {
     std::unique_ptr<FileReader> open_reader(const Path& path, std::size_t max_bytes,
                                             std::string& error) override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
+    std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override;
     bool create_dir(const Path& dir, std::string& error) override;
     std::FILE* open(const Path& path, std::string& error) override;
     bool write(std::FILE* f, const std::string& data, std::string& error) override;

@@ -270,6 +270,12 @@ std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, s
     return PosixFiles::list_dir(dir, error);
 }
 
+std::optional<std::vector<FileOps::Entry>> FaultyFiles::list_entries(const Path& dir,
+                                                                     std::string& error) {
+    if (fails(Step::list_dir, dir, error)) return std::nullopt;
+    return PosixFiles::list_entries(dir, error);
+}
+
 bool FaultyFiles::create_dir(const Path& dir, std::string& error) {
     return !fails(Step::create_dir, dir, error) && PosixFiles::create_dir(dir, error);
 }

@@ -74,6 +74,20 @@ class FileOps {
     // cannot be listed (a missing folder gives an empty list and no error).
     virtual std::optional<std::vector<std::string>> list_dir(const Path& dir,
                                                              std::string& error) = 0;
+    // The same listing, each entry with whether it may be a symbolic link: the disk's listing
+    // tells which are with each entry, at no cost; here every entry may be one.
+    struct Entry {
+        std::string name;
+        bool maybe_link = true;
+    };
+    virtual std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) {
+        auto names = list_dir(dir, error);
+        if (!names) return std::nullopt;
+        std::vector<Entry> entries;
+        entries.reserve(names->size());
+        for (std::string& n : *names) entries.push_back({std::move(n), true});
+        return entries;
+    }
     virtual bool create_dir(const Path& dir, std::string& error) = 0;
 
     virtual std::FILE* open(const Path& path, std::string& error) = 0;
@@ -84,6 +98,11 @@ class FileOps {
     virtual bool rename(const Path& from, const Path& to, std::string& error) = 0;
     virtual bool sync_dir(const Path& dir, std::string& error) = 0;
     virtual void remove(const Path& path) = 0;
+    // remove, and whether the file is gone now (it may have been gone before).
+    virtual bool remove_gone(const Path& path) {
+        remove(path);
+        return !exists(path);
+    }
     // Gives the open file `f` the permission bits of the file at `like`, when there is one.
     virtual bool keep_mode(std::FILE* f, const Path& like, std::string& error) = 0;
     // Where a save of `path` writes: `path` itself, or the file its chain of symbolic links

@@ -20,10 +20,7 @@ namespace {
 // would say the grid had been replaced.
 void undo_staging(FileOps& ops, const std::vector<fs::path>& staged, const fs::path& staged_grid) {
     bool gone = true;
-    for (const fs::path& p : staged) {
-        ops.remove(p);
-        gone = gone && !ops.exists(p);
-    }
+    for (const fs::path& p : staged) gone = ops.remove_gone(p) && gone;
     if (gone) ops.remove(staged_grid);
 }
 }  // namespace
@@ -299,12 +296,12 @@ std::optional<SaveDigest> digest_after_grid(FileOps& ops, const fs::path& grid) 
     if (!reader) return std::nullopt;
     SaveDigest d;
     d.begin_text();
-    std::vector<char> buffer(std::size_t{1} << 16);
+    char buffer[1 << 14];
     while (true) {
-        const auto n = reader->read(buffer.data(), buffer.size(), error);
+        const auto n = reader->read(buffer, sizeof buffer, error);
         if (!n) return std::nullopt;
         if (*n == 0) break;
-        d.add({buffer.data(), *n});
+        d.add({buffer, *n});
     }
     d.end_text();
     return d;
@@ -312,9 +309,10 @@ std::optional<SaveDigest> digest_after_grid(FileOps& ops, const fs::path& grid) 
 
 Plan plan_of(FileOps& ops, SaveCutShort& save) {
     Plan plan{&save, {}, {}, {}, {}, {}, {}, false, true};
-    plan.grid = ops.resolve_link(save.files.grid);
-    plan.items = ops.resolve_link(save.files.items);
-    plan.info = ops.resolve_link(save.files.info);
+    auto target = [&](const fs::path& p) { return save.resolved ? p : ops.resolve_link(p); };
+    plan.grid = target(save.files.grid);
+    plan.items = target(save.files.items);
+    plan.info = target(save.files.info);
     plan.staged_grid = plan.grid.parent_path() / staged_name(plan.grid.filename().string());
     const StagedOf items = staged_of(ops, plan.items, save.items_entries);
     const StagedOf info = staged_of(ops, plan.info, save.info_entries);
@@ -411,10 +409,8 @@ void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
     // Every staged file that is not put in place goes first, durably, before any staged grid
     // does.
     for (Plan& plan : plans)
-        for (const fs::path& path : plan.discard) ops.remove(path);
-    for (Plan& plan : plans)
         for (const fs::path& path : plan.discard)
-            if (plan.live && ops.exists(path)) {
+            if (!ops.remove_gone(path) && plan.live) {
                 plan.save->error = file_failure("cannot remove", path, "it is still there");
                 plan.live = false;
             }
@@ -445,7 +441,7 @@ void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
 }
 
 std::string finish_save(FileOps& ops, const WorldFiles& files) {
-    std::vector<SaveCutShort> one{{files, std::nullopt, std::nullopt, std::nullopt, {}}};
+    std::vector<SaveCutShort> one{{files, std::nullopt, std::nullopt, std::nullopt, false, {}}};
     finish_saves(ops, one);
     return one.front().error;
 }

@@ -85,6 +85,8 @@ struct SaveCutShort {
     // at here.
     std::optional<std::vector<std::string>> items_entries, info_entries;
     std::optional<bool> staged_grid;
+    // Whether `files` are where their links lead already (then they are taken as they are).
+    bool resolved = false;
     std::string error;  // why it could not be finished or undone; empty when it was
 };
 // finish_save for many worlds at once, each as finish_save would, with each folder synced once

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -173,22 +174,23 @@ bool WorldStore::lock_world(const std::string& file_name, WorldLock& lock, std::
 
 std::vector<std::string> WorldStore::get_world_names() {
     std::string error;
-    auto entries = ops_.list_dir(root_ / "worlds", error);
+    auto entries = ops_.list_entries(root_ / "worlds", error);
     if (!entries) {
         report("cannot list " + (root_ / "worlds").string() + ": " + error);
         return {};
     }
-    const std::size_t journals = static_cast<std::size_t>(std::count_if(
-        entries->begin(), entries->end(), [](const std::string& e) { return is_journal_name(e); }));
+    const bool journals = std::any_of(entries->begin(), entries->end(),
+                                      [](const auto& e) { return is_journal_name(e.name); });
     recover(*entries);
     // A rename finished moves a world: the folder is listed again.
-    if (journals > 0) {
-        entries = ops_.list_dir(root_ / "worlds", error);
+    if (journals) {
+        entries = ops_.list_entries(root_ / "worlds", error);
         if (!entries) return {};
     }
     std::vector<std::string> names;
-    for (std::string& e : *entries)
-        if (!is_staged_name(e) && !is_journal_name(e)) names.push_back(listed_name(e));
+    for (const auto& e : *entries)
+        if (!is_staged_name(e.name) && !is_journal_name(e.name))
+            names.push_back(listed_name(e.name));
     return names;
 }
 
@@ -211,7 +213,7 @@ std::vector<ListedWorld> WorldStore::worlds_last_played_first() {
 
 void WorldStore::finish_interrupted_saves() {
     std::string error;
-    if (const auto grids = ops_.list_dir(root_ / "worlds", error)) recover(*grids);
+    if (const auto grids = ops_.list_entries(root_ / "worlds", error)) recover(*grids);
 }
 
 void WorldStore::remove_stale_locks() {
@@ -231,16 +233,37 @@ void WorldStore::remove_stale_locks() {
     }
 }
 
-void WorldStore::recover(const std::vector<std::string>& grids) {
+void WorldStore::recover(const std::vector<FileOps::Entry>& listed) {
     const fs::path worlds = root_ / "worlds", items_folder = root_ / "world_items",
                    info_folder = root_ / "world_info";
     auto stopping = [this] { return stop_recovery && stop_recovery(); };
     std::string error;
-    // One listing of each folder: every staged file is found in it, by name.
+    // One listing of each folder: every staged file is found in it, by name, and whether each
+    // entry may be a link (only those are followed).
+    std::map<fs::path, std::unordered_set<std::string>> links;
+    auto names_of = [&links](const fs::path& folder, const std::vector<FileOps::Entry>& entries) {
+        std::vector<std::string> names;
+        names.reserve(entries.size());
+        auto& maybe = links[folder];
+        maybe.clear();
+        for (const auto& e : entries) {
+            names.push_back(e.name);
+            if (e.maybe_link) maybe.insert(e.name);
+        }
+        return names;
+    };
+    const std::vector<std::string> grids = names_of(worlds, listed);
     const std::vector<std::string> items_entries =
-        ops_.list_dir(items_folder, error).value_or(std::vector<std::string>{});
-    const std::vector<std::string> info_entries =
-        ops_.list_dir(info_folder, error).value_or(std::vector<std::string>{});
+        names_of(items_folder,
+                 ops_.list_entries(items_folder, error).value_or(std::vector<FileOps::Entry>{}));
+    const std::vector<std::string> info_entries = names_of(
+        info_folder, ops_.list_entries(info_folder, error).value_or(std::vector<FileOps::Entry>{}));
+    // Where the file `e` of `folder` ends, its links followed.
+    auto target_of = [&](const fs::path& folder, const std::string& e) {
+        const auto it = links.find(folder);
+        if (it != links.end() && !it->second.count(e)) return folder / e;
+        return ops_.resolve_link(folder / e);
+    };
     const auto lock_entries = ops_.list_dir(lock_folder(), error);
     const std::string worlds_id = ops_.folder_identity(worlds);
     const bool stale_locks =
@@ -324,7 +347,8 @@ void WorldStore::recover(const std::vector<std::string>& grids) {
     const std::vector<std::string>* grid_entries = &grids;
     if (anything_staged(grids) &&
         std::any_of(grids.begin(), grids.end(), [](const auto& e) { return is_journal_name(e); })) {
-        listed_grids = ops_.list_dir(worlds, error).value_or(std::vector<std::string>{});
+        listed_grids = names_of(
+            worlds, ops_.list_entries(worlds, error).value_or(std::vector<FileOps::Entry>{}));
         grid_entries = &listed_grids;
     }
     const std::unordered_set<std::string> grid_names(grid_entries->begin(), grid_entries->end());
@@ -361,7 +385,7 @@ void WorldStore::recover(const std::vector<std::string>& grids) {
                          const std::unordered_map<std::string, std::vector<std::string>>& prefixes,
                          const std::unordered_set<std::string>* plain_names,
                          bool& staged) -> std::optional<std::vector<std::string>> {
-        const fs::path target = ops_.resolve_link(folder / e);
+        const fs::path target = target_of(folder, e);
         const std::string file = target.filename().string();
         if (target.parent_path() != folder) {
             staged = staged || !staged_files_of(ops_, folder / e).empty();
@@ -386,7 +410,7 @@ void WorldStore::recover(const std::vector<std::string>& grids) {
     for (const std::string& e : *grid_entries) {
         if (is_staged_name(e) || is_journal_name(e) || !e.ends_with(".json")) continue;
         if (stopping()) return finish_batch();
-        const fs::path grid_target = ops_.resolve_link(worlds / e);
+        const fs::path grid_target = target_of(worlds, e);
         const fs::path staged_grid =
             grid_target.parent_path() / staged_name(grid_target.filename().string());
         const bool has_staged_grid = grid_target.parent_path() == worlds
@@ -394,10 +418,11 @@ void WorldStore::recover(const std::vector<std::string>& grids) {
                                          : ops_.exists(staged_grid);
         of_a_world.insert(staged_grid.string());
         bool staged = has_staged_grid;
-        SaveCutShort save{{worlds / e, items_folder / e, info_folder / e},
+        SaveCutShort save{{grid_target, target_of(items_folder, e), target_of(info_folder, e)},
                           staged_in(items_folder, e, staged_items_by_prefix, &items_names, staged),
                           staged_in(info_folder, e, staged_info_by_prefix, nullptr, staged),
                           has_staged_grid,
+                          true,
                           {}};
         if (!staged) continue;
         WorldLock lock;
@@ -594,7 +619,13 @@ bool WorldStore::rename_world(const std::string& from, const std::string& to) {
 std::optional<std::string> WorldStore::free_copy_name(const std::string& name) {
     const auto listed = get_world_names();
     for (int n = 1; n < 10000; ++n) {
-        const std::string copy = name + " copy" + (n == 1 ? "" : " " + std::to_string(n));
+        // Built by appending (GCC 12 warns falsely on chains of string +).
+        std::string copy = name;
+        copy += " copy";
+        if (n > 1) {
+            copy += ' ';
+            copy += std::to_string(n);
+        }
         if (std::find(listed.begin(), listed.end(), copy) == listed.end() &&
             !world_files_exist(copy))
             return copy;

@@ -154,12 +154,12 @@ class WorldStore : public WorldMaker {
     class PlayersShare;
     // Finishes or undoes the interrupted saves, renames and deletes of the worlds folder whose
     // entries are `grids`, from one listing of each folder, a batch of worlds at a time.
-    void recover(const std::vector<std::string>& grids);
+    void recover(const std::vector<FileOps::Entry>& grids);
     void recover_moves(const std::vector<std::string>& grids, bool alone);
     void remove_stale_locks();
     // The first of "NAME copy", "NAME copy 2", ... that is free.
     std::optional<std::string> free_copy_name(const std::string& name);
-    static constexpr std::size_t recovery_batch = 1024;
+    static constexpr std::size_t recovery_batch = 4096;
 
     std::filesystem::path root_;
     FileOps& ops_;

@@ -149,6 +149,25 @@ std::optional<std::vector<std::string>> PosixFiles::list_dir(const Path& dir, st
     return names;
 }
 
+std::optional<std::vector<FileOps::Entry>> PosixFiles::list_entries(const Path& dir,
+                                                                    std::string& error) {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return entries;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        // The type the listing gave (no call of its own where the file system gives one).
+        std::error_code type_ec;
+        const bool link = it->is_symlink(type_ec) || type_ec;
+        entries.push_back({it->path().filename().string(), link});
+    }
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    return entries;
+}
+
 bool PosixFiles::create_dir(const Path& dir, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -207,6 +226,15 @@ bool PosixFiles::sync_dir(const Path& dir, std::string& error) {
 void PosixFiles::remove(const Path& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+}
+
+bool PosixFiles::remove_gone(const Path& path) {
+    // Removed, or not there: one call, no second look.
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR && errno != EPERM) return false;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return !ec || ec == std::errc::no_such_file_or_directory;
 }
 
 bool PosixFiles::keep_mode(std::FILE* f, const Path& like, std::string& error) {

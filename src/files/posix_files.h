@@ -15,6 +15,7 @@ class PosixFiles : public FileOps {
     std::optional<std::int64_t> modified_time(const Path& path) override;
     bool exists(const Path& path) override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
+    std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override;
     long process_id() override;
     bool process_running(long pid) override;
     bool create_dir(const Path& dir, std::string& error) override;
@@ -27,6 +28,7 @@ class PosixFiles : public FileOps {
     bool rename(const Path& from, const Path& to, std::string& error) override;
     bool sync_dir(const Path& dir, std::string& error) override;
     void remove(const Path& path) override;
+    bool remove_gone(const Path& path) override;
     bool keep_mode(std::FILE* f, const Path& like, std::string& error) override;
     // Follows as many links as the system itself does; a longer chain (or a loop) stops at a
     // link.
