@@ -125,6 +125,9 @@ class FileOps {
     virtual Trash trash(const Path& /*path*/, std::string& /*error*/) { return Trash::no_trash; }
     // Whether the file at `path` could be moved to a trash now.
     virtual bool has_trash(const Path& /*path*/) { return false; }
+    // Whether calls may come from several threads at once (the recovery of many worlds shares
+    // its file steps among a few); here not.
+    virtual bool concurrent() const { return false; }
     // This process's id, and whether a process of id `pid` runs (on the disk: getpid and a
     // signal 0); here 0, and none runs. They tell a staged file of a writer that still runs
     // from one a killed writer left.

@@ -2,12 +2,14 @@
 #include "core/world_save.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "core/save_digest.h"
 #include "core/world_text.h"
@@ -251,7 +253,7 @@ bool reads_as_info(const std::string& text) {
 
 // One world's save cut short, as finish_saves undoes or finishes it.
 struct Plan {
-    SaveCutShort* save;
+    SaveCutShort* save = nullptr;
     fs::path grid, items, info, staged_grid;
     std::vector<std::pair<fs::path, fs::path>> keep;  // staged files to put in place, and where
     std::vector<fs::path> discard;
@@ -399,40 +401,86 @@ void sync_folders_of(FileOps& ops, std::vector<Plan>& plans, FoldersOf folders_o
 }
 }  // namespace
 
-void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
-    std::vector<Plan> plans;
-    plans.reserve(saves.size());
-    for (SaveCutShort& save : saves) {
-        save.error.clear();
-        plans.push_back(plan_of(ops, save));
+namespace {
+// Runs work(i) for every i below n: on a few threads when the file layer takes calls from
+// several at once and there is enough to share (file steps in different folders do not wait
+// for each other in the file system), else on this one. Each i is worked on once.
+template <class Work>
+void for_each_index(FileOps& ops, std::size_t n, Work work) {
+    const unsigned threads = ops.concurrent() && n >= 64
+                                 ? std::min(4u, std::max(1u, std::thread::hardware_concurrency()))
+                                 : 1u;
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < n; ++i) work(i);
+        return;
     }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) work(i);
+        });
+}
+}  // namespace
+
+void finish_saves(FileOps& ops, std::vector<SaveCutShort>& saves) {
+    for (SaveCutShort& save : saves) save.error.clear();
+    std::vector<Plan> plans(saves.size());
+    for_each_index(ops, saves.size(), [&](std::size_t i) { plans[i] = plan_of(ops, saves[i]); });
+    // One step of each plan's at a time, each step's failure kept apart and told in order
+    // after all of them (a plan's steps may run on two threads).
+    auto each_step = [&](auto steps_of, auto step) {
+        std::vector<std::pair<Plan*, const void*>> all;
+        for (Plan& plan : plans)
+            if (plan.live) steps_of(plan, all);
+        std::vector<std::string> failures(all.size());
+        for_each_index(ops, all.size(),
+                       [&](std::size_t i) { failures[i] = step(*all[i].first, all[i].second); });
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!failures[i].empty() && all[i].first->live) {
+                all[i].first->save->error = failures[i];
+                all[i].first->live = false;
+            }
+    };
     // Every staged file that is not put in place goes first, durably, before any staged grid
     // does.
-    for (Plan& plan : plans)
-        for (const fs::path& path : plan.discard)
-            if (!ops.remove_gone(path) && plan.live) {
-                plan.save->error = file_failure("cannot remove", path, "it is still there");
-                plan.live = false;
-            }
+    each_step(
+        [](Plan& plan, auto& all) {
+            for (const fs::path& path : plan.discard) all.emplace_back(&plan, &path);
+        },
+        [&](Plan&, const void* step) -> std::string {
+            const fs::path& path = *static_cast<const fs::path*>(step);
+            if (ops.remove_gone(path)) return {};
+            return file_failure("cannot remove", path, "it is still there");
+        });
     sync_folders_of(ops, plans, [](const Plan& p) {
         std::set<fs::path> folders;
         for (const fs::path& path : p.discard) folders.insert(path.parent_path());
         return folders;
     });
-    std::string error;
-    for (Plan& plan : plans)
-        for (const auto& [staged, to] : plan.keep)
-            if (plan.live && !ops.rename(staged, to, error)) {
-                plan.save->error = file_failure("cannot replace", to, error);
-                plan.live = false;
-            }
+    each_step(
+        [](Plan& plan, auto& all) {
+            for (const auto& keep : plan.keep) all.emplace_back(&plan, &keep);
+        },
+        [&](Plan&, const void* step) -> std::string {
+            const auto& [staged, to] = *static_cast<const std::pair<fs::path, fs::path>*>(step);
+            std::string error;
+            if (ops.rename(staged, to, error)) return {};
+            return file_failure("cannot replace", to, error);
+        });
     sync_folders_of(ops, plans, [](const Plan& p) {
         std::set<fs::path> folders;
         for (const auto& [staged, to] : p.keep) folders.insert(to.parent_path());
         return folders;
     });
-    for (Plan& plan : plans)
-        if (plan.live && plan.has_staged_grid) ops.remove(plan.staged_grid);
+    each_step(
+        [](Plan& plan, auto& all) {
+            if (plan.has_staged_grid) all.emplace_back(&plan, &plan.staged_grid);
+        },
+        [&](Plan&, const void* step) -> std::string {
+            ops.remove(*static_cast<const fs::path*>(step));
+            return {};
+        });
     sync_folders_of(ops, plans, [](const Plan& p) {
         std::set<fs::path> folders;
         if (p.has_staged_grid) folders.insert(p.staged_grid.parent_path());

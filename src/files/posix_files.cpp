@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <typeinfo>
 
 namespace {
 std::string os_error() {
@@ -119,6 +120,10 @@ std::optional<std::int64_t> PosixFiles::modified_time(const Path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return static_cast<std::int64_t>(st.st_mtime);
+}
+
+bool PosixFiles::concurrent() const {
+    return typeid(*this) == typeid(PosixFiles);
 }
 
 long PosixFiles::process_id() {

@@ -14,6 +14,9 @@ class PosixFiles : public FileOps {
                                             std::string& error) override;
     std::optional<std::int64_t> modified_time(const Path& path) override;
     bool exists(const Path& path) override;
+    // The disk's own layer holds nothing of its own between calls; a layer made from it (a test's,
+    // which may count or fail calls) is not taken to.
+    bool concurrent() const override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
     std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override;
     long process_id() override;
