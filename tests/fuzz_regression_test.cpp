@@ -99,8 +99,7 @@ TEST(FuzzRegression, TrickyInputsKeepEveryRule) {
          bytes("[[\"\xC3\xA9\", \"air\"], [\"air\", \"air\"]]", "{}"), true},
         {"a comma after the last cell", bytes(R"([["air",]])", "{}"), false},
         {"a comma after the last row", bytes(R"([["air"],])", "{}"), false},
-        {"a NUL between the rows", bytes(std::string("[[\"air\"],\0[\"air\"]]", 17), "{}"),
-         false},
+        {"a NUL between the rows", bytes(std::string("[[\"air\"],\0[\"air\"]]", 17), "{}"), false},
         // A name across the one pass's 256 KiB pieces, and a row of another length past them.
         {"a name across two pieces",
          bytes("[[" + std::string(262140, ' ') + "\"stone\", \"air\"]]", "{}"), true},
