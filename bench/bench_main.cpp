@@ -33,6 +33,7 @@
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "varied_grid.h"
 
 using namespace qt_test;
 
@@ -331,12 +332,16 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 void BM_AutosaveFrameGap(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    // The game's own world; the largest is air on a row of grass (with more of its cells solid,
-    // its file would be over the reader's byte limit).
+    // The game's own world; a Large one of realistic variety; the largest is air on a row of
+    // grass (with more of its cells solid, its file would be over the reader's byte limit).
     TileGrid grid = flat_world();
     if (cols != world_cols || rows != world_rows) {
-        grid = TileGrid(cols, rows, tile::air);
-        for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+        if (static_cast<long long>(cols) * rows == max_grid_cells) {
+            grid = TileGrid(cols, rows, tile::air);
+            for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+        } else {
+            grid = varied_grid(cols, rows);
+        }
     }
     Session s;
     s.game->autosave_period = std::numeric_limits<int>::max();  // only the focus saves
@@ -396,6 +401,7 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
 }
 BENCHMARK(BM_AutosaveFrameGap)
     ->Args({world_cols, world_rows})
+    ->Args({4000, 800})
     ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)

@@ -7,11 +7,12 @@
 #include "base/report.h"
 
 void BackgroundSave::start(WorldStore& store, const std::string& name, const TileGrid& grid,
-                           const ItemCounts& items) {
+                           const ItemCounts& items, const std::optional<WorldInfo>& info) {
     // The same storage again for a grid of the same size: no allocation, no page faults. The
     // worker touches the buffers only between the hand-over below and its result.
     grid.copy_block_into(grid_, grid.cols(), grid.rows());
     items_ = items;
+    info_ = info;
     name_ = name;
     store_ = &store;
     {
@@ -145,7 +146,7 @@ void BackgroundSave::run(std::stop_token stop) {
             lock.unlock();
             bool saved = false;
             try {
-                saved = store_->save_world(name_, grid_, items_);
+                saved = store_->save_world(name_, grid_, items_, info_);
             } catch (const std::exception& e) {
                 // The old files stay whole: the store stages both files before either replaces
                 // its old one, and a staged file left behind is undone at the next start.

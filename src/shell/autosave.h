@@ -38,10 +38,10 @@ class BackgroundSave {
     // The jobs asked are done first (the worker is joined before the copy goes).
     ~BackgroundSave() = default;
 
-    // Copies `grid` and `items` and hands the worker a save of them as world `name` of `store`
-    // (which must outlive the save). No save may be running.
+    // Copies `grid`, `items` and `info` and hands the worker a save of them as world `name` of
+    // `store` (which must outlive the save). No save may be running.
     void start(WorldStore& store, const std::string& name, const TileGrid& grid,
-               const ItemCounts& items);
+               const ItemCounts& items, const std::optional<WorldInfo>& info = WorldInfo{});
     // Makes the copy's buffer as large as `grid` now (copying it), so that the frame that starts
     // a save only copies cells: no allocation, no first touch of fresh memory (27 ms for the
     // largest grid). No save may be running.
@@ -93,6 +93,7 @@ class BackgroundSave {
 
     TileGrid grid_;
     ItemCounts items_;
+    std::optional<WorldInfo> info_;
     std::string name_;
     WorldStore* store_ = nullptr;
 

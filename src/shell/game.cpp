@@ -75,7 +75,7 @@ void Game::autosave_frame(const std::vector<Event>& events, bool paused) {
     save_wanted_ = false;
     if (!unsaved_changes()) return;
     autosaving_changes_ = changes_;
-    autosave_.start(store_, *in_world_name, tilemap.map, hotbar.items);
+    autosave_.start(store_, *in_world_name, tilemap.map, hotbar.items, info_to_save());
 }
 
 void Game::take_autosave_result(bool wait) {
@@ -224,6 +224,7 @@ bool Game::start_game(const std::string& name) {
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
+    put_back_player(std::move(world->info));
     // Entering takes its time anyway; the first autosave's frame then only copies cells.
     if (autosave_period > 0) autosave_.prepare(tilemap.map);
     craft_menu.reset();
@@ -706,13 +707,34 @@ void Game::toggle_mute(const Event& e) {
     if (e.type == Event::Type::key_down && e.actions.has(Action::mute)) muted = !muted;
 }
 
+void Game::put_back_player(std::optional<WorldInfo> info) {
+    world_info_ = std::move(info);
+    // A place outside the grid, or in solid tiles (the world changed since), is the spawn's.
+    if (!world_info_ || !world_info_->place ||
+        !place_fits(*world_info_->place, tilemap.map, tile_size, player.rect.w, player.rect.h,
+                    tilemap.solid_tiles))
+        return;
+    const PlayerPlace& place = *world_info_->place;
+    player.rect.x = place.x;
+    player.rect.y = place.y;
+    player.flip_image = place.facing_right;
+    hotbar.selected_item = place.selected_item;
+}
+
+std::optional<WorldInfo> Game::info_to_save() const {
+    if (!world_info_) return std::nullopt;  // a file that could not be read stays as it is
+    WorldInfo info = *world_info_;
+    info.place = PlayerPlace{player.rect.x, player.rect.y, player.flip_image, hotbar.selected_item};
+    return info;
+}
+
 bool Game::exit_save() {
     if (!in_world_name) return true;
     // After an autosave still running, so the last save on disk is this one, the latest state.
     finish_autosave();
     bool saved = false;
     try {
-        saved = store_.save_world(*in_world_name, tilemap.map, hotbar.items);
+        saved = store_.save_world(*in_world_name, tilemap.map, hotbar.items, info_to_save());
     } catch (const std::exception& e) {
         // The old files stay whole (see BackgroundSave): told as any failed save.
         store_.last_error = "cannot save world \"" + *in_world_name + "\": " + e.what();

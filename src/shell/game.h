@@ -230,6 +230,12 @@ class Game {
     // The cracks of the tile being mined and the outline of the tile under the pointer.
     void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
     void draw_muted_mark(Canvas& screen) const;
+    // The player put where the world's info says it was, with what it held, when that place is
+    // in the grid and free; else it stays at the spawn.
+    void put_back_player(std::optional<WorldInfo> info);
+    // The info of the world being played with the player's place now (none: its file could not
+    // be read, and a save leaves it as it is).
+    std::optional<WorldInfo> info_to_save() const;
 
     const NamedImages& marks_;
     const Font& font_;
@@ -246,7 +252,8 @@ class Game {
     bool fullscreen_toggle_ = false;
     // A press that chose in the menu is not taken by the start screen's list while held.
     bool hold_until_release_ = false;
-    std::optional<Cell> pointer_;  // where the pointer was in the menu's last frame
+    std::optional<Cell> pointer_;          // where the pointer was in the menu's last frame
+    std::optional<WorldInfo> world_info_;  // the entered world's, as its file held it
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
