@@ -16,6 +16,9 @@ packages=(
   # (outline, as SDL_ttf draws them); the game starts without them, drawing boxes instead.
   fonts-wqy-microhei fonts-symbola
   nlohmann-json3-dev libutf8proc-dev
+  # GIO: a deleted world goes to the desktop's trash (g_file_trash), for the file manager to
+  # put back.
+  libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # xfonts-base: the X core fonts SDL's message box draws with under Xvfb.

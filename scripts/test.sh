@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors and runs every test: the logic tests
 # without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb, the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, a short fuzzing run of the world file reader, and the Debian
+# and UndefinedBehaviorSanitizer, short fuzzing runs of the world and settings files, and the Debian
 # package: built once, checked by Debian's tools, unpacked and run, installed and removed.
 #
 # What does not wait on another runs beside it, sized by the cores (QUARRYTALE_JOBS, nproc by
@@ -131,8 +131,8 @@ asan_window_tests() {
     cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_window_jobs" \
         --output-on-failure --output-junit "$logs/asan-window.xml" -L window
 }
-# The Debian package (build-package), then its tests in the normal build; a short fuzzing run
-# of the world file reader (build-fuzz) beside them.
+# The Debian package (build-package), then its tests in the normal build; short fuzzing runs
+# of the world file reader and the settings file (build-fuzz) beside them.
 package_and_its_tests() {
     bash scripts/package.sh &&
         (cd build-test && ctest -j"$asan_jobs" --output-on-failure --output-junit "$logs/package.xml" -L package)

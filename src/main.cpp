@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "audio/sound_player.h"
 #include "base/report.h"
@@ -23,6 +25,7 @@
 #include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
 #include "gfx/window_surface_frame.h"
+#include "input/actions.h"
 #include "platform/command_line.h"
 #include "platform/game_pads.h"
 #include "platform/hangup.h"
@@ -30,7 +33,6 @@
 #include "platform/sdl_input.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
-#include "shell/settings_keeper.h"
 #include "start_up/start_up.h"
 #include "window/window_state.h"
 
@@ -90,7 +92,7 @@ std::function<bool()> quit_asked() {
 }
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[]) try {
     if (const auto status = answer_command_line(argc, argv)) return *status;
     if (const char* failure = std::getenv(launch_failure_variable); failure && *failure)
         return fail_at_start(failure);
@@ -115,6 +117,9 @@ int main(int argc, char* argv[]) {
     // The player's settings are read before the window opens; a broken file gives the defaults.
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           files);
+    if (!settings.path())
+        report("neither HOME nor XDG_CONFIG_HOME is set: the settings will not be kept");
+    for (const ActionRow& row : action_rows) settings.own_actions.emplace_back(row.name);
 
     // No display, nobody to show a box to: the line on stderr alone.
     SdlVideo video;
@@ -123,7 +128,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     catch_hangup();
-    const WindowPtr window = open_window("Quarrytale - v1", settings.values(), Game::screen_size);
+    // Gamepads plugged in now or later (SdlInput opens each as SDL tells it was added), with the
+    // mappings of SDL_GAMECONTROLLERCONFIG_FILE read through the game's own file layer: started
+    // before the window, so that the window shows the game from its first frame.
+    const GamePadSubsystem pads(take_mapping_file(files));
+    std::optional<Settings::WindowSize> fitted;
+    const WindowPtr window =
+        open_window("Quarrytale - v1", settings.values(), Game::screen_size, &fitted);
     if (!window) {
         return fail_at_start(std::string("cannot open the window: ") + SDL_GetError());
     }
@@ -173,49 +184,58 @@ int main(int argc, char* argv[]) {
         WorldStore store(working_folder(std::getenv("PWD")), files, random);
         store.stop_recovery = quit_asked();
         // The player's settings are held by the game: the settings screen and the keys screen
-        // change them there, the window its own, and the file is written when they change.
+        // change them there, the window its own, and the save worker writes them to the file
+        // when they change.
         Game game(*images, font, small_font, store, random, settings.values());
+        game.keep_settings_in(settings);
         SoundPlayer sound(*sounds);
-        // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
-        const GamePadSubsystem pads;
         SdlInput input(window.get(), renderer.get(), Game::screen_size);
         // The player's keys and buttons, read once SDL knows the keyboard (the names of the
         // defaults), and made anew when the keys screen changes them.
         FollowedBindings bindings(game.settings, settings.path() ? settings.path()->string() : "");
         input.set_bindings(bindings.bindings());
-        WindowState window_state(window.get(), game.settings, Game::screen_size);
-        SettingsKeeper keeper(settings);
+        WindowState window_state(window.get(), game.settings, Game::screen_size, fitted);
         FrameClock clock;
         SdlCanvas* shown = nullptr;
-        while (game.running) {
-            input.report_window_keys(game.waiting_for_key());
-            const auto events = input.poll();
-            if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-            window_state.frame();
-            // The canvas that shows this frame: the renderer's at a whole scale when it is kept
-            // for those, else the one chosen above. One taken over draws in full.
-            SdlCanvas* drawn = canvas.get();
-            if (whole_scale_canvas) {
-                int w = 0, h = 0;
-                if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 &&
-                    fit_frame(Game::screen_size, {w, h}).whole)
-                    drawn = whole_scale_canvas.get();
+        bool told_frame_failure = false;
+        while (game.running) try {
+                input.report_window_keys(game.waiting_for_key());
+                const auto events = input.poll();
+                if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+                window_state.frame();
+                // The canvas that shows this frame: the renderer's at a whole scale when it is kept
+                // for those, else the one chosen above. One taken over draws in full.
+                SdlCanvas* drawn = canvas.get();
+                if (whole_scale_canvas) {
+                    int w = 0, h = 0;
+                    if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 &&
+                        fit_frame(Game::screen_size, {w, h}).whole)
+                        drawn = whole_scale_canvas.get();
+                }
+                if (drawn != shown) {
+                    drawn->invalidate();
+                    shown = drawn;
+                }
+                if (input.take_redraw_request()) drawn->invalidate();
+                game.frame(events, input.held(), *drawn);
+                if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+                if (bindings.follow(game.settings)) input.set_bindings(bindings.bindings());
+                sound.play(game.sounds, game.settings);
+                // Written on the save worker, off the frame: a write that failed (a full disk) is
+                // tried again at the next change and at exit, not in every frame.
+                game.settings_frame();
+                // The frame clock holds the pace between the window's presents.
+                drawn->present([&clock] { clock.wait(); });
+            } catch (const std::exception& e) {
+                // Nothing of the game's own throws in a frame; should anything, it is told once and
+                // the game goes on at its pace, so that the world is saved at its end as ever.
+                if (!std::exchange(told_frame_failure, true))
+                    report(std::string("a frame failed, and the game goes on: ") + e.what());
+                clock.wait();
             }
-            if (drawn != shown) {
-                drawn->invalidate();
-                shown = drawn;
-            }
-            if (input.take_redraw_request()) drawn->invalidate();
-            game.frame(events, input.held(), *drawn);
-            if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-            if (bindings.follow(game.settings)) input.set_bindings(bindings.bindings());
-            sound.play(game.sounds, game.settings);
-            keeper.frame(game.settings, game.settings_moving());
-            // The frame clock holds the pace between the window's presents.
-            drawn->present([&clock] { clock.wait(); });
-        }
         window_state.at_exit();
-        keeper.at_exit(game.settings);
+        // Every settings write asked is done before the game ends: the file holds the last.
+        game.finish_settings();
         // After the window's close button (or Save and quit) someone is there to free space and
         // try again; after a signal (a logout, a kill) nobody may be.
         if (!save_at_exit(game, input.close_button_pressed() || game.quit_from_menu, window.get(),
@@ -223,4 +243,8 @@ int main(int argc, char* argv[]) {
             status = 1;
     }
     return status;
+} catch (const std::exception& e) {
+    // The last net: whatever threw is told, and the game ends with a status that says so.
+    report(std::string("the game ended on an error: ") + e.what());
+    return 1;
 }

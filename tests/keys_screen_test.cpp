@@ -3,8 +3,9 @@
 // that key its only key, kept in the settings' "keys" as the file keeps them (only the lists
 // that differ from the defaults, in the order of the actions), and a gamepad's button the same
 // in "pad"; Esc (or a pad's Start, or a click) calls the wait off; F11 and Alt+Return are refused
-// and the wait goes on; a key or button of another action is bound too and said so; Reset to
-// defaults empties "keys" and "pad"; the list scrolls.
+// and the wait goes on, as is a name the file could not keep; a key or button of another action
+// is bound too and said so; Reset to defaults resets the game's actions in "keys" and "pad"; the
+// list scrolls.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -211,8 +212,11 @@ TEST(KeysScreen, TheWindowsOwnKeysAreRefusedAndTheWaitGoesOn) {
 }
 
 TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
+    // Past the bound, a control character, and names that are not valid UTF-8, as SDL names a
+    // key mapped to a surrogate (xmodmap's 0x0100d800) or past U+10FFFF.
     for (const std::string& name :
-         {std::string(max_key_name_bytes + 1, 'x'), std::string("A\tB")}) {
+         {std::string(max_key_name_bytes + 1, 'x'), std::string("A\tB"),
+          std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"), std::string("\xFF")}) {
         SCOPED_TRACE(name);
         Session s;
         open_keys(s);
@@ -289,14 +293,33 @@ TEST(KeysScreen, AKeyOfAnotherActionIsBoundTooAndTheScreenSaysWhose) {
     EXPECT_EQ(keys_screen(s).line(), "");
 }
 
-TEST(KeysScreen, ResetToDefaultsEmptiesTheKeys) {
+// What the file held is kept: a name the game has no action for, and a list it could not read,
+// stay until the player binds that action; Reset to defaults resets the game's actions alone.
+TEST(KeysScreen, ResetToDefaultsResetsTheGamesActionsAlone) {
     Session s;
     open_keys(s);
     s.game->settings.keys = {{"jump", {"J"}}, {"fly", {"F"}}};
-    s.game->settings.pad = {{"jump", {"b"}}};
+    s.game->settings.keys_refused = {"crafting", "glide"};
+    s.game->settings.pad = {{"jump", {"b"}}, {"fly", {"y"}}};
+    s.game->settings.pad_refused = {"mine", "glide"};
+    // Binding an action takes the file's refused list of it out; the others stay.
+    choose_action(s, Action::crafting);
+    s.frame({press("C")});
+    EXPECT_EQ(s.game->settings.keys,
+              (Settings::Bindings{{"jump", {"J"}}, {"fly", {"F"}}, {"crafting", {"C"}}}));
+    EXPECT_EQ(s.game->settings.keys_refused, std::vector<std::string>{"glide"});
+    choose_action(s, Action::mine);
+    s.frame({Event::pad_down(PadButton::x)});
+    EXPECT_EQ(s.game->settings.pad,
+              (Settings::Bindings{{"jump", {"b"}}, {"fly", {"y"}}, {"mine", {"x"}}}));
+    EXPECT_EQ(s.game->settings.pad_refused, std::vector<std::string>{"glide"});
+    s.game->settings.keys_refused = {"mute", "glide"};
+    s.game->settings.pad_refused = {"jump", "glide"};
     choose(s, MenuId::reset_keys);
-    EXPECT_TRUE(s.game->settings.keys.empty());
-    EXPECT_TRUE(s.game->settings.pad.empty());
+    EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"fly", {"F"}}}));
+    EXPECT_EQ(s.game->settings.keys_refused, std::vector<std::string>{"glide"});
+    EXPECT_EQ(s.game->settings.pad, (Settings::Bindings{{"fly", {"y"}}}));
+    EXPECT_EQ(s.game->settings.pad_refused, std::vector<std::string>{"glide"});
     EXPECT_EQ(keys_screen(s).line(), "Every action has its default keys and buttons");
     EXPECT_FALSE(keys_screen(s).waiting());
     // Back, by a click on its row.

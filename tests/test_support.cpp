@@ -272,9 +272,21 @@ std::optional<std::string> FaultyFiles::read_file(const Path& path, std::size_t 
     return PosixFiles::read_file(path, max_bytes, error);
 }
 
+std::unique_ptr<FileReader> FaultyFiles::open_reader(const Path& path, std::size_t max_bytes,
+                                                     std::string& error) {
+    if (fails(Step::read, path, error)) return nullptr;
+    return PosixFiles::open_reader(path, max_bytes, error);
+}
+
 std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, std::string& error) {
     if (fails(Step::list_dir, dir, error)) return std::nullopt;
     return PosixFiles::list_dir(dir, error);
+}
+
+std::optional<std::vector<FileOps::Entry>> FaultyFiles::list_entries(const Path& dir,
+                                                                     std::string& error) {
+    if (fails(Step::list_dir, dir, error)) return std::nullopt;
+    return PosixFiles::list_entries(dir, error);
 }
 
 bool FaultyFiles::create_dir(const Path& dir, std::string& error) {
@@ -342,6 +354,14 @@ Event press_cell(int x, int y, int button) {
 
 Event press_slot(int i, int button) {
     return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button);
+}
+
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 int line_count(const std::string& text) {
@@ -461,8 +481,15 @@ void PrintTo(const Size& s, std::ostream* out) {
 
 void PrintTo(const Settings& s, std::ostream* out) {
     *out << "{";
-    for (const SettingKey& key : setting_keys)
+    for (const SettingKey& key : setting_keys) {
         *out << (&key == setting_keys ? "" : ", ") << key.name << ": " << setting_text(key, s);
+        // The lists the file held but could not read, which setting_text does not tell.
+        if (key.refused && !(s.*key.refused).empty()) {
+            *out << " (refused:";
+            for (const std::string& action : s.*key.refused) *out << " " << action;
+            *out << ")";
+        }
+    }
     *out << "}";
 }
 

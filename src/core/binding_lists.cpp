@@ -70,6 +70,34 @@ void bind_only(Settings::Bindings& lists, Action action, const std::string& name
     lists.insert(later, {std::string(action_name), std::move(list)});
 }
 
+void bind_key(Settings& settings, Action action, const std::string& name) {
+    bind_only(settings.keys, action, name, default_keys(action));
+    std::erase(settings.keys_refused, std::string(action_row(action).name));
+}
+
+void bind_button(Settings& settings, Action action, PadButton button) {
+    bind_only(settings.pad, action, std::string(pad_button_row(button).name),
+              default_buttons(action));
+    std::erase(settings.pad_refused, std::string(action_row(action).name));
+}
+
+bool reset_game_bindings(Settings& settings) {
+    const auto of_the_game = [](const std::string& name) { return action_named(name).has_value(); };
+    const Settings before = settings;
+    for (Settings::Bindings* lists : {&settings.keys, &settings.pad})
+        std::erase_if(*lists, [&](const auto& entry) { return of_the_game(entry.first); });
+    for (std::vector<std::string>* refused : {&settings.keys_refused, &settings.pad_refused})
+        std::erase_if(*refused, of_the_game);
+    return settings != before;
+}
+
+std::optional<std::string> binding_refusal(std::string_view name) {
+    if (same_name(name, "F11") || same_name(name, "Alt+Return"))
+        return std::string(name) + " is the window's own (fullscreen): press another key";
+    if (!key_name_fits_file(name)) return "This key cannot be bound: press another key";
+    return std::nullopt;
+}
+
 std::vector<Action> others_with(Action action, const std::string& name,
                                 const Settings::Bindings& keys) {
     std::vector<Action> out;

@@ -18,7 +18,8 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       font_(font),
       small_font_(small_font),
       store_(store),
-      stack_{&start} {}
+      stack_{&start},
+      keeper_(world.worker(), settings_notices) {}
 
 bool Game::showing(ScreenId id) const {
     return std::any_of(stack_.begin(), stack_.end(), [&](const Screen* s) { return s->id == id; });

@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "core/generate.h"
 #include "core/image_loader.h"
+#include "core/settings_notices.h"
 #include "core/sound_events.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
@@ -16,6 +17,7 @@
 #include "shell/crafting_screen.h"
 #include "shell/menu_screens.h"
 #include "shell/screen.h"
+#include "shell/settings_keeper.h"
 #include "shell/start_screen.h"
 #include "shell/world_screen.h"
 #include "shell/world_session.h"
@@ -91,6 +93,29 @@ class Game {
     bool settings_moving() const {
         return top() == ScreenId::settings && settings_screen.menu.dragging;
     }
+    // The settings file `settings` are kept in (main's, which must outlive the game); until this
+    // is called they are kept nowhere. What it could not read, or that there is none, goes into
+    // settings_notices.
+    void keep_settings_in(SettingsFile& file) { keeper_.keep_in(file, settings); }
+    // Once a frame, after main has put the window's and the keys' changes into `settings`: takes
+    // what the save worker did with the settings file (a failed write into settings_notices,
+    // another copy's changes taken in when the settings screen opened), and hands it `settings`
+    // to write when they differ from those last handed (not while the slider is dragged).
+    void settings_frame() {
+        keeper_.frame(settings, settings_moving(), showing(ScreenId::settings));
+    }
+    // The settings screen opened: the file is read again, for another copy's changes.
+    void settings_opened() { keeper_.opened(); }
+    // A setting changed on the settings screen or the keys screen: the first change there while
+    // the file could not be read asks whether to replace it.
+    void settings_changed_on_screen() { keeper_.changed_on_screen(); }
+    // The answer to settings_notices' question: replace the file that could not be read (the old
+    // one kept beside it) with the settings as they are now, or keep it as it is.
+    void answer_replace(bool replace) { keeper_.answer_replace(replace, settings); }
+    // At exit: the settings as they are now are handed to the worker (a change of the last
+    // frames, or the change of a write that failed, tried once more), and every write asked is
+    // waited for. False when the last write failed.
+    bool finish_settings() { return keeper_.finish(settings); }
     // Whether the keys screen waits for a key to bind (the window's own keys are then handed on
     // too, to be refused).
     bool waiting_for_key() const {
@@ -113,9 +138,13 @@ class Game {
     // The world and crafting screens' marks: the muted sound's, the gamepad's cursor.
     void draw_marks(Canvas& screen, const HeldInput& held) const;
 
-    // The player's settings as chosen now: main opens the window with them and writes them to
-    // the settings file when they change; the settings screen and the keys screen change them.
+    // The player's settings as chosen now: main opens the window with them, and they are written
+    // to the settings file on the save worker when they change (settings_frame); the settings
+    // screen and the keys screen change them, main the window's.
     Settings settings;
+    // What to tell about the settings file: the settings screen's band, the question whether to
+    // replace a file that could not be read, a failed write told once on the world screen.
+    SettingsNotices settings_notices;
     bool running = true;
     // The cues of the last frame, in the order they happened (see core/sound_events.h).
     std::vector<Sound> sounds;
@@ -147,4 +176,5 @@ class Game {
     std::vector<Screen*> stack_;
     bool fullscreen_toggle_ = false;
     std::optional<WorldScreen::Cell> pointer_;  // where the pointer was in the menu's last frame
+    SettingsKeeper keeper_;                     // on the world session's save worker, so after it
 };

@@ -8,12 +8,6 @@
 #include "shell/game.h"
 
 namespace {
-bool same_name(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::string labels_of(const std::vector<Action>& actions) {
     std::string out;
     for (const Action a : actions)
@@ -69,6 +63,7 @@ void MenuScreen::draw(Canvas& screen) const {
 void MenuScreen::carry_out(const MenuDone& done) {
     if (done.asked && done.asked->change == SettingKey::Change::asked_of_window)
         game_.toggle_fullscreen();
+    if (done.changed) game_.settings_changed_on_screen();
     if (done.cue) game_.sounds.push_back(Sound::menu_choice);
     if (done.back) {
         game_.back();
@@ -114,6 +109,11 @@ void StartPanel::chosen(ItemId id) {
 SettingsScreen::SettingsScreen(Game& game)
     : MenuScreen(ScreenId::settings, game, settings_menu()) {}
 
+void SettingsScreen::opened() {
+    MenuScreen::opened();
+    game_.settings_opened();
+}
+
 void SettingsScreen::chosen(ItemId id) {
     if (id.id == MenuId::keys) game_.open(game_.keys_screen);
 }
@@ -147,8 +147,7 @@ void KeysScreen::event(const Event& e) {
 void KeysScreen::chosen(ItemId id) {
     note_.clear();
     if (id.id == MenuId::reset_keys) {
-        game_.settings.keys.clear();
-        game_.settings.pad.clear();
+        if (reset_game_bindings(game_.settings)) game_.settings_changed_on_screen();
         note_ = "Every action has its default keys and buttons";
     } else if (id.id == MenuId::bind) {
         waiting_ = static_cast<Action>(id.of);
@@ -164,19 +163,14 @@ void KeysScreen::key_pressed(const Event& e) {
     if (cancels_wait(e)) return cancel();
     // Text an input method gave, with no key of its own, binds nothing.
     if (e.key_name.empty()) return;
-    if (same_name(e.key_name, "F11") || same_name(e.key_name, "Alt+Return")) {
-        note_ = e.key_name + " is the window's own (fullscreen): press another key";
-        return;
-    }
-    // A name the settings file could not keep (past its bounds) would be lost at the next start.
-    if (e.key_name.size() > max_key_name_bytes ||
-        std::any_of(e.key_name.begin(), e.key_name.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        note_ = "This key cannot be bound: press another key";
+    if (auto refused = binding_refusal(e.key_name)) {
+        note_ = std::move(*refused);
         return;
     }
     const Action action = *waiting_;
-    bind_only(game_.settings.keys, action, e.key_name, default_keys(action));
+    const Settings before = game_.settings;
+    bind_key(game_.settings, action, e.key_name);
+    if (game_.settings != before) game_.settings_changed_on_screen();
     waiting_.reset();
     note_.clear();
     if (const auto others = others_with(action, e.key_name, game_.settings.keys); !others.empty())
@@ -186,8 +180,9 @@ void KeysScreen::key_pressed(const Event& e) {
 void KeysScreen::button_pressed(const Event& e) {
     if (cancels_wait(e)) return cancel();
     const Action action = *waiting_;
-    bind_only(game_.settings.pad, action, std::string(pad_button_row(e.pad).name),
-              default_buttons(action));
+    const Settings before = game_.settings;
+    bind_button(game_.settings, action, e.pad);
+    if (game_.settings != before) game_.settings_changed_on_screen();
     waiting_.reset();
     note_.clear();
     if (const auto others = others_with_button(action, e.pad, game_.settings.pad); !others.empty())

@@ -58,6 +58,8 @@ class StartPanel : public MenuScreen {
 class SettingsScreen : public MenuScreen {
   public:
     explicit SettingsScreen(Game& game);
+    // Opened anew, the settings file is read again for another copy's changes.
+    void opened() override;
 
   private:
     void chosen(ItemId id) override;
@@ -68,13 +70,15 @@ class SettingsScreen : public MenuScreen {
 // "Back", and a line under the list. Choosing an action (a press on it, Return, A) waits for a key
 // or a button: the next key press makes that key the action's only key, in place of its list (the
 // player who binds Jump to J wants J to jump, not J beside the arrows), and the next button press
-// the same with its buttons; Reset to defaults brings the default lists back. Esc, a gamepad's
-// Start or a click cancels the wait; F11 and Alt+Return are the window's own and are refused, and
-// the screen goes on waiting, as it does for a key whose name the settings file could not keep
-// (longer than its bound, or with a control character); a key or a button another action has is
-// bound too (it then does both), and the line says which other actions have it. The change is
-// made to the settings' "keys" or "pad" at once, as the settings file keeps them: only the lists
-// that differ from the defaults, in the order of the actions.
+// the same with its buttons; Reset to defaults brings the game's default lists back, and leaves
+// those of actions the game does not have. Esc, a gamepad's Start or a click cancels the wait; F11
+// and Alt+Return are the window's own and are refused, and the screen goes on waiting, as it does
+// for a key whose name the settings file could not keep (binding_refusal: past its bound, not
+// valid UTF-8, with a control character); a key or a button another action has is bound too (it
+// then does both), and the line says which other actions have it. The change is made to the
+// settings' "keys" or "pad" at once, as the settings file keeps them (core/binding_lists): only
+// the lists that differ from the defaults, in the order of the actions, a list the file held but
+// could not read kept until that action is bound.
 class KeysScreen : public MenuScreen {
   public:
     explicit KeysScreen(Game& game);

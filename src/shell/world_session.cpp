@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/world_session.h"
 
+#include <exception>
 #include <utility>
 
+#include "base/report.h"
 #include "core/tile_catalogue.h"
 
 std::string cause_of(const std::string& line) {
     const std::size_t cause = line.rfind(": ");
-    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return why;
+    return mask_controls(cause == std::string::npos ? line : line.substr(cause + 2));
 }
 
 WorldSession::WorldSession(const GameImages& images, Size screen_size, WorldStore& store,
@@ -34,6 +33,7 @@ bool WorldSession::load(const std::string& world, bool prepare_autosave) {
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(loaded->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(loaded->items), screen_size_);
+    put_back_player(std::move(loaded->info));
     // Entering takes its time anyway; the first autosave's frame then only copies cells.
     if (prepare_autosave) autosave_.prepare(tilemap.map);
     return true;
@@ -55,7 +55,7 @@ void WorldSession::autosave_frame(const std::vector<Event>& events, bool paused,
     save_wanted_ = false;
     if (!unsaved_changes()) return;
     autosaving_changes_ = changes_;
-    autosave_.start(store_, *name, tilemap.map, hotbar.items);
+    autosave_.start(store_, *name, tilemap.map, hotbar.items, info_to_save());
 }
 
 void WorldSession::take_autosave_result(bool wait) {
@@ -79,7 +79,15 @@ bool WorldSession::exit_save() {
     if (!name) return true;
     // After an autosave still running, so the last save on disk is this one, the latest state.
     finish_autosave();
-    if (!store_.save_world(*name, tilemap.map, hotbar.items)) return false;
+    bool saved = false;
+    try {
+        saved = store_.save_world(*name, tilemap.map, hotbar.items, info_to_save());
+    } catch (const std::exception& e) {
+        // The old files stay whole (see BackgroundSave): told as any failed save.
+        store_.last_error = "cannot save world \"" + *name + "\": " + e.what();
+        report(store_.last_error);
+    }
+    if (!saved) return false;
     saved_changes_ = changes_;
     autosave_notice.clear();
     return true;
@@ -89,4 +97,25 @@ void WorldSession::draw_autosave_notice(Canvas& screen, const Font& small_font,
                                         const Rect& band) const {
     if (autosave_notice.empty()) return;
     autosave_band_.draw(screen, band, {120, 30, 30}, {255, 255, 255}, small_font, autosave_notice);
+}
+
+void WorldSession::put_back_player(std::optional<WorldInfo> info) {
+    world_info_ = std::move(info);
+    // A place outside the grid, or in solid tiles (the world changed since), is the spawn's.
+    if (!world_info_ || !world_info_->place ||
+        !place_fits(*world_info_->place, tilemap.map, tile_size, player.rect.w, player.rect.h,
+                    tilemap.solid_tiles))
+        return;
+    const PlayerPlace& place = *world_info_->place;
+    player.rect.x = place.x;
+    player.rect.y = place.y;
+    player.flip_image = place.facing_right;
+    hotbar.selected_item = place.selected_item;
+}
+
+std::optional<WorldInfo> WorldSession::info_to_save() const {
+    if (!world_info_) return std::nullopt;  // a file that could not be read stays as it is
+    WorldInfo info = *world_info_;
+    info.place = PlayerPlace{player.rect.x, player.rect.y, player.flip_image, hotbar.selected_item};
+    return info;
 }

@@ -12,6 +12,7 @@
 #include "core/notice_band.h"
 #include "core/player.h"
 #include "core/tilemap.h"
+#include "core/world_info.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
 #include "input/input.h"
@@ -21,6 +22,10 @@
 // saves (the autosave while it is played, the exit save). Entering a world loads it first and
 // re-initialises all of this in place only when that worked.
 //
+// The player's place (where it stood, which way it faced, the item selected) is kept with the
+// world, in its info file: entering puts the player back there when that place is in the grid and
+// free, else at the spawn; every save writes the place it has then.
+//
 // Autosave: every `period` frames of play (frames in a world, on the world and the crafting
 // screens, 60 a second), and when the window loses the focus or is minimised, the world is saved
 // when anything changed since the last save that worked (a tile mined or placed, a count changed
@@ -28,7 +33,11 @@
 // thread of its own (BackgroundSave); the frame loop goes on. The store is used by one thread at
 // a time: before the game calls into it again (entering a world, the exit save) it waits for an
 // autosave still running. A failed autosave is told on stderr by the store and in a band at the
-// top of the world screen until a save works; it is tried again at the next period.
+// top of the world screen until a save works; it is tried again at the next period. A throw in a
+// save is told as a failed save, the old files whole.
+//
+// The session's save worker is the settings file's too (SettingsKeeper hands it its jobs): one
+// thread writes both, in the order they were asked.
 class WorldSession {
   public:
     static constexpr int tile_size = 32;
@@ -38,9 +47,9 @@ class WorldSession {
                  const RandomSource& random);
 
     // Loads the named world and, when that worked, puts it in place of the one played: the
-    // player at the start, nothing changed, nothing unsaved. `prepare_autosave`: the first
-    // autosave's copy is made ready (entering takes its time anyway). False, changing nothing,
-    // when it could not be loaded.
+    // player where its info says it was (else at the start), nothing changed, nothing unsaved.
+    // `prepare_autosave`: the first autosave's copy is made ready (entering takes its time anyway).
+    // False, changing nothing, when it could not be loaded.
     bool load(const std::string& world, bool prepare_autosave);
     // Writes the world being played, if any, after an autosave still running; false when it
     // could not be saved.
@@ -63,6 +72,11 @@ class WorldSession {
     bool autosave_running() const { return autosave_.running(); }
     // The band at the top of the world screen where a failed save is told, when there is one.
     void draw_autosave_notice(Canvas& screen, const Font& small_font, const Rect& band) const;
+    // The info of the world being played with the player's place now (none: its file could not
+    // be read, and a save leaves it as it is).
+    std::optional<WorldInfo> info_to_save() const;
+    // The thread that writes the saves, and the settings file's jobs.
+    BackgroundSave& worker() { return autosave_; }
 
     Player player;
     TileMap tilemap;
@@ -75,6 +89,10 @@ class WorldSession {
     HeldInput last_held;
 
   private:
+    // The player put where the world's info says it was, with what it held, when that place is
+    // in the grid and free; else it stays at the spawn.
+    void put_back_player(std::optional<WorldInfo> info);
+
     WorldStore& store_;
     Size screen_size_;
     // Changes made to the world being played, counted; the count the last save that worked
@@ -85,9 +103,10 @@ class WorldSession {
     int play_frames_ = 0;       // frames of play since the last period began
     bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
     NoticeBand autosave_band_;
-    BackgroundSave autosave_;  // last: a save still running is waited for first
+    std::optional<WorldInfo> world_info_;  // the entered world's, as its file held it
+    BackgroundSave autosave_;              // last: a save still running is waited for first
 };
 
 // The cause the system gave, the last part of a line the store reported ("No space left on
-// device"), with control characters shown as '?'.
+// device"), as mask_controls shows it.
 std::string cause_of(const std::string& line);
