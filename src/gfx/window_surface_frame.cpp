@@ -2,9 +2,6 @@
 #include "gfx/window_surface_frame.h"
 
 #include <cstring>
-#include <string>
-
-#include "draw/presentation.h"
 
 WindowSurfaceFrame::WindowSurfaceFrame(SDL_Window* window, Size frame)
     : window_(window), frame_(frame) {}
@@ -73,19 +70,4 @@ bool WindowSurfaceFrame::show(const SDL_Surface& frame, bool whole,
     if (pace) pace();
     const SDL_Rect changed = whole ? SDL_Rect{0, 0, out->w, out->h} : SDL_Rect{v.x, v.y, v.w, v.h};
     return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
-}
-
-bool renderer_draws_on_cpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
-    const std::string name = info.name ? info.name : "";
-    if (name.rfind("opengl", 0) != 0) return false;
-    // The renderer's context is the current one once it is made.
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!get_string || !SDL_GL_GetCurrentContext()) return false;
-    constexpr unsigned int gl_renderer = 0x1F01;
-    const unsigned char* text = get_string(gl_renderer);
-    return text && software_rasteriser(reinterpret_cast<const char*>(text));
 }

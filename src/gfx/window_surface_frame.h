@@ -43,7 +43,3 @@ class WindowSurfaceFrame {
     ScaleTable table_;
     std::vector<std::uint32_t> staging_;  // the view's pixels, for a surface of another format
 };
-
-// Whether the renderer draws on the CPU: SDL's own software renderer, or a GL one whose
-// renderer string names a software rasteriser (Mesa's llvmpipe or softpipe).
-bool renderer_draws_on_cpu(SDL_Renderer* renderer);
