@@ -203,3 +203,43 @@ TEST_F(SurfaceFrame, AWindowThatChangesSizeIsLaidOutAnew) {
     const Differences d = compare(w, want, 1920, 1080);
     EXPECT_LE(d.most, tolerance) << d.pixels << " pixels differ, the first at " << d.first;
 }
+
+TEST_F(SurfaceFrame, OnlyTheRowsThatChangedAreLaidAnew) {
+    // Two frames of the same sky, a block in frame rows 100 to 109 in the first and in rows 300
+    // to 309 in the second: between them only those rows change.
+    const auto draw = [](SdlCanvas& c, int block_y) {
+        c.fill({90, 150, 250});
+        c.fill_rect({200, block_y, 300, 10}, {200, 40, 40});
+        c.fill_rect({0, 560, 800, 40}, {60, 60, 60});
+        c.present();
+    };
+    for (const Size out : {Size{800, 600}, Size{1600, 1200}, Size{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(out.w) + "x" + std::to_string(out.h));
+        SurfaceWindow w(out.w, out.h);
+        ASSERT_TRUE(w.canvas) << SDL_GetError();
+        draw(*w.canvas, 100);
+        const FrameFit fit = fit_frame(frame, out);
+        const auto view_y = [&](int frame_y) { return fit.view.y + frame_y * fit.view.h / 600; };
+        const int x = fit.view.x + 350 * fit.view.w / 800;
+        // Marks over rows that will not change (the sky above, the bar) and over those that will.
+        const std::uint32_t mark = SDL_MapRGB(w.surface()->format, 255, 0, 255);
+        for (const int frame_y : {20, 105, 305, 580}) {
+            SDL_Rect spot{x, view_y(frame_y), 4, 2};
+            SDL_FillRect(w.surface(), &spot, mark);
+        }
+        draw(*w.canvas, 300);
+        EXPECT_EQ(w.at(x, view_y(20)) & 0xFFFFFF, 0xFF00FFu) << "the sky above was laid anew";
+        EXPECT_EQ(w.at(x, view_y(580)) & 0xFFFFFF, 0xFF00FFu) << "the bar was laid anew";
+        EXPECT_EQ(rgb(w.at(x, view_y(105))), (Rgb{90, 150, 250})) << "the block's old rows";
+        EXPECT_EQ(rgb(w.at(x, view_y(305))), (Rgb{200, 40, 40})) << "the block's new rows";
+        // And every row that changed is the picture the renderer shows.
+        RendererWindow want(out.w, out.h);
+        draw(*want.canvas, 300);
+        for (int y = view_y(98); y < view_y(112); ++y)
+            for (int px = fit.view.x; px < fit.view.right(); px += 5)
+                ASSERT_EQ(rgb(w.at(px, y)), rgb(want.at(px, y))) << px << "," << y;
+        for (int y = view_y(298); y < view_y(312); ++y)
+            for (int px = fit.view.x; px < fit.view.right(); px += 5)
+                ASSERT_EQ(rgb(w.at(px, y)), rgb(want.at(px, y))) << px << "," << y;
+    }
+}
