@@ -140,4 +140,18 @@ TEST(Canvas, OnTheCpuPicturesAreMirroredAndCutAtTheCanvasEdges) {
     EXPECT_EQ(pixel(*c, 1, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixel(*c, 798, 599), (Rgb{0, 0, 255}));
     EXPECT_EQ(pixel(*c, 799, 599), (Rgb{0, 255, 0}));
+
+    // Cut and mirrored, a transparent pixel among opaque ones still shows what is under it.
+    Image holed(3, 1);
+    holed.set_pixel(0, 0, red);
+    holed.set_pixel(1, 0, green);
+    auto d = offscreen();
+    d->fill({255, 255, 255});
+    d->image(holed, 798, 10, true);
+    d->image(holed, -1, 20);
+    d->present();
+    EXPECT_EQ(pixel(*d, 798, 10), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixel(*d, 799, 10), (Rgb{0, 255, 0}));
+    EXPECT_EQ(pixel(*d, 0, 20), (Rgb{0, 255, 0}));
+    EXPECT_EQ(pixel(*d, 1, 20), (Rgb{255, 255, 255}));
 }

@@ -2,6 +2,7 @@
 #include "gfx/sdl_canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "gfx/prescaled.h"
@@ -23,17 +24,19 @@ void blend_layer(SDL_Surface& s, const Rect& r, Color c, std::uint8_t opacity) {
     const int x1 = std::min(r.right(), s.w), y1 = std::min(r.bottom(), s.h);
     if (x0 >= x1 || y0 >= y1) return;
     const std::uint32_t a = opacity, rest = 255 - a;
+    // Each channel's value under the layer gives the same channel over it: a table of each.
+    std::uint32_t table[4][256];
     const std::uint32_t over[4] = {times(c.b, a), times(c.g, a), times(c.r, a), a};
+    for (std::uint32_t k = 0; k < 4; ++k)
+        for (std::uint32_t v = 0; v < 256; ++v) table[k][v] = (over[k] + times(v, rest)) << (8 * k);
     if (SDL_MUSTLOCK(&s)) SDL_LockSurface(&s);
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * s.pitch);
         for (int x = x0; x < x1; ++x) {
             const std::uint32_t under = row[x];
-            std::uint32_t p = 0;
-            for (int k = 0; k < 4; ++k)
-                p |= (over[k] + times((under >> (8 * k)) & 0xFFu, rest)) << (8 * k);
-            row[x] = p;
+            row[x] = table[0][under & 0xFFu] | table[1][(under >> 8) & 0xFFu] |
+                     table[2][(under >> 16) & 0xFFu] | table[3][under >> 24];
         }
     }
     if (SDL_MUSTLOCK(&s)) SDL_UnlockSurface(&s);
@@ -53,6 +56,18 @@ void blend_pixels(SDL_Surface& s, const std::uint32_t* pixels, int w, int h, std
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                                      static_cast<std::ptrdiff_t>(ty) * s.pitch);
         const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(ty - y) * pitch;
+        // A row of opaque pixels (a tile's, most of a picture's) is a copy.
+        std::uint32_t all = 0xFFFFFFFFu;
+        const int first = mirrored ? w - (x1 - x) : x0 - x;
+        for (int i = first; i < first + (x1 - x0); ++i) all &= from[i];
+        if (all >> 24 == 0xFFu) {
+            if (!mirrored) {
+                std::memcpy(row + x0, from + (x0 - x), static_cast<std::size_t>(x1 - x0) * 4);
+            } else {
+                for (int tx = x0; tx < x1; ++tx) row[tx] = from[w - 1 - (tx - x)];
+            }
+            continue;
+        }
         for (int tx = x0; tx < x1; ++tx) {
             const std::uint32_t p = from[mirrored ? w - 1 - (tx - x) : tx - x];
             const std::uint32_t a = p >> 24;
