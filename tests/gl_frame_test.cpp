@@ -4,7 +4,9 @@
 // text scaled up by the next whole number and filtered linearly, shows what the frame through a
 // texture at that whole scale shows, filtered down, within the tolerance measured on game
 // frames below; at the frame's own size and at whole scales it is that picture exactly; a
-// still frame is not drawn again. With no display or no GL renderer the tests are skipped.
+// still frame is not drawn again. The frame drawn on the CPU is GL's within 2 a channel on every
+// screen; and on such an X server the game's list of presenters takes the window's surface unless
+// GL is asked for. With no display or no GL renderer the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +21,11 @@
 #include "draw/recording_canvas.h"
 #include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
+#include "present/gl_signs.h"
+#include "present/presenters.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "stderr_of.h"
 
 using namespace qt_test;
 
@@ -345,5 +350,44 @@ TEST_F(GlFrames, TheFrameDrawnOnTheCpuIsGlsWithinTwoAChannelOnEveryScreen) {
             EXPECT_EQ(squares(cpu_own, got), 0) << "the CPU";
         }
         std::printf("%s: at most %d a channel apart\n", name_of(screen), most);
+    }
+}
+
+// The game's own list on a real X server whose GL is Mesa's on the CPU (Xvfb: GLX, no DRI): the
+// window's surface unless GL is asked for, and GL then; an unknown name is told on stderr.
+TEST_F(GlFrames, OnAnXServerWithoutDriTheSurfaceIsChosenAndGlOnlyWhenAskedFor) {
+    struct Case {
+        const char* asked;
+        std::string_view want;
+        bool renderer;
+        bool told;
+    };
+    const Case cases[] = {{nullptr, "software", false, false},
+                          {"software", "software", false, false},
+                          {"gl", "gl", true, false},
+                          {"bogus", "software", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "(unset)");
+        std::unique_ptr<SDL_Window, WindowGone> window(
+            SDL_CreateWindow("list", 0, 0, 800, 600, SDL_WINDOW_HIDDEN));
+        ASSERT_TRUE(window) << SDL_GetError();
+        const GlSigns signs = gl_signs(window.get());
+        EXPECT_TRUE(signs.x11);
+        EXPECT_TRUE(signs.glx);
+        if (signs.card) GTEST_SKIP() << "this X server offers DRI: not the CPU's GL";
+        std::unique_ptr<Presenter> shown;
+        const std::string err =
+            stderr_of([&] { shown = choose_presenter(window.get(), frame, c.asked); });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->name, c.want);
+        EXPECT_EQ(shown->renderer != nullptr, c.renderer);
+        ASSERT_TRUE(shown->canvas);
+        EXPECT_EQ(!err.empty(), c.told) << err;
+        if (c.told) {
+            EXPECT_NE(err.find("QUARRYTALE_RENDERER"), std::string::npos) << err;
+        }
+        // And it shows a frame.
+        shown->canvas->fill({90, 150, 250});
+        shown->canvas->present();
     }
 }
