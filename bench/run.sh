@@ -380,22 +380,25 @@ if [ "$DO_WINDOW" = 1 ]; then
         launch "$name" "$TITLE" "$program"
         RENDERER=()
         echo "${name}_first_ms $FIRST_MS" >>"$TMP/window.figures"
+        # (The game's stderr, and whether it still runs, for a failure.)
+        why() { echo "$(running "$PID" && echo "still running" || echo "ended"); stderr: $(head -c 400 "$TMP/$name.stderr" | tr '\n' ' ')"; }
         WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
-        [ -n "$WID" ] || fail "$name: the game's window was not found at $size"
+        [ -n "$WID" ] || fail "$name: the game's window was not found at $size ($(why))"
         if [ "$mode" = fullscreen ]; then
+            WIDTH=0
             for _ in $(seq 100); do
-                eval "$(xdotool getwindowgeometry --shell "$WID")"
+                eval "$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null || echo WIDTH=0)"
                 [ "$WIDTH" = "$w" ] && break
                 sleep 0.05
             done
-            [ "$WIDTH" = "$w" ] || fail "$name: the game opened ${WIDTH}x${HEIGHT} at $size, not fullscreen"
+            [ "$WIDTH" = "$w" ] || fail "$name: the game's window $WID is not ${w} wide at $size ($(why); windows named so: $(xdotool search --name "$TITLE" | tr '\n' ' '))"
         fi
         click_world
         for _ in $(seq 100); do
             [ -e "$WORK/world_items/flat.json" ] && break
             sleep 0.05
         done
-        [ -e "$WORK/world_items/flat.json" ] || fail "$name: the game did not enter the world 'flat' at $size"
+        [ -e "$WORK/world_items/flat.json" ] || fail "$name: the game did not enter the world 'flat' at $size ($(why))"
         sleep 1
         xdotool keydown Right
         local seconds=$WALK_SECONDS
