@@ -5,6 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/prescaled.h"
 #include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
@@ -30,10 +34,34 @@ void blend_layer(SDL_Surface& s, const Rect& r, Color c, std::uint8_t opacity) {
     for (std::uint32_t k = 0; k < 4; ++k)
         for (std::uint32_t v = 0; v < 256; ++v) table[k][v] = (over[k] + times(v, rest)) << (8 * k);
     if (SDL_MUSTLOCK(&s)) SDL_LockSurface(&s);
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits: under × rest + 128 is at most 65153, and
+    // the rounding's (t + (t >> 8)) >> 8 stays below 65536.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i times_rest = _mm_set1_epi16(static_cast<short>(rest));
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i over_lanes = _mm_set_epi16(
+        static_cast<short>(over[3]), static_cast<short>(over[2]), static_cast<short>(over[1]),
+        static_cast<short>(over[0]), static_cast<short>(over[3]), static_cast<short>(over[2]),
+        static_cast<short>(over[1]), static_cast<short>(over[0]));
+    const auto blend_two = [&](__m128i under) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, times_rest), half);
+        return _mm_add_epi16(over_lanes, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+    };
+#endif
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * s.pitch);
-        for (int x = x0; x < x1; ++x) {
+        int x = x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= x1; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i four = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_packus_epi16(blend_two(_mm_unpacklo_epi8(four, zero)),
+                                                  blend_two(_mm_unpackhi_epi8(four, zero))));
+        }
+#endif
+        for (; x < x1; ++x) {
             const std::uint32_t under = row[x];
             row[x] = table[0][under & 0xFFu] | table[1][(under >> 8) & 0xFFu] |
                      table[2][(under >> 16) & 0xFFu] | table[3][under >> 24];
