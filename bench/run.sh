@@ -387,6 +387,8 @@ if [ "$DO_WINDOW" = 1 ]; then
         if [ "$mode" = fullscreen ]; then
             WIDTH=0
             for _ in $(seq 100); do
+                # (A game that makes a GL renderer makes its window anew: the last one named so.)
+                WID=$(xdotool search --name "$TITLE" | tail -n 1)
                 eval "$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null || echo WIDTH=0)"
                 [ "$WIDTH" = "$w" ] && break
                 sleep 0.05
