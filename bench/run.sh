@@ -395,10 +395,16 @@ if [ "$DO_WINDOW" = 1 ]; then
             done
             [ "$WIDTH" = "$w" ] || fail "$name: the game's window $WID is not ${w} wide at $size ($(why); windows named so: $(xdotool search --name "$TITLE" | tr '\n' ' '))"
         fi
-        click_world
-        for _ in $(seq 100); do
+        # (Clicked again, on the window named so last, when a click came before the window was
+        # made anew.)
+        for _ in 1 2 3; do
+            WID=$(xdotool search --name "$TITLE" | tail -n 1)
+            click_world
+            for _ in $(seq 50); do
+                [ -e "$WORK/world_items/flat.json" ] && break
+                sleep 0.05
+            done
             [ -e "$WORK/world_items/flat.json" ] && break
-            sleep 0.05
         done
         [ -e "$WORK/world_items/flat.json" ] || fail "$name: the game did not enter the world 'flat' at $size ($(why))"
         sleep 1
