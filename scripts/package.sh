@@ -26,7 +26,12 @@ else
   tar --exclude='./build-*' --exclude='./.git' -cf - . | tar -xf - -C "$src"
 fi
 path=$PATH
-[ -d /usr/lib/ccache ] && command -v ccache >/dev/null && path=/usr/lib/ccache:$PATH
+if [ -d /usr/lib/ccache ] && command -v ccache >/dev/null; then
+  path=/usr/lib/ccache:$PATH
+  # debhelper gives the build a HOME of its own, where ccache would keep a cache of its own.
+  CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}
+  export CCACHE_DIR
+fi
 options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
 (cd "$src" && PATH=$path DEB_BUILD_OPTIONS=${options# } dpkg-buildpackage -us -uc -b) \
   >"$out/build.log" 2>&1 || {
