@@ -178,8 +178,21 @@ normal_tests() {
 # The frame clock's pacing is measured against the real clock: alone, before the rest loads
 # the machine.
 in_front frame-clock bash -c 'cd build-test && ctest --output-on-failure --output-junit "$0/frame-clock.xml" -R "^slow[.]FrameClock[.]"' "$logs"
-in_background asan-logic asan_tests
-in_background asan-window asan_window_tests
+# On a few cores the sanitizer's window tests start once its logic tests are done (still beside
+# the normal tests): all at once, the game under the sanitizers and the normal window tests
+# starve each other past the seconds their real-time waits allow.
+if [ "$jobs" -le 4 ]; then
+    asan_logic_then_window() {
+        stage asan-logic asan_tests && stage asan-window asan_window_tests
+    }
+    asan_logic_then_window &
+    bg_pids+=($!)
+    bg_names+=("asan-logic, then asan-window")
+    stage_order+=(asan-logic asan-window)
+else
+    in_background asan-logic asan_tests
+    in_background asan-window asan_window_tests
+fi
 in_background package package_and_its_tests
 in_background fuzz bash fuzz/run.sh "${FUZZ_SECONDS:-60}"
 in_background tests normal_tests
