@@ -26,7 +26,8 @@ half=$(((jobs + 1) / 2))
 test_jobs=$((2 * jobs < 8 ? 2 * jobs : 8))
 asan_jobs=$((jobs < 8 ? jobs : 8))
 [ "$asan_jobs" -ge 2 ] || asan_jobs=2
-# (On more than 4 cores they start at once with the normal tests, below, and take as many.)
+# The sanitizer's window tests: 2 at a time on 4 cores or fewer (after its logic tests, below);
+# on more, as many as its logic tests, beside them.
 asan_window_jobs=$((jobs > 4 ? asan_jobs : 2))
 package_jobs=$((jobs < 6 ? jobs : 6))
 # The compiles of the build folders (and of other clones) are shared through ccache: paths
