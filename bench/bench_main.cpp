@@ -44,11 +44,11 @@ RandomSource seeded(std::uint64_t seed) {
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
 
-// Every item the game knows, each with a count, so the bar shows ten full slots.
+// Every item a classic world knows, each with a count, so the bar shows ten full slots.
 ItemCounts all_items() {
     ItemCounts items;
     ItemCounts::Count count = 7;
-    for (std::string_view name : item_names) {
+    for (std::string_view name : items_of(WorldKind::classic)) {
         items.set(name, count);
         count = count * 3 + 1;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "../fuzz/world_check.h"
+#include "core/tile_catalogue.h"
 #include "support_files.h"
 
 using qt_test::repeat;
@@ -99,15 +100,18 @@ TEST(FuzzRegression, TrickyInputsKeepEveryRule) {
     }
 }
 
-// A grid numbers its tiles in 16 bits: the catalogue's 9 and 65527 names of its own fit, one
-// more is refused with a reason.
+// A grid numbers its tiles in 16 bits: the catalogue's and as many names of its own as the
+// numbers left fit, one more is refused with a reason.
 TEST(FuzzRegression, TheMostTileNamesAGridHolds) {
+    const std::size_t own = 0x10000 - tile::catalogue_size;
     std::string error;
-    const auto most = parse_grid(row_of_names(0xFFFF - 9 + 1), error);
+    const auto most = parse_grid(row_of_names(static_cast<int>(own)), error);
     ASSERT_TRUE(most) << error;
-    EXPECT_EQ(most->names().unknown_count(), 65527u);
-    EXPECT_EQ(most->name(65526, 0), "t65526");
-    EXPECT_FALSE(parse_grid(row_of_names(0xFFFF - 9 + 2), error));
+    EXPECT_EQ(most->names().unknown_count(), own);
+    const int last = static_cast<int>(own) - 1;
+    EXPECT_EQ(most->name(last, 0), "t" + std::to_string(last));
+    EXPECT_EQ(most->id(last, 0), 0xFFFF);
+    EXPECT_FALSE(parse_grid(row_of_names(static_cast<int>(own) + 1), error));
     EXPECT_EQ(error, "more than 65535 different tile names");
 }
 

@@ -13,13 +13,12 @@ TEST(MiningDrawing, EachHoleShowsTheSkyInTheFrameItWasMade) {
     Session s;
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
     s.frame({press_slot(0)});
-    for (TileId id = 1; id < tile::catalogue_size; ++id) {
-        const std::string_view tile = tile_names[id];
-        const int x = 7 + static_cast<int>(id);
-        s.frame({press_cell(x, 9)});
+    for (std::string_view tile : tiles_of(WorldKind::classic)) {
+        const auto [x, y] = every_tile_cell(tile);
+        s.frame({press_cell(x, y)});
         s.frames(tile_mining(tile)->frames);  // after the frame of the press
-        ASSERT_EQ(s.game->tilemap.map.name(x, 9), "air") << tile;
-        const Point p = cell_point(x, 9);
+        ASSERT_EQ(s.game->tilemap.map.name(x, y), "air") << tile;
+        const Point p = cell_point(x, y);
         EXPECT_EQ(pixel(*s.canvas, p.x, p.y), sky) << tile;
     }
 }

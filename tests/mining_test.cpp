@@ -11,9 +11,6 @@
 using namespace qt_test;
 
 namespace {
-int column_of(std::string_view tile) {
-    return 7 + static_cast<int>(*catalogue_tile(tile));
-}
 
 std::string_view cell(const Session& s, int x, int y) {
     return s.game->tilemap.map.name(x, y);
@@ -21,46 +18,41 @@ std::string_view cell(const Session& s, int x, int y) {
 }  // namespace
 
 TEST(Mining, EachTileBreaksInItsTimesFrameAndDropsItsItem) {
-    struct Case {
-        const char* tile;
-        int frames;
-        const char* drop;  // nullptr: nothing
-    };
-    const Case cases[] = {
-        {"grass", 40, "dirt"},        {"dirt", 40, "dirt"},  {"wood", 80, "wood"},
-        {"raw_wood", 90, "raw_wood"}, {"leaf", 30, nullptr}, {"red_flower", 10, "red_flower"},
-        {"stone", 120, "stone"},      {"iron", 180, "iron"},
-    };
     Session s;
     // The strongest pickaxe, so that every drop is due.
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
     s.frame({press_slot(0)});
     ASSERT_EQ(s.game->hotbar.mine_power, 2);
-    for (const Case& c : cases) {
-        const int x = column_of(c.tile);
+    TileGrid expected_grid = flat_world();
+    for (std::string_view tile : tiles_of(WorldKind::classic)) {
+        SCOPED_TRACE(tile);
+        // Each tile's time and drop as the content table gives them.
+        const auto mining = tile_mining(tile);
+        ASSERT_TRUE(mining) << "every tile of a classic world but air can be mined";
+        const auto [x, y] = every_tile_cell(tile);
         const ItemCounts before = s.game->hotbar.items;
-        s.frame({press_cell(x, 9)});  // the frame of the press
-        ASSERT_TRUE(s.game->mineing) << c.tile;
-        s.frames(c.frames - 1);
-        EXPECT_EQ(cell(s, x, 9), c.tile) << c.tile << " broke a frame early";
-        EXPECT_EQ(s.game->hotbar.items, before) << c.tile;
+        s.frame({press_cell(x, y)});  // the frame of the press
+        ASSERT_TRUE(s.game->mineing);
+        s.frames(mining->frames - 1);
+        EXPECT_EQ(cell(s, x, y), tile) << "broke a frame early";
+        EXPECT_EQ(s.game->hotbar.items, before);
         s.frame();
-        EXPECT_EQ(cell(s, x, 9), "air") << c.tile << " did not break in frame " << c.frames;
-        EXPECT_FALSE(s.game->mineing) << c.tile;
+        EXPECT_EQ(cell(s, x, y), "air") << "did not break in frame " << mining->frames;
+        EXPECT_FALSE(s.game->mineing);
         ItemCounts expected = before;
-        if (c.drop) expected.add(c.drop, 1);
-        EXPECT_EQ(s.game->hotbar.items, expected) << c.tile;
+        if (!mining->drop.empty()) expected.add(mining->drop, 1);
+        EXPECT_EQ(s.game->hotbar.items, expected);
         // The hole is drawn in the frame it was made: the sky shows there (its pixels:
         // mining_drawing_test.cpp).
-        const Point p = cell_point(x, 9);
+        const Point p = cell_point(x, y);
         const auto top = top_call_at(s.recording(), p.x, p.y);
-        ASSERT_TRUE(top) << c.tile;
-        EXPECT_EQ(top->kind, DrawCall::Kind::fill) << c.tile << ": " << describe(*top);
-        EXPECT_EQ(rgb(top->colour), sky) << c.tile;
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->kind, DrawCall::Kind::fill) << describe(*top);
+        EXPECT_EQ(rgb(top->colour), sky);
+        expected_grid.set(x, y, "air");
     }
     // Nothing else of the world changed.
-    TileGrid expected = flat_world();
-    EXPECT_EQ(s.game->tilemap.map, expected);
+    EXPECT_EQ(s.game->tilemap.map, expected_grid);
 }
 
 TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
@@ -88,10 +80,11 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
         }
         const ItemCounts before = s.game->hotbar.items;
         for (const char* tile : {"stone", "iron"}) {
-            s.frame({press_cell(column_of(tile), 9)});
+            s.frame({press_cell(every_tile_cell(tile).x, every_tile_cell(tile).y)});
             s.frames(tile_mining(tile)->frames);
             // Too little power still removes the tile.
-            EXPECT_EQ(cell(s, column_of(tile), 9), "air") << what << " " << tile;
+            EXPECT_EQ(cell(s, every_tile_cell(tile).x, every_tile_cell(tile).y), "air")
+                << what << " " << tile;
         }
         EXPECT_EQ(s.game->hotbar.items.get("stone"), c.stone_drops ? 1 : 0) << what;
         EXPECT_EQ(s.game->hotbar.items.get("iron"), c.iron_drops ? 1 : 0) << what;
@@ -103,57 +96,58 @@ TEST(Mining, StoneAndIronYieldOnlyToAStrongEnoughPickaxe) {
 TEST(Mining, ThePowerAtTheBreakCountsNotThePowerAtThePress) {
     Session s;
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
-    s.frame({press_cell(column_of("stone"), 9)});
+    s.frame({press_cell(every_tile_cell("stone").x, every_tile_cell("stone").y)});
     s.frames(50);
     // Selecting a slot is a press the bar takes: the mining goes on.
     s.frame({press_slot(0)});
     EXPECT_TRUE(s.game->mineing);
     s.frames(120 - 51);
-    EXPECT_EQ(cell(s, column_of("stone"), 9), "air");
+    EXPECT_EQ(cell(s, every_tile_cell("stone").x, every_tile_cell("stone").y), "air");
     EXPECT_EQ(s.game->hotbar.items.get("stone"), 1);
 }
 
 TEST(Mining, AReleaseLeavesTheTileAndTheNextPressStartsOver) {
     Session s;
     enter_standing(s, "", world_with_every_tile());
-    const int x = column_of("stone");
-    s.frame({press_cell(x, 9)});
+    const auto [x, y] = every_tile_cell("stone");
+    s.frame({press_cell(x, y)});
     s.frames(100);
     // Any button, anywhere.
     s.frame({Event::mouse_up(5, 5, 3)});
     EXPECT_FALSE(s.game->mineing);
     s.frames(200);
-    EXPECT_EQ(cell(s, x, 9), "stone");
+    EXPECT_EQ(cell(s, x, y), "stone");
 
-    s.frame({press_cell(x, 9)});
+    s.frame({press_cell(x, y)});
     s.frames(119);
-    EXPECT_EQ(cell(s, x, 9), "stone") << "the second press did not start over";
+    EXPECT_EQ(cell(s, x, y), "stone") << "the second press did not start over";
     s.frame();
-    EXPECT_EQ(cell(s, x, 9), "air");
+    EXPECT_EQ(cell(s, x, y), "air");
 }
 
 TEST(Mining, APressAndItsReleaseInOneFrameMineNothing) {
     Session s;
     enter_standing(s, "", world_with_every_tile());
-    const int x = column_of("red_flower");
-    const Point p = cell_point(x, 9);
+    const auto [x, y] = every_tile_cell("red_flower");
+    const Point p = cell_point(x, y);
     s.frame({Event::mouse_down(p.x, p.y), Event::mouse_up(p.x, p.y)});
     s.frames(30);
-    EXPECT_EQ(cell(s, x, 9), "red_flower");
+    EXPECT_EQ(cell(s, x, y), "red_flower");
 }
 
 TEST(Mining, ANewPressReplacesTheTileBeingMined) {
     Session s;
     enter_standing(s, "", world_with_every_tile());
-    s.frame({press_cell(column_of("iron"), 9)});
+    s.frame({press_cell(every_tile_cell("iron").x, every_tile_cell("iron").y)});
     s.frames(5);
-    s.frame({press_cell(column_of("red_flower"), 9)});
+    s.frame({press_cell(every_tile_cell("red_flower").x, every_tile_cell("red_flower").y)});
     s.frames(9);
-    EXPECT_EQ(cell(s, column_of("red_flower"), 9), "red_flower");
+    EXPECT_EQ(cell(s, every_tile_cell("red_flower").x, every_tile_cell("red_flower").y),
+              "red_flower");
     s.frame();
-    EXPECT_EQ(cell(s, column_of("red_flower"), 9), "air");
+    EXPECT_EQ(cell(s, every_tile_cell("red_flower").x, every_tile_cell("red_flower").y), "air");
     s.frames(200);
-    EXPECT_EQ(cell(s, column_of("iron"), 9), "iron");
+    EXPECT_EQ(cell(s, every_tile_cell("iron").x, every_tile_cell("iron").y), "iron");
 }
 
 TEST(Mining, MovingThePointerOrWalkingKeepsTheTileBeingMined) {

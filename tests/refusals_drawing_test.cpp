@@ -44,9 +44,6 @@ const Event key_m = Event::key_down(Key::m, "m");
 Event press_recipe(int i) {
     return Event::mouse_down(92, 92 + 70 * i);
 }
-int column_of(std::string_view tile) {
-    return 7 + static_cast<int>(*catalogue_tile(tile));
-}
 // Map cell (x, y)'s square on the screen under enter_standing's camera.
 Rect cell_square(int x, int y) {
     const Point p = cell_point(x, y);
@@ -93,7 +90,7 @@ TEST(NoticeDrawing, ARefusedNameIsABandAtThePanelsBottomAndNothingElseChanges) {
 TEST(NoticeDrawing, ATileThatDroppedNothingIsToldAboveTheBarWhichStaysClear) {
     Session s;
     enter_standing(s, R"({"dirt": 2})", world_with_every_tile());
-    s.frame({press_cell(column_of("stone"), 9)});
+    s.frame({press_cell(every_tile_cell("stone").x, every_tile_cell("stone").y)});
     s.frames(tile_mining("stone")->frames);
     ASSERT_TRUE(s.game->mining_refusal.showing());
     const auto told = all_pixels(*s.canvas);
@@ -201,15 +198,15 @@ TEST(CraftingHints, AfterARefusalEachRecipeShowsWhetherItCanBeMadeAndWhatIsHeld)
 
 TEST(MiningProgress, TheCracksShowEachStageOverTheTileBeingMined) {
     const int frames = tile_mining("stone")->frames;
-    const int x = column_of("stone");
+    const auto [x, y] = every_tile_cell("stone");
     // Two sessions mining alike, one with the cracks shown: they differ only by the cracks.
     Session on, off;
     on.game->show_mining_progress = true;
     for (Session* s : {&on, &off}) {
         enter_standing(*s, "", world_with_every_tile());
-        s->frame({press_cell(x, 9)});
+        s->frame({press_cell(x, y)});
     }
-    const Rect square = cell_square(x, 9);
+    const Rect square = cell_square(x, y);
     for (int n = 0; n < frames; ++n) {
         if (n > 0) {
             on.frame();
@@ -268,8 +265,9 @@ TEST(MiningProgress, WithTheSettingOffMiningLooksAsItAlwaysHas) {
         enter_standing(*s, R"({"dirt": 1})", world_with_every_tile());
     mining.frame({press_slot(0)});
     idle.frame({press_slot(0)});
-    const HeldInput over_stone = pointer_at(cell_point(column_of("stone"), 9));
-    mining.frame({press_cell(column_of("stone"), 9)}, over_stone);
+    const HeldInput over_stone =
+        pointer_at(cell_point(every_tile_cell("stone").x, every_tile_cell("stone").y));
+    mining.frame({press_cell(every_tile_cell("stone").x, every_tile_cell("stone").y)}, over_stone);
     idle.frame();
     for (int n = 0; n < 100; n += 25) {
         EXPECT_EQ(all_pixels(*mining.canvas), all_pixels(*idle.canvas)) << n;
@@ -294,10 +292,12 @@ TEST(MiningProgress, AnOutlineShowsTheTileUnderThePointerThatThePressWouldActOn)
     };
     const Point bar_point{400, 550};
     const Case cases[] = {
-        {"a minable tile", nullptr, cell_point(column_of("dirt"), 9), true,
-         cell_square(column_of("dirt"), 9)},
-        {"a minable tile with a tool", "wooden_picaxe", cell_point(column_of("iron"), 9), true,
-         cell_square(column_of("iron"), 9)},
+        {"a minable tile", nullptr,
+         cell_point(every_tile_cell("dirt").x, every_tile_cell("dirt").y), true,
+         cell_square(every_tile_cell("dirt").x, every_tile_cell("dirt").y)},
+        {"a minable tile with a tool", "wooden_picaxe",
+         cell_point(every_tile_cell("iron").x, every_tile_cell("iron").y), true,
+         cell_square(every_tile_cell("iron").x, every_tile_cell("iron").y)},
         {"air with a block selected", "dirt", cell_point(10, 6), true, cell_square(10, 6)},
         {"air over the player", "dirt", cell_point(4, 8), false, cell_square(4, 8)},
         {"air with nothing selected", nullptr, cell_point(10, 6), false, cell_square(10, 6)},

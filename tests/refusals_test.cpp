@@ -27,10 +27,6 @@ Event press_recipe(int i) {
     return Event::mouse_down(92, 92 + 70 * i);
 }
 
-int column_of(std::string_view tile) {
-    return 7 + static_cast<int>(*catalogue_tile(tile));
-}
-
 // The texts drawn in the last frame within `band`.
 std::vector<std::string> texts_in(const Session& s, const Rect& band) {
     std::vector<std::string> out;
@@ -169,13 +165,15 @@ TEST(Refusals, ATileBrokenWithoutItsDropIsToldAboveTheBar) {
             const auto slot = std::find(order.begin(), order.end(), c.selected) - order.begin();
             s.frame({press_slot(static_cast<int>(slot))});
         }
-        s.frame({press_cell(column_of(c.tile), 9)});
+        s.frame({press_cell(every_tile_cell(c.tile).x, every_tile_cell(c.tile).y)});
         const int frames = tile_mining(c.tile)->frames;
         s.frames(frames - 1);
-        ASSERT_NE(s.game->tilemap.map.name(column_of(c.tile), 9), "air");
+        ASSERT_NE(s.game->tilemap.map.name(every_tile_cell(c.tile).x, every_tile_cell(c.tile).y),
+                  "air");
         EXPECT_FALSE(s.game->mining_refusal.showing()) << "told before the tile broke";
         s.frame();
-        ASSERT_EQ(s.game->tilemap.map.name(column_of(c.tile), 9), "air");
+        ASSERT_EQ(s.game->tilemap.map.name(every_tile_cell(c.tile).x, every_tile_cell(c.tile).y),
+                  "air");
         EXPECT_EQ(s.game->mining_refusal.text(), c.told);
         const std::vector<std::string> drawn = texts_in(s, Game::mining_refusal_rect);
         if (*c.told)
@@ -314,7 +312,7 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
     {
         Session s;
         enter_standing(s, R"({"dirt": 1})", world_with_every_tile());
-        s.frame({press_cell(column_of("stone"), 9)});
+        s.frame({press_cell(every_tile_cell("stone").x, every_tile_cell("stone").y)});
         s.frames(tile_mining("stone")->frames);
         ASSERT_TRUE(s.game->mining_refusal.showing());
         s.frames(178);
@@ -325,7 +323,7 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
         s.frame();
         EXPECT_TRUE(texts_in(s, Game::mining_refusal_rect).empty());
 
-        s.frame({press_cell(column_of("iron"), 9)});
+        s.frame({press_cell(every_tile_cell("iron").x, every_tile_cell("iron").y)});
         s.frames(tile_mining("iron")->frames);
         ASSERT_TRUE(s.game->mining_refusal.showing());
         s.frame({press_slot(0)});
@@ -352,7 +350,7 @@ TEST(PassingNoticeLifetime, EachScreensNoticeIsDrawnForThreeSecondsOrUntilTheNex
 TEST(Refusals, EnteringAWorldForgetsTheLastWorldsNotice) {
     Session s;
     enter_standing(s, "", world_with_every_tile());
-    s.frame({press_cell(column_of("stone"), 9)});
+    s.frame({press_cell(every_tile_cell("stone").x, every_tile_cell("stone").y)});
     s.frames(tile_mining("stone")->frames);
     ASSERT_TRUE(s.game->mining_refusal.showing());
     s.enter("v", flat_world());

@@ -46,22 +46,21 @@ TEST(SoundCues, MiningStrikesByMaterialUntilTheTileBreaksAndItsDropIsTaken) {
     enter_standing(s, R"({"stone_picaxe": 1})", world_with_every_tile());
     s.frame({press_slot(0)});
     std::size_t heard = 0;
-    for (TileId id = 1; id < tile::catalogue_size; ++id) {
-        const std::string_view tile = tile_names[id];
+    for (std::string_view tile : tiles_of(WorldKind::classic)) {
         const auto mining = tile_mining(tile);
         if (!mining) continue;
         if (const auto it = made_for.find(tile); it != made_for.end()) {
             EXPECT_EQ(mining->stroke, it->second) << tile;
             ++heard;
         }
-        const int x = 7 + static_cast<int>(id);
+        const auto [x, y] = every_tile_cell(tile);
         const int time = mining->frames;
         const bool drops = !mining->drop.empty() && mining->power <= s.game->hotbar.mine_power;
         Timeline expected, got;
         for (int f = 0; f < time; f += mine_stroke_frames) expected[f] = {mining->stroke};
         expected[time] = drops ? Cues{Sound::tile_break, Sound::pickup} : Cues{Sound::tile_break};
         for (int f = 0; f <= time + 20; ++f) {
-            s.frame(f == 0 ? std::vector<Event>{press_cell(x, 9)} : std::vector<Event>{});
+            s.frame(f == 0 ? std::vector<Event>{press_cell(x, y)} : std::vector<Event>{});
             if (!s.game->sounds.empty()) got[f] = s.game->sounds;
         }
         EXPECT_EQ(got, expected) << tile << ": got" << describe(got) << "\nexpected"

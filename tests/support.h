@@ -21,6 +21,7 @@
 #include "core/generate.h"
 #include "core/image_loader.h"
 #include "core/item_counts.h"
+#include "core/world_kind.h"
 #include "core/world_store.h"
 #include "draw/canvas.h"
 #include "draw/recording_canvas.h"
@@ -76,10 +77,19 @@ TileGrid grid_of(const std::vector<std::vector<std::string>>& rows);
 
 // 500 × 30: air above row 10, grass on row 10, dirt to row 19, stone below.
 TileGrid flat_world();
-// The flat world with one tile of every kind standing on the grass, in row 9 from column 8:
-// grass, dirt, wood, raw_wood, leaf, red_flower, stone, iron. The player stands at columns 4
-// and 5, rows 7 to 9.
-TileGrid world_with_every_tile();
+// A point of the window, or a map cell.
+struct Point {
+    int x, y;
+};
+// Where the test world puts a tile of a kind of world: the kind's tiles (tiles_of) in
+// catalogue order, eight to a row from column 8 to 15, on row 9 (standing on the grass), then
+// on rows 7, 5, 3 and 1, all within the frame of a player standing on the grass at columns 4
+// and 5, rows 7 to 9. A classic world's eight are on row 9: grass at column 8, then dirt,
+// wood, raw_wood, leaf, red_flower, stone and iron at column 15. Throws for a tile not of the
+// kind, and for a kind of more tiles than that.
+Point every_tile_cell(std::string_view tile, WorldKind kind = WorldKind::classic);
+// The flat world with every tile of a kind where every_tile_cell puts it.
+TileGrid world_with_every_tile(WorldKind kind = WorldKind::classic);
 
 // A whole game over a scratch folder, driven frame by frame on the back end's canvas.
 class Session {
@@ -122,9 +132,6 @@ class Session {
 void enter_standing(Session& s, const std::string& items_json = "",
                     const TileGrid& grid = flat_world());
 // The window point at the centre of map cell (x, y) under that camera.
-struct Point {
-    int x, y;
-};
 Point cell_point(int x, int y);
 // The left button held with the pointer at (x, y).
 HeldInput left_held_at(int x, int y);

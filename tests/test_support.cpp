@@ -174,9 +174,26 @@ TileGrid flat_world() {
     return world;
 }
 
-TileGrid world_with_every_tile() {
+Point every_tile_cell(std::string_view tile, WorldKind kind) {
+    constexpr int per_row = 8, first_column = 8, first_row = 9, rows = 5;
+    const std::vector<std::string_view> tiles = tiles_of(kind);
+    const auto at = std::find(tiles.begin(), tiles.end(), tile);
+    if (at == tiles.end())
+        throw std::invalid_argument("the test world has no " + std::string(tile) + " of the " +
+                                    std::string(kind_name(kind)) + " kind");
+    if (tiles.size() > per_row * rows)
+        throw std::length_error("the test world has room for " + std::to_string(per_row * rows) +
+                                " tiles, not " + std::to_string(tiles.size()));
+    const int i = static_cast<int>(at - tiles.begin());
+    return {first_column + i % per_row, first_row - 2 * (i / per_row)};
+}
+
+TileGrid world_with_every_tile(WorldKind kind) {
     TileGrid g = flat_world();
-    for (TileId id = 1; id < tile::catalogue_size; ++id) g.set_id(7 + id, 9, id);
+    for (std::string_view tile : tiles_of(kind)) {
+        const Point c = every_tile_cell(tile, kind);
+        g.set(c.x, c.y, tile);
+    }
     return g;
 }
 

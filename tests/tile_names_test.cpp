@@ -37,7 +37,8 @@ TEST(TileNames, TheGridAndTheReaderNumberAlike) {
 TEST(TileNames, CatalogueNumbersAreTheirPlaceInTheList) {
     // World files hold these numbers: the catalogue only ever grows at its end.
     const std::vector<std::string_view> saved_order = {
-        "air", "grass", "dirt", "wood", "raw_wood", "leaf", "red_flower", "stone", "iron"};
+        "air",  "grass",   "dirt", "wood", "raw_wood", "leaf",       "red_flower", "stone",
+        "iron", "bedrock", "gold", "ruby", "sapling",  "gold_block", "ruby_block"};
     ASSERT_GE(tile_names.size(), saved_order.size());
     EXPECT_EQ(std::vector<std::string_view>(
                   tile_names.begin(),

@@ -448,6 +448,154 @@ Image make_iron() {
     return img;
 }
 
+// Bedrock: the stone pattern in near-black tones, its stones split by hairline cracks, so it
+// reads as rock no pickaxe breaks.
+Image make_bedrock() {
+    const StoneMap map = make_stone_map();
+    const Rgba mortar = rgb(18, 16, 22);
+    const Rgba shadow = rgb(34, 32, 40);
+    const Rgba rim = rgb(82, 78, 90);
+    constexpr std::array<int, kStoneCentres.size()> tone = {56, 48, 62, 52, 58, 46, 54, 50, 60};
+
+    Image img(kTile, kTile);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            if (map.mortar(x, y)) {
+                img.set(x, y, mortar);
+                continue;
+            }
+            if (map.mortar(x - 1, y) || map.mortar(x, y - 1)) {
+                img.set(x, y, rim);
+                continue;
+            }
+            if (map.mortar(x + 1, y) || map.mortar(x, y + 1)) {
+                img.set(x, y, shadow);
+                continue;
+            }
+            int t = tone[static_cast<std::size_t>(map.at(x, y))];
+            const int r = roll(x, y, 21);
+            if (r < 14) {
+                t -= 10;
+            } else if (r < 22) {
+                t += 8;
+            }
+            img.set(x, y, rgb(t, t - 2, t + 6));
+        }
+    }
+    // Hairline cracks across the stones.
+    const std::vector<std::string_view> crack = {"k..", ".k.", ".kk", "..k"};
+    const Palette pal{{'k', mortar}};
+    paint(img, crack, pal, 3, 9);
+    paint(img, crack, pal, 11, 3);
+    return img;
+}
+
+// An ore: the stone with nuggets of a colour on its stones, lit on their top left.
+Image ore_on_stone(Rgba ore, Rgba glint, Rgba edge, std::initializer_list<std::pair<int, int>> big,
+                   std::initializer_list<std::pair<int, int>> small) {
+    Image img = make_stone();
+    const Palette pal{{'o', ore}, {'O', glint}, {'d', edge}};
+    const std::vector<std::string_view> nugget = {".Oo.", "Oood", "oodd", ".dd."};
+    const std::vector<std::string_view> fleck = {"Oo", "od"};
+    for (const auto& [x, y] : big) paint(img, nugget, pal, x, y);
+    for (const auto& [x, y] : small) paint(img, fleck, pal, x, y);
+    return img;
+}
+
+Image make_gold() {
+    return ore_on_stone(rgb(236, 190, 40), rgb(255, 240, 150), rgb(168, 118, 20), {{1, 2}, {9, 8}},
+                        {{10, 2}, {4, 10}, {13, 13}, {6, 5}});
+}
+
+// Ruby: red gems set in the stone, each cut with a bright facet and a dark one.
+Image make_ruby() {
+    Image img = make_stone();
+    const Palette pal{
+        {'W', rgb(255, 214, 222)},  // glint
+        {'p', rgb(244, 86, 110)},   // lit facet
+        {'R', rgb(206, 22, 52)},    // gem
+        {'r', rgb(132, 8, 34)},     // dark facet
+        {'k', rgb(70, 10, 24)},     // setting
+    };
+    const std::vector<std::string_view> gem = {".kpk.", "kWpRk", "kpRrk", ".krk."};
+    const std::vector<std::string_view> chip = {"pR", "Rr"};
+    paint(img, gem, pal, 2, 2);
+    paint(img, gem, pal, 9, 9);
+    paint(img, chip, pal, 11, 3);
+    paint(img, chip, pal, 3, 11);
+    return img;
+}
+
+// A sapling: a thin stem with two pairs of young leaves, on a clear ground like the flower.
+Image make_sapling() {
+    const Palette pal{
+        {'L', rgb(140, 206, 90)},  // leaf highlight
+        {'G', rgb(88, 164, 56)},   // leaf
+        {'g', rgb(50, 112, 34)},   // leaf shade
+        {'S', rgb(120, 86, 50)},   // stem
+        {'s', rgb(86, 60, 34)},    // stem shade
+    };
+    return from_rows(kTile, kTile,
+                     {
+                         "................",
+                         "................",
+                         "................",
+                         ".......LG.......",
+                         "......LGGg......",
+                         "...LL..Gg..LG...",
+                         "..LGGG.Ss.GGGg..",
+                         "...gGGgSsgGGg...",
+                         ".....ggSsg......",
+                         ".......Ss.......",
+                         "....LGgSs.......",
+                         "...LGGGSsgGL....",
+                         "....ggGSsGGGg...",
+                         ".......Ss.ggg...",
+                         ".......Ss.......",
+                         "......sSSs......",
+                     },
+                     pal);
+}
+
+// A block cut from a precious ore: a bevelled face, lit on its top and left edges, with a shine
+// across it and a faint pattern of the ore's grain.
+Image polished_block(Rgba light, Rgba face, Rgba shade, Rgba dark, Rgba shine, std::uint32_t seed) {
+    Image img(kTile, kTile);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            Rgba c = face;
+            if (x == 0 || y == 0) {
+                c = light;
+            } else if (x == kTile - 1 || y == kTile - 1) {
+                c = dark;
+            } else if (x == 1 || y == 1) {
+                c = shine;
+            } else if (x == kTile - 2 || y == kTile - 2) {
+                c = shade;
+            } else if (roll(x, y, seed) < 14) {
+                c = shade;
+            }
+            img.set(x, y, c);
+        }
+    }
+    // The shine: a short diagonal streak near the top left.
+    for (int i = 0; i < 5; ++i) {
+        img.set(4 + i, 8 - i, shine);
+        img.set(5 + i, 8 - i, light);
+    }
+    return img;
+}
+
+Image make_gold_block() {
+    return polished_block(rgb(255, 236, 140), rgb(232, 184, 42), rgb(196, 146, 28),
+                          rgb(140, 96, 16), rgb(255, 250, 210), 31);
+}
+
+Image make_ruby_block() {
+    return polished_block(rgb(250, 120, 140), rgb(198, 24, 54), rgb(156, 14, 40), rgb(96, 6, 26),
+                          rgb(255, 200, 210), 37);
+}
+
 Image make_red_flower() {
     const Palette pal{
         {'p', rgb(244, 96, 92)},   // petal highlight
@@ -543,7 +691,7 @@ Image make_pad_cursor() {
 }
 
 // ---------------------------------------------------------------------------
-// Pickaxes: one drawing, two palettes for the head
+// Pickaxes: one drawing, a palette for each head
 
 // clang-format off
 const std::vector<std::string_view> kPickaxeRows = {
@@ -585,6 +733,21 @@ Image make_wooden_pickaxe() {
 Image make_stone_pickaxe() {
     return from_rows(kTile, kTile, kPickaxeRows,
                      pickaxe_palette(rgb(176, 176, 180), rgb(132, 132, 136), rgb(92, 92, 96)));
+}
+
+Image make_iron_pickaxe() {
+    return from_rows(kTile, kTile, kPickaxeRows,
+                     pickaxe_palette(rgb(232, 236, 244), rgb(188, 194, 208), rgb(120, 128, 144)));
+}
+
+Image make_gold_pickaxe() {
+    return from_rows(kTile, kTile, kPickaxeRows,
+                     pickaxe_palette(rgb(255, 238, 150), rgb(234, 186, 44), rgb(164, 114, 18)));
+}
+
+Image make_ruby_pickaxe() {
+    return from_rows(kTile, kTile, kPickaxeRows,
+                     pickaxe_palette(rgb(252, 140, 160), rgb(208, 28, 60), rgb(130, 10, 38)));
 }
 
 // ---------------------------------------------------------------------------
@@ -759,11 +922,20 @@ constexpr auto tile_drawings = std::to_array<Drawing>({
     {"red_flower", make_red_flower},
     {"stone", make_stone},
     {"iron", make_iron},
+    {"bedrock", make_bedrock},
+    {"gold", make_gold},
+    {"ruby", make_ruby},
+    {"sapling", make_sapling},
+    {"gold_block", make_gold_block},
+    {"ruby_block", make_ruby_block},
 });
 
 constexpr auto tool_drawings = std::to_array<Drawing>({
     {"wooden_picaxe", make_wooden_pickaxe},
     {"stone_picaxe", make_stone_pickaxe},
+    {"iron_picaxe", make_iron_pickaxe},
+    {"gold_picaxe", make_gold_pickaxe},
+    {"ruby_picaxe", make_ruby_pickaxe},
 });
 
 static_assert(

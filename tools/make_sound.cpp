@@ -145,7 +145,8 @@ void add_hiss(std::vector<std::int64_t>& out, const Hiss& v) {
 }
 
 // The effects. Strokes differ by what is struck: soft earth is a dull, low thud of filtered
-// noise; stone rings high and short; wood knocks hollow on two body tones.
+// noise; stone rings high and short; wood knocks hollow on two body tones; a gem chimes higher
+// still, on a bell's partials.
 std::vector<Effect> effects() {
     return {
         {Sound::mine_tick_soft,
@@ -187,6 +188,11 @@ std::vector<Effect> effects() {
           {3136, 3136, 12, 180, 140, 3}},
          {}},
         {Sound::menu_choice, 90, -9, {{1200, 1180, 60, 0, 90, 3}, {1800, 1770, 20, 0, 50, 3}}, {}},
+        {Sound::mine_tick_gem,
+         160,
+         -9,
+         {{3140, 3120, 45, 0, 160, 2}, {4710, 4690, 25, 0, 110, 3}, {6280, 6260, 10, 0, 60, 3}},
+         {{67, 65536, 26000, 40, 0, 18, 4, 0}}},
     };
 }
 

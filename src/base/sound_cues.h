@@ -11,7 +11,7 @@
 // list, so it sits below the rules.
 enum class Sound {
     mine_tick_soft,  // a stroke on grass, dirt, leaf or a flower
-    mine_tick_hard,  // a stroke on stone or iron
+    mine_tick_hard,  // a stroke on stone or a metal ore
     mine_tick_wood,  // a stroke on wood: hollow
     tile_break,      // the mined tile broke
     pickup,          // its drop was taken into the bar
@@ -20,13 +20,14 @@ enum class Sound {
     land,            // the player came down after a fall of at least land_min_fall pixels
     craft,           // a craft was made
     menu_choice,     // a choice on the start screen ("make world", a world entered), a volume set
+    mine_tick_gem,   // a stroke on ruby: a glassy chime
     count            // not a cue: how many there are
 };
 
 // Each cue's file in assets/sounds is its name with ".wav".
 inline constexpr auto sound_names = std::to_array<std::string_view>(
     {"mine_tick_soft", "mine_tick_hard", "mine_tick_wood", "tile_break", "pickup", "place", "jump",
-     "land", "craft", "menu_choice"});
+     "land", "craft", "menu_choice", "mine_tick_gem"});
 
 // The arrays indexed by cue (the names, the sound layer's files and chunks) have one entry per
 // cue: a cue without its name, or a name without its cue, does not compile.

@@ -5,10 +5,10 @@
 #include "core/refusals.h"
 #include "core/text.h"
 
-namespace {
-std::vector<Recipe> content_recipes() {
+std::vector<Recipe> recipes_of(WorldKind kind) {
     std::vector<Recipe> out;
     for (const content::RecipeRow& row : content::recipes) {
+        if (!row.kinds.has(kind)) continue;
         Recipe r{std::string(row.output), {}, row.count};
         for (const content::Ingredient& in : row.inputs)
             if (!in.item.empty()) r.needs.add(in.item, in.count);
@@ -16,10 +16,16 @@ std::vector<Recipe> content_recipes() {
     }
     return out;
 }
-}  // namespace
 
-CraftMenu::CraftMenu(const NamedImages& item_images)
-    : crafts(content_recipes()), item_images_(&item_images) {}
+CraftMenu::CraftMenu(const NamedImages& item_images, WorldKind kind)
+    : crafts(recipes_of(kind)), item_images_(&item_images) {}
+
+void CraftMenu::reset(WorldKind kind) {
+    is_open = false;
+    refused_since_open = false;
+    refusal.clear();
+    crafts = recipes_of(kind);
+}
 
 bool CraftMenu::can_make(const Recipe& r, const ItemCounts& inventory) {
     for (const auto& [item, count] : r.needs)

@@ -7,6 +7,7 @@
 
 #include "core/item_counts.h"
 #include "core/passing_notice.h"
+#include "core/world_kind.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "input/input.h"
@@ -17,19 +18,18 @@ struct Recipe {
     int makes = 1;     // how many items one craft of it makes
 };
 
-// The crafting screen: the recipes of core/content.h in their order, toggled by E. Clicking a
+// The recipes of a kind of world, in the order of core/content.h.
+std::vector<Recipe> recipes_of(WorldKind kind);
+
+// The crafting screen: the recipes of the world's kind in their order, toggled by E. Clicking a
 // recipe's result picture makes it once when the inventory holds its needs. Crafting works on a
 // copy: the inventory passed in is never changed.
 class CraftMenu {
   public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
-    explicit CraftMenu(const NamedImages& item_images);
-    // Re-initialises in place: closed.
-    void reset() {
-        is_open = false;
-        refused_since_open = false;
-        refusal.clear();
-    }
+    explicit CraftMenu(const NamedImages& item_images, WorldKind kind = WorldKind::classic);
+    // Re-initialises in place for a world of `kind`: closed, with that kind's recipes.
+    void reset(WorldKind kind = WorldKind::classic);
 
     // The crafting action (E by default) toggles the screen (and makes nothing); a press on a
     // result picture while open returns the inventory after the craft, when the craft could be

@@ -8,8 +8,9 @@ Hotbar::Hotbar(ItemCounts items_, Size screen_size, const NamedImages& item_imag
     reset(std::move(items_), screen_size);
 }
 
-void Hotbar::reset(ItemCounts items_, Size screen_size) {
+void Hotbar::reset(ItemCounts items_, Size screen_size, WorldKind kind_) {
     items = std::move(items_);
+    kind = kind_;
     rect = {0, screen_size.h - 100, screen_size.w, 100};
     selected_item.reset();
     selected_item_type.reset();
@@ -62,11 +63,11 @@ void Hotbar::update_items() {
 }
 
 void Hotbar::update_item_type() {
-    selected_item_type = selected_item ? item_type_of(*selected_item) : std::nullopt;
+    selected_item_type = selected_item ? item_type_of(kind, *selected_item) : std::nullopt;
 }
 
 void Hotbar::update_mine_power() {
-    mine_power = selected_item ? item_power_of(*selected_item) : 0;
+    mine_power = selected_item ? item_power_of(kind, *selected_item) : 0;
 }
 
 void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font,
@@ -81,17 +82,18 @@ void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font,
         const Rect s = slot(i);
         // Slots past the bar's right end cannot be seen, and neither can any after them.
         if (s.x >= rect.right()) break;
-        const Image* img = item_images_->find(name);
+        const auto type = item_type_of(kind, name);
+        const Image* img = type ? item_images_->find(name) : nullptr;
         screen.image(img ? *img : placeholder_, s.x, s.y);
         screen.text(font, std::to_string(count), white, s.x, s.y + 20);
         screen.outline(s, grey, 3);
         if (selected_item && *selected_item == name) screen.outline(s, white, 3);
         if (held.left_ctrl && s.contains(held.mouse_x, held.mouse_y)) {
             screen.fill_layer({s.x, s.y - 48, 64, 48}, bar_colour, 210);
-            const auto type = item_type_of(name);
             screen.text(small_font, type ? item_type_name(*type) : "none", black, s.x + 3,
                         s.y - 45);
-            screen.text(small_font, std::to_string(item_power_of(name)), black, s.x + 3, s.y - 20);
+            screen.text(small_font, std::to_string(item_power_of(kind, name)), black, s.x + 3,
+                        s.y - 20);
         }
     }
 }

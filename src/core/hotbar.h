@@ -13,13 +13,15 @@
 
 // The inventory and its bar at the bottom of the world screen. Entry i of the inventory has the
 // slot square (x + 20 + 70 i, y + 10, 64, 64) of the bar. The selection is an item name, not a
-// slot: it outlives its entry, and its type and power still apply while it is gone.
+// slot: it outlives its entry, and its type and power still apply while it is gone. Items are
+// as the world's kind knows them: one of another kind is as a name no catalogue holds.
 class Hotbar {
   public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the bar.
     Hotbar(ItemCounts items, Size screen_size, const NamedImages& item_images);
-    // Re-initialises in place with a new inventory: nothing selected, mine power 0.
-    void reset(ItemCounts items, Size screen_size);
+    // Re-initialises in place with a new inventory of a world of `kind`: nothing selected, mine
+    // power 0.
+    void reset(ItemCounts items, Size screen_size, WorldKind kind = WorldKind::classic);
 
     // Takes a mouse press inside the bar (selecting the slot under it, if any).
     bool handle_event(const Event& event);
@@ -50,6 +52,7 @@ class Hotbar {
     std::optional<std::string> selected_item;
     std::optional<ItemType> selected_item_type;
     int mine_power = 0;
+    WorldKind kind = WorldKind::classic;
 
   private:
     const NamedImages* item_images_;

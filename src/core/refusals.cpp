@@ -17,12 +17,16 @@ std::string with_article(const std::string& words) {
 }  // namespace
 
 std::string power_refusal(std::string_view tile, int power) {
-    const auto mining = tile_mining(tile);
+    return power_refusal(WorldKind::classic, tile, power);
+}
+
+std::string power_refusal(WorldKind kind, std::string_view tile, int power) {
+    const auto mining = tile_mining(kind, tile);
     if (!mining || mining->drop.empty() || mining->power <= power) return {};
     std::string name = shown_name(tile);
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    const auto tool = weakest_tool_for(mining->power);
+    const auto tool = weakest_tool_for(kind, mining->power);
     const std::string needed =
         tool ? with_article(shown_name(*tool)) : "a tool of power " + std::to_string(mining->power);
     return name + " needs " + needed + " to drop";

@@ -13,5 +13,6 @@ using TileId = std::uint16_t;
 namespace tile {
 // "air" is number 0: a grid made without names is all sky.
 inline constexpr TileId air = 0, grass = 1, dirt = 2, wood = 3, raw_wood = 4, leaf = 5,
-                        red_flower = 6, stone = 7, iron = 8;
+                        red_flower = 6, stone = 7, iron = 8, bedrock = 9, gold = 10, ruby = 11,
+                        sapling = 12;
 }  // namespace tile

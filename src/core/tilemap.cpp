@@ -3,29 +3,53 @@
 
 #include <algorithm>
 
-TileMap::TileMap(TileGrid grid, int tile_size_, const SolidTiles& solid, const NamedImages& images)
+#include "core/generate_varied.h"
+
+TileMap::TileMap(TileGrid grid, int tile_size_, const SolidTiles& solid, const NamedImages& images,
+                 WorldKind kind_)
     : solid_tiles(solid), source_images_(&images) {
-    reset(std::move(grid), tile_size_, solid);
+    reset(std::move(grid), tile_size_, solid, kind_);
 }
 
-void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid) {
+void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid, WorldKind kind_) {
     map = std::move(grid);
     see_tiles = TileGrid();
     height = map.rows();
     width = map.rows() > 0 ? map.cols() : 0;
     tile_size = tile_size_;
     solid_tiles = solid;
+    kind = kind_;
     scale_images();
+    ground_.clear();
+    if (!rules_of(kind).cave_backdrop) return;
+    ground_.resize(static_cast<std::size_t>(map.cols()));
+    for (int x = 0; x < map.cols(); ++x) ground_[static_cast<std::size_t>(x)] = surface_row(map, x);
+}
+
+void TileMap::place_block(int x, int y, std::string_view name) {
+    map.set(x, y, name);
+    if (!ground_.empty()) ground_[static_cast<std::size_t>(x)] = surface_row(map, x);
 }
 
 void TileMap::scale_images() {
     tile_images_.resize(tile::catalogue_size);
     for (TileId id = 1; id < tile::catalogue_size; ++id) {
-        const Image* src = source_images_->find(tile_names[id]);
+        const Image* src =
+            is_tile_of(kind, tile_names[id]) ? source_images_->find(tile_names[id]) : nullptr;
         tile_images_[id] =
             src ? src->scaled(tile_size, tile_size) : make_placeholder(tile_size, tile_size);
     }
     placeholder_ = make_placeholder(tile_size, tile_size);
+    backdrop_ = Image();
+    if (!rules_of(kind).cave_backdrop) return;
+    // The stone, at two fifths of its light.
+    backdrop_ = tile_images_[tile::stone].scaled(tile_size, tile_size);
+    std::uint32_t* px = backdrop_.data();
+    for (int i = 0; i < tile_size * tile_size; ++i) {
+        const std::uint32_t p = px[i];
+        const auto dim = [p](int shift) { return ((p >> shift & 0xFFu) * 2 / 5) << shift; };
+        px[i] = (p & 0xFF000000u) | dim(16) | dim(8) | dim(0);
+    }
 }
 
 void TileMap::update_see_tiles(Size screen_size, int cx, int cy) {
@@ -57,7 +81,12 @@ void TileMap::draw(Canvas& screen, int cx, int cy) const {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const TileId id = see_tiles.id(x, y);
-            if (id == tile::air) continue;
+            if (id == tile::air) {
+                if (!ground_.empty() && y > ground_[static_cast<std::size_t>(x)])
+                    screen.image(backdrop_, static_cast<int>(x * ts - cx),
+                                 static_cast<int>(y * ts - cy));
+                continue;
+            }
             const Image& img = id < tile::catalogue_size ? tile_images_[id] : placeholder_;
             screen.image(img, static_cast<int>(x * ts - cx), static_cast<int>(y * ts - cy));
         }

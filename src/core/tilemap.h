@@ -12,14 +12,21 @@
 // The grid being played and its visible window. The window is the block of the grid anchored
 // at its top-left corner that reaches the screen's right and bottom edges for a camera; it
 // holds a copy of those cells, so a change to the map shows in it only after the next
-// update_see_tiles. Window cell (x, y) is map cell (x, y).
+// update_see_tiles. Window cell (x, y) is map cell (x, y). A tile not of the world's kind is
+// drawn as a name no catalogue holds is, with the placeholder. Where the kind has a backdrop of
+// rock in its caves, an air cell below its column's ground (surface_row: the first cell from
+// the top that is neither air nor a plant or a tree's) is drawn with the stone picture
+// darkened; the ground of a column is found again whenever one of its cells is placed or
+// mined, so a shaft dug from the surface shows the sky.
 class TileMap {
   public:
     // `tile_images` are the loaded tile pictures by name; each is scaled to the tile size.
     TileMap(TileGrid grid, int tile_size, const SolidTiles& solid_tiles,
-            const NamedImages& tile_images);
-    // Re-initialises this map in place with a new grid, as entering a world does.
-    void reset(TileGrid grid, int tile_size, const SolidTiles& solid_tiles);
+            const NamedImages& tile_images, WorldKind kind = WorldKind::classic);
+    // Re-initialises this map in place with a new grid of a world of `kind`, as entering a world
+    // does.
+    void reset(TileGrid grid, int tile_size, const SolidTiles& solid_tiles,
+               WorldKind kind = WorldKind::classic);
 
     // Recomputes the window for the camera (cx, cy): the cells x, y with
     // x * tile_size - cx <= screen width and y * tile_size - cy <= screen height.
@@ -28,7 +35,7 @@ class TileMap {
     // visited.
     void draw(Canvas& screen, int cx, int cy) const;
     // Sets map cell (x, y) to `name`. The cell must exist.
-    void place_block(int x, int y, std::string_view name) { map.set(x, y, name); }
+    void place_block(int x, int y, std::string_view name);
 
     TileGrid map;
     TileGrid see_tiles;
@@ -36,6 +43,7 @@ class TileMap {
     int width = 0;
     int tile_size = 32;
     SolidTiles solid_tiles;
+    WorldKind kind = WorldKind::classic;
 
   private:
     void scale_images();
@@ -43,4 +51,7 @@ class TileMap {
     const NamedImages* source_images_;
     std::vector<Image> tile_images_;  // by catalogue number
     Image placeholder_;
+    // With a backdrop: its picture, and the ground row of each column.
+    Image backdrop_;
+    std::vector<int> ground_;
 };
