@@ -3,8 +3,9 @@
 # Installs what is missing, builds with warnings as errors and runs every test: the logic tests
 # without SDL (the null back end), the logic and drawing tests, the real-window tests under Xvfb,
 # the game killed during exit saves, the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short fuzzing run of each fuzzer, and the Debian package: built
-# with dpkg-buildpackage, checked by Debian's tools, unpacked and run, installed and removed.
+# UndefinedBehaviorSanitizer, a short fuzzing run of each fuzzer (the world and settings files),
+# and the Debian package: built with dpkg-buildpackage, checked by Debian's tools, unpacked and
+# run, installed and removed.
 #
 # What does not wait on another runs beside it, sized by the cores (QUARRYTALE_JOBS, nproc by
 # default): the builds, then the sanitizer tests (the logic and drawing ones, and the real
