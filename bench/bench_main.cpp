@@ -33,6 +33,7 @@
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "varied_grid.h"
 
 using namespace qt_test;
 
@@ -331,12 +332,16 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 void BM_AutosaveFrameGap(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    // The game's own world; the largest is air on a row of grass (with more of its cells solid,
-    // its file would be over the reader's byte limit).
+    // The game's own world; a Large one of realistic variety; the largest is air on a row of
+    // grass (with more of its cells solid, its file would be over the reader's byte limit).
     TileGrid grid = flat_world();
     if (cols != world_cols || rows != world_rows) {
-        grid = TileGrid(cols, rows, tile::air);
-        for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+        if (static_cast<long long>(cols) * rows == max_grid_cells) {
+            grid = TileGrid(cols, rows, tile::air);
+            for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+        } else {
+            grid = varied_grid(cols, rows);
+        }
     }
     Session s;
     s.game->autosave_period = std::numeric_limits<int>::max();  // only the focus saves
@@ -396,10 +401,73 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
 }
 BENCHMARK(BM_AutosaveFrameGap)
     ->Args({world_cols, world_rows})
+    ->Args({4000, 800})
     ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
+
+// A settings change as the game makes it (M in a world, the frame, then main's settings_frame):
+// the frame's cost, which hands the write to the save worker, against a write of the settings
+// file itself (staged, two fsyncs, renamed, the folder synced), which the frame made before the
+// worker took it. Reported: the longest and the mean frame of a change (max_frame_ms,
+// frame_ms), of a frame with none (plain_max_frame_ms, plain_frame_ms), and the mean time of one
+// write made in the frame loop (write_ms).
+void BM_SettingsChangeFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    Session s;
+    SettingsFile file(s.dir.path() / "config/settings.json", s.files);
+    s.game->keep_settings_in(file);
+    try {
+        enter_standing(s, "{}");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Event m = Event::key_down(Key::m);
+    m.actions = {Action::mute};
+    double longest = 0, changed = 0, plain = 0, plain_longest = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.frame({m});
+        s.game->settings_frame();
+        const double took = ms(Clock::now() - t0);
+        longest = std::max(longest, took);
+        changed += took;
+        // The frames come 1/60 s apart; the write is done by the next change. A frame without a
+        // change, for the yardstick.
+        s.game->finish_settings();
+        t0 = Clock::now();
+        s.frame();
+        s.game->settings_frame();
+        plain += ms(Clock::now() - t0);
+        plain_longest = std::max(plain_longest, ms(Clock::now() - t0));
+    }
+    // The same write, made where the frame made it before.
+    SettingsFile direct(s.dir.path() / "config/direct.json", s.files);
+    Settings settings = direct.values();
+    double write_ms = 0;
+    constexpr int writes = 50;
+    for (int i = 0; i < writes; ++i) {
+        settings.muted = !settings.muted;
+        const auto t0 = Clock::now();
+        if (!direct.save(settings)) {
+            state.SkipWithError("the settings file could not be written");
+            return;
+        }
+        write_ms += ms(Clock::now() - t0);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["max_frame_ms"] = longest;
+    state.counters["frame_ms"] = changed / n;
+    state.counters["plain_max_frame_ms"] = plain_longest;
+    state.counters["plain_frame_ms"] = plain / n;
+    state.counters["write_ms"] = write_ms / writes;
+}
+BENCHMARK(BM_SettingsChangeFrame)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,21 +117,37 @@ class MemoryFiles : public FileOps {
     bool keep_mode(std::FILE*, const Path&, std::string&) override { return true; }
     Path resolve_link(const Path& path) override { return path; }
     int lock(const Path& path, bool& busy, std::string& error) override {
-        busy = !locked_.insert(key(path)).second;
-        if (busy) {
-            error = "Resource temporarily unavailable";
-            return -1;
-        }
-        lock_paths_.push_back(key(path));
-        return static_cast<int>(lock_paths_.size() - 1);
+        return take(path, false, busy, error);
+    }
+    int lock_shared(const Path& path, bool& busy, std::string& error) override {
+        return take(path, true, busy, error);
     }
     void unlock(int handle) override {
-        locked_.erase(lock_paths_.at(static_cast<std::size_t>(handle)));
+        auto& [path, shared] = lock_paths_.at(static_cast<std::size_t>(handle));
+        if (shared) {
+            if (--shared_[path] == 0) shared_.erase(path);
+        } else {
+            locked_.erase(path);
+        }
     }
 
     std::size_t open_count() const { return open_.size(); }
 
   private:
+    int take(const Path& path, bool shared, bool& busy, std::string& error) {
+        const std::string k = key(path);
+        busy = locked_.count(k) || (!shared && shared_.count(k));
+        if (busy) {
+            error = "Resource temporarily unavailable";
+            return -1;
+        }
+        if (shared)
+            ++shared_[k];
+        else
+            locked_.insert(k);
+        lock_paths_.emplace_back(k, shared);
+        return static_cast<int>(lock_paths_.size() - 1);
+    }
     void add_dirs(const Path& dir) {
         for (Path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path())
             dirs.insert(key(p));
@@ -144,5 +160,6 @@ class MemoryFiles : public FileOps {
 
     std::map<std::FILE*, std::unique_ptr<std::string>> open_;
     std::set<std::string> locked_;
-    std::vector<std::string> lock_paths_;  // by handle
+    std::map<std::string, int> shared_;                     // shared locks: how many hold each
+    std::vector<std::pair<std::string, bool>> lock_paths_;  // by handle: the path, and shared
 };

@@ -48,6 +48,20 @@ inline WorldCheck check_world_bytes(std::string_view input) {
     const auto grid = parse_grid(grid_text, error);
     r.grid_parsed = grid.has_value();
     if (!grid && error.empty()) return fail("parse_grid failed without a reason");
+    // The one pass over plain names and the JSON library agree on every text: the same grid,
+    // or the same reason.
+    {
+        std::string library_error;
+        const auto by_library = parse_grid_by_library(grid_text, library_error);
+        if (by_library.has_value() != grid.has_value())
+            return fail(grid ? "parse_grid took a text the JSON library refuses: " + library_error
+                             : "parse_grid refused a text the JSON library takes: " + error);
+        if (grid && !(*grid == *by_library))
+            return fail("parse_grid and the JSON library read different grids");
+        if (!grid && error != library_error)
+            return fail("parse_grid and the JSON library give different reasons: " + error + " / " +
+                        library_error);
+    }
     if (grid) {
         if (grid->empty()) return fail("parse_grid gave an empty grid");
         const std::string text = grid_to_json(*grid);
@@ -81,7 +95,8 @@ inline WorldCheck check_world_bytes(std::string_view input) {
 
     // The same bytes as a stored world.
     MemoryFiles mem;
-    const std::string gpath = "root/worlds/f.json", ipath = "root/world_items/f.json";
+    const std::string gpath = "root/worlds/f.json", ipath = "root/world_items/f.json",
+                      fpath = "root/world_info/f.json";
     mem.put(gpath, grid_text);
     if (r.items_present)
         mem.put(ipath, items_text);
@@ -89,6 +104,7 @@ inline WorldCheck check_world_bytes(std::string_view input) {
         mem.dirs.insert("root/world_items");
     const auto before = mem.files;
     WorldStore store("root", mem, [] { return 0.5; });
+    store.clock = [] { return 1000; };
     const auto names = store.get_world_names();
     if (names != std::vector<std::string>{"f"})
         return fail("get_world_names did not list the one world");
@@ -110,17 +126,17 @@ inline WorldCheck check_world_bytes(std::string_view input) {
         if (mem.files != before) return fail("loading a whole world wrote to its files");
     } else {
         if (!world->items.empty()) return fail("a missing items file gave items");
-        if (mem.files.size() != 2 || !mem.get(ipath) || *mem.get(ipath) != "{}")
-            return fail("a missing items file was not written as {} alone");
+        if (mem.files.size() != 3 || !mem.get(ipath) || *mem.get(ipath) != "{}" || !mem.get(fpath))
+            return fail("a missing items file was not written as {} with the info alone");
         if (*mem.get(gpath) != grid_to_json(*grid))
             return fail("the grid was not written back with the items file");
     }
 
     // Saved and read again, through the same store.
-    if (!store.save_world("f", world->grid, world->items))
+    if (!store.save_world("f", world->grid, world->items, world->info))
         return fail("save_world failed in memory");
-    if (mem.files.size() != 2)
-        return fail("save_world left a file other than the world's two behind");
+    if (mem.files.size() != 3)
+        return fail("save_world left a file other than the world's three behind");
     const auto reloaded = store.load_world("f");
     if (!reloaded) return fail("a saved world does not load again");
     if (!(reloaded->grid == world->grid)) return fail("the grid changed on a save and load");
@@ -128,5 +144,10 @@ inline WorldCheck check_world_bytes(std::string_view input) {
     if (*mem.get(gpath) != grid_to_json(world->grid) ||
         *mem.get(ipath) != items_to_json(world->items))
         return fail("save_world wrote other text than grid_to_json/items_to_json");
+    WorldInfo stamped = *world->info;
+    stamped.last_played = 1000;
+    if (!mem.get(fpath) || *mem.get(fpath) != info_to_json(stamped))
+        return fail("save_world wrote other text than info_to_json");
+    if (!(reloaded->info == stamped)) return fail("the info changed on a save and load");
     return r;
 }

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "audio/sound_player.h"
 #include "base/report.h"
@@ -19,6 +22,7 @@
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
 #include "gfx/sdl_image.h"
+#include "input/actions.h"
 #include "platform/command_line.h"
 #include "platform/game_pads.h"
 #include "platform/hangup.h"
@@ -60,7 +64,7 @@ std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::s
 }
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[]) try {
     if (const auto status = answer_command_line(argc, argv)) return *status;
     if (const char* failure = std::getenv(launch_failure_variable); failure && *failure)
         return fail_at_start(failure);
@@ -94,6 +98,9 @@ int main(int argc, char* argv[]) {
     // The player's settings are read before the window opens; a broken file gives the defaults.
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
                           files);
+    if (!settings.path())
+        report("neither HOME nor XDG_CONFIG_HOME is set: the settings will not be kept");
+    for (const ActionRow& row : action_rows) settings.own_actions.emplace_back(row.name);
 
     // No display, nobody to show a box to: the line on stderr alone.
     SdlVideo video;
@@ -102,7 +109,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     catch_hangup();
-    const WindowPtr window = open_window("Quarrytale - v1", settings.values(), Game::screen_size);
+    // Gamepads plugged in now or later (SdlInput opens each as SDL tells it was added), with the
+    // mappings of SDL_GAMECONTROLLERCONFIG_FILE read through the game's own file layer: started
+    // before the window, so that the window shows the game from its first frame.
+    const GamePadSubsystem pads(take_mapping_file(files));
+    std::optional<Settings::WindowSize> fitted;
+    const WindowPtr window =
+        open_window("Quarrytale - v1", settings.values(), Game::screen_size, &fitted);
     if (!window) {
         return fail_at_start(std::string("cannot open the window: ") + SDL_GetError());
     }
@@ -135,12 +148,12 @@ int main(int argc, char* argv[]) {
         // settings screen changes what it shows, the window changes its own.
         Settings& chosen = game.settings;
         chosen = settings.values();
+        // Written on the save worker from now on.
+        game.keep_settings_in(settings);
         game.muted = chosen.muted;
         game.show_mining_progress = chosen.show_mining_progress;
         SoundPlayer sound(*sounds);
         game.autosave_period = Game::autosave_period_of(settings.values().autosave_minutes);
-        // Gamepads plugged in now or later; SdlInput opens each as SDL tells it was added.
-        const GamePadSubsystem pads;
         SdlInput input(window.get(), shown->renderer.get(), Game::screen_size);
         // The player's keys, read once SDL knows the keyboard (the names of the defaults).
         KeyBindings bindings = KeyBindings::from_settings(
@@ -148,42 +161,46 @@ int main(int argc, char* argv[]) {
         input.set_bindings(bindings);
         // The lists the bindings were last made from: the keys screen changes `chosen.keys`.
         Settings::Bindings bound = chosen.keys;
-        WindowState window_state(window.get(), chosen, Game::screen_size);
+        WindowState window_state(window.get(), chosen, Game::screen_size, fitted);
         FrameClock clock;
-        // The settings as last asked to be written: a write that failed (a full disk) is tried
-        // again at the next change and at exit, not in every frame.
-        Settings asked = settings.values();
-        while (game.running) {
-            input.report_window_keys(game.waiting_for_key());
-            const auto events = input.poll();
-            if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-            window_state.frame();
-            if (input.take_redraw_request()) canvas.invalidate();
-            game.frame(events, input.held(), canvas);
-            if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-            chosen.muted = game.muted;
-            // A key bound on the keys screen works at once; one SDL would not take keeps the
-            // keys as they were, and is not written.
-            if (chosen.keys != bound) {
-                std::string why;
-                if (bindings.apply_change(bound, chosen.keys, why)) {
-                    input.set_bindings(bindings);
-                    bound = chosen.keys;
-                } else {
-                    report("cannot bind " + why + "; the keys stay as they were");
-                    chosen.keys = bound;
+        bool told_frame_failure = false;
+        while (game.running) try {
+                input.report_window_keys(game.waiting_for_key());
+                const auto events = input.poll();
+                if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+                window_state.frame();
+                if (input.take_redraw_request()) canvas.invalidate();
+                game.frame(events, input.held(), canvas);
+                if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
+                chosen.muted = game.muted;
+                // A key bound on the keys screen works at once; one SDL would not take keeps the
+                // keys as they were, and is not written.
+                if (chosen.keys != bound) {
+                    std::string why;
+                    if (bindings.apply_change(bound, chosen.keys, why)) {
+                        input.set_bindings(bindings);
+                        bound = chosen.keys;
+                    } else {
+                        report("cannot bind " + why + "; the keys stay as they were");
+                        chosen.keys = bound;
+                    }
                 }
+                sound.play(game.sounds, chosen);
+                // Written on the save worker, off the frame: a write that failed (a full disk) is
+                // tried again at the next change and at exit, not in every frame.
+                game.settings_frame();
+                // The frame clock holds the pace between the window's presents.
+                canvas.present([&clock] { clock.wait(); });
+            } catch (const std::exception& e) {
+                // Nothing of the game's own throws in a frame; should anything, it is told once and
+                // the game goes on at its pace, so that the world is saved at its end as ever.
+                if (!std::exchange(told_frame_failure, true))
+                    report(std::string("a frame failed, and the game goes on: ") + e.what());
+                clock.wait();
             }
-            sound.play(game.sounds, chosen);
-            if (chosen != asked && !game.settings_moving()) {
-                settings.save(chosen);
-                asked = chosen;
-            }
-            // The frame clock holds the pace between the window's presents.
-            canvas.present([&clock] { clock.wait(); });
-        }
         window_state.at_exit();
-        if (chosen != settings.values()) settings.save(chosen);
+        // Every settings write asked is done before the game ends: the file holds the last.
+        game.finish_settings();
         // After the window's close button someone is there to free space and try again; after
         // a signal (a logout, a kill) nobody may be, and the game ends with the old files.
         std::function<std::optional<SaveAnswer>()> ask;
@@ -196,4 +213,8 @@ int main(int argc, char* argv[]) {
         if (!save_until_done([&game] { return game.exit_save(); }, ask)) status = 1;
     }
     return status;
+} catch (const std::exception& e) {
+    // The last net: whatever threw is told, and the game ends with a status that says so.
+    report(std::string("the game ended on an error: ") + e.what());
+    return 1;
 }

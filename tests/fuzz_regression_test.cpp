@@ -89,6 +89,22 @@ TEST(FuzzRegression, TrickyInputsKeepEveryRule) {
          false},
         {"a row longer than a grid may be",
          bytes("[[" + repeat("\"air\",", 65536) + "\"air\"]]", "{}"), false},
+        // The one pass over plain names, and what it leaves to the JSON library.
+        {"every kind of white space between tokens",
+         bytes(" \t\r\n[ \n[\t\"air\" ,\r\"dirt\"\n] ]\n\t ", "{}"), true},
+        {"an empty name", bytes(R"([["", "air"]])", "{}"), true},
+        {"a name with an escape the library reads", bytes(R"([["\u0061ir"]])", "{}"), true},
+        {"a name with DEL", bytes("[[\"a\x7F\"]]", "{}"), true},
+        {"a name of plain letters after one that is not",
+         bytes("[[\"\xC3\xA9\", \"air\"], [\"air\", \"air\"]]", "{}"), true},
+        {"a comma after the last cell", bytes(R"([["air",]])", "{}"), false},
+        {"a comma after the last row", bytes(R"([["air"],])", "{}"), false},
+        {"a NUL between the rows", bytes(std::string("[[\"air\"],\0[\"air\"]]", 17), "{}"), false},
+        // A name across the one pass's 256 KiB pieces, and a row of another length past them.
+        {"a name across two pieces",
+         bytes("[[" + std::string(262140, ' ') + "\"stone\", \"air\"]]", "{}"), true},
+        {"a row of another length past the first piece",
+         bytes("[[" + repeat("\"air\",", 40000) + "\"air\"],[\"air\"]]", "{}"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,9 +4,12 @@
 // SdlInput the game reads its input with, and played through a whole game.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/sdl_input.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "stderr_of.h"
 
 using namespace qt_test;
 
@@ -582,6 +586,86 @@ TEST_F(GamePadInput, AJoystickSdlDoesNotKnowPlaysWithAMappingLine) {
     const auto events = pad_events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].is_pad_press(PadButton::a));
+    SDL_JoystickClose(stick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+}
+
+// SDL_GAMECONTROLLERCONFIG_FILE is read through the game's file layer as every other file is,
+// within its bound, and never by SDL itself: a file refused (missing, a folder, a named pipe that
+// would block for ever, one past the bound, one with a NUL byte) is one line naming it and why,
+// the variable is gone either way, and a file taken gives its mappings to SDL.
+TEST_F(GamePadInput, AMappingFileIsReadByTheGameWithinItsBound) {
+    TempDir dir;
+    const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+    dir.write("big.txt", std::string(max_mapping_file_bytes + 1, '#'));
+    dir.write("at_bound.txt", std::string(max_mapping_file_bytes, '#'));
+    dir.write("nul.txt", std::string("# mappings\0more", 15));
+    std::filesystem::create_directory(dir.path() / "folder");
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* file;
+        const char* why;  // empty: taken
+    } cases[] = {
+        {"missing.txt", "No such file or directory"},
+        {"folder", "a folder, not a file"},
+        {"fifo", "not a regular file"},
+        {"big.txt", "larger than 1048576 bytes"},
+        {"nul.txt", "it holds a NUL byte"},
+        {"at_bound.txt", ""},
+    };
+    PosixFiles files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(setenv("SDL_GAMECONTROLLERCONFIG_FILE", path(c.file).c_str(), 1), 0);
+        std::optional<std::string> text;
+        const std::string err = stderr_of([&] { text = take_mapping_file(files); });
+        EXPECT_EQ(std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"), nullptr) << "the variable is gone";
+        if (*c.why == '\0') {
+            EXPECT_EQ(err, "");
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->size(), max_mapping_file_bytes);
+            continue;
+        }
+        EXPECT_FALSE(text);
+        EXPECT_EQ(err,
+                  "quarrytale: cannot read the gamepad mappings of "
+                  "SDL_GAMECONTROLLERCONFIG_FILE " +
+                      path(c.file) + ": " + c.why + "; using SDL's own\n");
+    }
+    // Not set, or empty: nothing read, nothing said.
+    unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(take_mapping_file(files)); }), "");
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", "", 1);
+    EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(take_mapping_file(files)); }), "");
+    unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+
+    // A file taken: a joystick SDL does not know plays by its line, the subsystem started with
+    // the file's text.
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    d.naxes = 6;
+    d.nbuttons = 15;
+    d.name = "Quarrytale mapped stick";
+    int index = SDL_JoystickAttachVirtualEx(&d);
+    if (index < 0) GTEST_SKIP() << "SDL's virtual joystick cannot be used here: " << SDL_GetError();
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    SDL_JoystickDetachVirtual(index);
+    std::string line(guid);
+    line.replace(4, 4, "0000");
+    line += ",Quarrytale mapped stick,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,";
+    dir.write("pads.txt", "# the player's own\n" + line + "\n");
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", path("pads.txt").c_str(), 1);
+    input.reset();
+    subsystem.reset();
+    subsystem = std::make_unique<GamePadSubsystem>(take_mapping_file(files));
+    input = std::make_unique<SdlInput>(window.get(), renderer.get(), Size{800, 600});
+    index = SDL_JoystickAttachVirtualEx(&d);
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    input->poll();
+    EXPECT_EQ(input->pads().count(), 1u);
     SDL_JoystickClose(stick);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);

@@ -3,7 +3,7 @@
 // that key its only key, kept in the settings' "keys" as the file keeps them (only the lists
 // that differ from the defaults, in the order of the actions); Esc (or a pad's B, or a click)
 // calls the wait off; F11 and Alt+Return are refused and the wait goes on; a key of another
-// action is bound too and said so; Reset to defaults empties "keys"; the list scrolls.
+// action is bound too and said so; Reset to defaults resets the game's actions; the list scrolls.
 #include "core/keys_screen.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +171,11 @@ TEST(KeysScreen, TheWindowsOwnKeysAreRefusedAndTheWaitGoesOn) {
 }
 
 TEST(KeysScreen, ANameTheFileCouldNotKeepIsRefused) {
+    // Past the bound, a control character, and names that are not valid UTF-8, as SDL names a
+    // key mapped to a surrogate (xmodmap's 0x0100d800) or past U+10FFFF.
     for (const std::string& name :
-         {std::string(max_key_name_bytes + 1, 'x'), std::string("A\tB")}) {
+         {std::string(max_key_name_bytes + 1, 'x'), std::string("A\tB"),
+          std::string("\xED\xA0\x80"), std::string("\xF4\x90\x80\x80"), std::string("\xFF")}) {
         SCOPED_TRACE(name);
         Session s;
         open_keys(s);
@@ -248,12 +251,23 @@ TEST(KeysScreen, AKeyOfAnotherActionIsBoundTooAndTheScreenSaysWhose) {
     EXPECT_EQ(keys_screen(s).line(), "");
 }
 
-TEST(KeysScreen, ResetToDefaultsEmptiesTheKeys) {
+// What the file held is kept: a name the game has no action for, and a list it could not read,
+// stay until the player binds that action; Reset to defaults resets the game's actions alone.
+TEST(KeysScreen, ResetToDefaultsResetsTheGamesActionsAlone) {
     Session s;
     open_keys(s);
     s.game->settings.keys = {{"jump", {"J"}}, {"fly", {"F"}}};
+    s.game->settings.keys_refused = {"crafting", "glide"};
+    // Binding an action takes the file's refused list of it out; the others stay.
+    choose(s, Action::crafting);
+    s.frame({press("C")});
+    EXPECT_EQ(s.game->settings.keys,
+              (Settings::Bindings{{"jump", {"J"}}, {"fly", {"F"}}, {"crafting", {"C"}}}));
+    EXPECT_EQ(s.game->settings.keys_refused, std::vector<std::string>{"glide"});
+    s.game->settings.keys_refused = {"mute", "glide"};
     s.frame({centre_of(*KeysScreen::row_rect(KeysScreen::reset_row, 0))});
-    EXPECT_TRUE(s.game->settings.keys.empty());
+    EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"fly", {"F"}}}));
+    EXPECT_EQ(s.game->settings.keys_refused, std::vector<std::string>{"glide"});
     EXPECT_EQ(keys_screen(s).line(), "Every action has its default keys");
     EXPECT_FALSE(keys_screen(s).waiting());
     // Back, by a click on its row.

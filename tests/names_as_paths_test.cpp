@@ -98,6 +98,8 @@ TEST(NamesAsPaths, NoTypedNameWritesOutsideTheWorldFolders) {
         if (c.created) {
             expected.insert("game/worlds/" + c.name + ".json");
             expected.insert("game/world_items/" + c.name + ".json");
+            expected.insert("game/world_info");
+            expected.insert("game/world_info/" + c.name + ".json");
         }
         EXPECT_EQ(tree(f.dir.path()), expected);
         if (!tmp_x_was_there) {

@@ -83,6 +83,9 @@ void PowerCutFiles::apply(const Step& step, State& state) {
             ensure(step.inode);
             state.data[static_cast<std::size_t>(step.inode)] += step.data;
             break;
+        case K::trash:
+            state.dirs.insert(trash_folder);
+            [[fallthrough]];
         case K::rename: {
             auto it = state.files.find(step.path);
             if (it != state.files.end() && it->second == step.inode) state.files.erase(it);
@@ -132,7 +135,7 @@ std::optional<std::size_t> PowerCutFiles::steps_before_rename_to(const Path& to)
 
 std::string PowerCutFiles::steps_text() const {
     static constexpr const char* kinds[] = {"mkdir",  "create", "truncate", "write", "fsync",
-                                            "rename", "remove", "sync_dir", "saved"};
+                                            "rename", "remove", "sync_dir", "saved", "trash"};
     std::string out;
     for (const Step& s : log_) {
         out += kinds[static_cast<int>(s.kind)];
@@ -204,6 +207,7 @@ void PowerCutFiles::for_each_cut(CutModel model, const Found& found,
                 case K::mkdir:
                 case K::rename:
                 case K::remove:
+                case K::trash:
                     folder_steps.push_back(i);
                     break;
                 case K::sync_dir:
@@ -221,6 +225,7 @@ void PowerCutFiles::for_each_cut(CutModel model, const Found& found,
                 return it != synced_before.end() && it->second > i;
             };
             if (s.kind == K::rename) return synced(folder_of(s.path)) && synced(folder_of(s.to));
+            // (A move to the trash, with the folder it left.)
             return synced(folder_of(s.path));
         };
         std::vector<std::size_t> pending;
@@ -433,18 +438,60 @@ bool PowerCutFiles::keep_mode(std::FILE* f, const Path&, std::string& error) {
     return inode_of(f, error) >= 0;
 }
 
-int PowerCutFiles::lock(const Path& path, bool& busy, std::string& error) {
-    busy = !locked_.insert(key(path)).second;
+namespace {
+int take_lock(const std::string& k, bool shared, std::set<std::string>& locked,
+              std::map<std::string, int>& shared_holders,
+              std::vector<std::pair<std::string, bool>>& lock_paths, bool& busy,
+              std::string& error) {
+    busy = locked.count(k) || (!shared && shared_holders.count(k));
     if (busy) {
         error = "Resource temporarily unavailable";
         return -1;
     }
-    lock_paths_.push_back(key(path));
-    return static_cast<int>(lock_paths_.size() - 1);
+    if (shared)
+        ++shared_holders[k];
+    else
+        locked.insert(k);
+    lock_paths.emplace_back(k, shared);
+    return static_cast<int>(lock_paths.size() - 1);
+}
+}  // namespace
+
+int PowerCutFiles::lock(const Path& path, bool& busy, std::string& error) {
+    return take_lock(key(path), false, locked_, shared_, lock_paths_, busy, error);
+}
+
+int PowerCutFiles::lock_shared(const Path& path, bool& busy, std::string& error) {
+    return take_lock(key(path), true, locked_, shared_, lock_paths_, busy, error);
 }
 
 void PowerCutFiles::unlock(int handle) {
-    locked_.erase(lock_paths_.at(static_cast<std::size_t>(handle)));
+    const auto& [path, shared] = lock_paths_.at(static_cast<std::size_t>(handle));
+    if (!shared) {
+        locked_.erase(path);
+    } else if (--shared_[path] == 0) {
+        shared_.erase(path);
+    }
+}
+
+FileOps::Trash PowerCutFiles::trash(const Path& path, std::string& error) {
+    if (!trash_available) {
+        error = "Operation not supported";
+        return Trash::no_trash;
+    }
+    const auto it = now_.files.find(key(path));
+    if (it == now_.files.end()) {
+        error = "No such file or directory";
+        return Trash::failed;
+    }
+    std::string to;
+    do {
+        to = std::string(trash_folder) + "/" + std::to_string(++trashed_) + "-" +
+             Path(key(path)).filename().string();
+    } while (now_.files.count(to));
+    log_.push_back({Step::Kind::trash, key(path), to, it->second, {}, 0});
+    apply(log_.back(), now_);
+    return Trash::moved;
 }
 
 }  // namespace qt_test

@@ -13,6 +13,10 @@
 //   new one, never at neither), but only the folder's sync makes it durable.
 //
 // The lock folder's steps are not recorded: its files hold nothing and locks are in memory.
+//
+// The desktop's trash is a folder of the disk, "/trash": a file moved there is renamed out of
+// its folder, and on the disk (ext4, whose renames are one step of its journal each) the move
+// is durable once the folder it left is synced, as the game syncs it.
 
 #include <cstdint>
 #include <filesystem>
@@ -93,11 +97,29 @@ class PowerCutFiles : public FileOps {
     bool keep_mode(std::FILE* f, const Path& like, std::string& error) override;
     Path resolve_link(const Path& path) override { return path; }
     int lock(const Path& path, bool& busy, std::string& error) override;
+    int lock_shared(const Path& path, bool& busy, std::string& error) override;
     void unlock(int handle) override;
+    Trash trash(const Path& path, std::string& error) override;
+    bool has_trash(const Path&) override { return trash_available; }
+
+    // Whether there is a trash: without one, a file cannot be moved there.
+    bool trash_available = true;
+    static constexpr const char* trash_folder = "/trash";
 
   private:
     struct Step {
-        enum class Kind { mkdir, create, truncate, write, fsync, rename, remove, sync_dir, saved };
+        enum class Kind {
+            mkdir,
+            create,
+            truncate,
+            write,
+            fsync,
+            rename,
+            remove,
+            sync_dir,
+            saved,
+            trash
+        };
         Kind kind;
         std::string path;  // the file or folder (a rename's old name)
         std::string to;    // a rename's new name
@@ -124,7 +146,9 @@ class PowerCutFiles : public FileOps {
     std::map<std::FILE*, int> open_;  // handle -> inode
     std::vector<std::unique_ptr<int>> handles_;
     std::set<std::string> locked_;
-    std::vector<std::string> lock_paths_;
+    std::map<std::string, int> shared_;                     // shared locks: how many hold each
+    std::vector<std::pair<std::string, bool>> lock_paths_;  // by handle: the path, and shared
+    int trashed_ = 0;                                       // files moved to the trash so far
 };
 
 }  // namespace qt_test

@@ -17,6 +17,9 @@
 #include <unordered_set>
 
 #include "base/settings.h"
+#include "core/save_digest.h"
+#include "core/world_info.h"
+#include "core/world_moves.h"
 #include "core/world_save.h"
 #include "core/world_text.h"
 #include "shell/game.h"
@@ -31,26 +34,48 @@ const fs::path root = "/game";
 struct World {
     TileGrid grid;
     ItemCounts items;
+    // As the info file holds it (none: the world has no info file, as one the game before the
+    // third file stored).
+    std::optional<WorldInfo> info;
 };
+
+// The time every store of these tests gives as its clock, so that each save's info is known.
+constexpr std::int64_t now_seconds = 1000;
+
+// A store as the game makes it, its clock stopped.
+struct TestStore : WorldStore {
+    explicit TestStore(FileOps& files) : WorldStore(root, files, constant(0.5)) {
+        clock = [] { return now_seconds; };
+    }
+};
+
+// The info a save writes of the player at (x, 224).
+WorldInfo info_at(int x, bool facing_right = false) {
+    WorldInfo info;
+    info.place = PlayerPlace{x, 224, facing_right, "dirt"};
+    info.last_played = now_seconds;
+    return info;
+}
 
 // What world "w" (or a world of another name) held, version by version (0 is what was stored
 // before, or what its making or its entry wrote), and world "x", which no step touches, when the
 // disk holds it.
 struct Story {
     std::vector<World> w;
-    World x{grid_of({{"air", "wood"}, {"stone", "stone"}}), {{"wood", 7}}};
+    World x{grid_of({{"air", "wood"}, {"stone", "stone"}}), {{"wood", 7}}, info_at(0)};
     std::string name = "w";
     bool with_x = true;
 
     DiskImage stored() const {
         DiskImage d;
-        d.put(root / "worlds" / (name + ".json"), grid_to_json(w.at(0).grid));
-        d.put(root / "world_items" / (name + ".json"), items_to_json(w.at(0).items));
-        if (with_x) {
-            d.put(root / "worlds/x.json", grid_to_json(x.grid));
-            d.put(root / "world_items/x.json", items_to_json(x.items));
-        }
+        put(d, name, w.at(0));
+        if (with_x) put(d, "x", x);
         return d;
+    }
+    static void put(DiskImage& d, const std::string& world, const World& v) {
+        d.put(root / "worlds" / (world + ".json"), grid_to_json(v.grid));
+        d.put(root / "world_items" / (world + ".json"), items_to_json(v.items));
+        if (v.info) d.put(root / "world_info" / (world + ".json"), info_to_json(*v.info));
     }
     // The names the start screen lists, sorted.
     std::vector<std::string> names() const {
@@ -97,13 +122,36 @@ std::string describe(const DiskImage& disk) {
     return out;
 }
 
+// Whether a loaded world is version `v`: its grid, its inventory and its info (a world without
+// its info file enters with a new world's).
+bool is_version(const LoadedWorld& world, const World& v) {
+    return v.grid == world.grid && v.items == world.items &&
+           world.info == (v.info ? v.info : WorldInfo{});
+}
+
 std::string version_of(const LoadedWorld& world, const std::vector<World>& versions) {
-    std::string grid = "none", items = "none";
+    std::string grid = "none", items = "none", info = "none";
     for (std::size_t i = 0; i < versions.size(); ++i) {
         if (versions[i].grid == world.grid) grid = std::to_string(i);
         if (versions[i].items == world.items) items = std::to_string(i);
+        if (world.info == (versions[i].info ? versions[i].info : WorldInfo{}))
+            info = std::to_string(i);
     }
-    return "the grid of version " + grid + " with the inventory of version " + items;
+    return "the grid of version " + grid + " with the inventory of version " + items +
+           " and the info of version " + info;
+}
+
+// What a start left staged (a staged file of a save, a journal of a rename or a delete), if
+// anything.
+std::string left_staged(PowerCutFiles& files) {
+    for (const char* folder : {"worlds", "world_items", "world_info"}) {
+        std::string error;
+        const auto entries = files.list_dir(root / folder, error);
+        for (const auto& e : entries.value_or(std::vector<std::string>{}))
+            if (is_staged_name(e) || is_journal_name(e))
+                return std::string("left staged: ") + folder + "/" + e;
+    }
+    return {};
 }
 
 // The game's start on `files`: the worlds listed, then each entered, as the start screen and a
@@ -112,7 +160,7 @@ std::string version_of(const LoadedWorld& world, const std::vector<World>& versi
 // missing, but then wholly: nothing of it is left to keep its name from being used.
 std::string start_and_enter(PowerCutFiles& files, int floor, const Story& story) {
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     std::vector<std::string> names = store.get_world_names();
     std::sort(names.begin(), names.end());
     std::vector<std::string> others = story.names();
@@ -132,24 +180,17 @@ std::string start_and_enter(PowerCutFiles& files, int floor, const Story& story)
         const auto world = store.load_world(name);
         if (!world) return "world \"" + name + "\" cannot be entered: " + store.last_error;
         if (name == "x") {
-            if (!(world->grid == story.x.grid && world->items == story.x.items))
-                return "world \"x\" changed";
+            if (!is_version(*world, story.x)) return "world \"x\" changed";
             continue;
         }
         bool whole = false;
         for (std::size_t v = static_cast<std::size_t>(std::max(floor, 0)); v < story.w.size(); ++v)
-            whole = whole || (story.w[v].grid == world->grid && story.w[v].items == world->items);
+            whole = whole || is_version(*world, story.w[v]);
         if (!whole)
             return "world \"" + name + "\" holds " + version_of(*world, story.w) +
                    " (a save of version " + std::to_string(floor) + " had returned)" + quiet.text();
     }
-    for (const char* folder : {"worlds", "world_items"}) {
-        std::string error;
-        const auto entries = files.list_dir(root / folder, error);
-        for (const auto& e : entries.value_or(std::vector<std::string>{}))
-            if (is_staged_name(e)) return std::string("left staged: ") + folder + "/" + e;
-    }
-    return {};
+    return left_staged(files);
 }
 
 struct Tally {
@@ -212,16 +253,24 @@ void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& rec
 
 // Versions 1 to 3 as autosaves write them: a block mined, then a craft (the same grid, another
 // inventory), then a block placed.
+// The player walks between them (a save of the place alone is a version too).
 Story autosave_story() {
     Story s;
-    World v{small_flat(), {{"dirt", 1}}};
+    World v{small_flat(), {{"dirt", 1}}, info_at(128)};
     s.w.push_back(v);
-    v.grid.set(5, 10, "air"), v.items.add("dirt", 1);
+    v.grid.set(5, 10, "air"), v.items.add("dirt", 1), v.info = info_at(160, true);
     s.w.push_back(v);
-    v.items.add("wood", 4);
+    v.items.add("wood", 4), v.info = info_at(192, true);
     s.w.push_back(v);
-    v.grid.set(7, 9, "dirt"), v.items.add("dirt", -1);
+    v.grid.set(7, 9, "dirt"), v.items.add("dirt", -1), v.info = info_at(96);
     s.w.push_back(v);
+    return s;
+}
+
+// The same story as a game before the third file saved it: no version has an info file.
+Story without_info(Story s) {
+    for (World& v : s.w) v.info.reset();
+    s.x.info.reset();
     return s;
 }
 
@@ -229,11 +278,12 @@ Story autosave_story() {
 PowerCutFiles record_autosaves(const Story& story) {
     PowerCutFiles files(story.stored());
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     store.get_world_names();
     EXPECT_TRUE(store.load_world(story.name));
     for (int v = 1; v <= 3; ++v) {
-        const bool saved = store.save_world(story.name, story.w[v].grid, story.w[v].items);
+        const bool saved =
+            store.save_world(story.name, story.w[v].grid, story.w[v].items, story.w[v].info);
         EXPECT_TRUE(saved) << quiet.text();
         if (saved) files.saved(v);
     }
@@ -252,18 +302,25 @@ std::pair<DiskImage, DiskImage> interrupted_saves(const Story& story) {
 
 // ---- Every state a crash can leave ----------------------------------------------------------
 
+// The exit save of a world stored by the game before the third file (no info file, nor its
+// folder): the save writes the player's place too, as one step with the grid and the inventory.
 TEST(PowerCut, ExitSave) {
     Story story;
-    story.w.push_back({small_flat(), {{"dirt", 1}}});
+    story.w.push_back({small_flat(), {{"dirt", 1}}, std::nullopt});
     PowerCutFiles files(story.stored());
     const Assets& a = assets();
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     Game game(a.images, a.font, a.small_font, store, constant(0.5));
     ASSERT_TRUE(game.enter_world("w"));
     game.tilemap.map.set(3, 10, "air");
     game.hotbar.items.add("dirt", 1);
-    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    game.hotbar.selected_item = "dirt";
+    game.player.rect.x = 320;
+    WorldInfo info;
+    info.place = PlayerPlace{320, game.player.rect.y, false, "dirt"};
+    info.last_played = now_seconds;
+    story.w.push_back({game.tilemap.map, game.hotbar.items, info});
     ASSERT_TRUE(game.exit_save()) << quiet.text();
     files.saved(1);
     expect_every_cut_recovers("exit save", files, story);
@@ -278,22 +335,40 @@ TEST(PowerCut, Autosaves) {
 // recovery of what those leave.
 TEST(PowerCut, StartUpRecovery) {
     const Story story = autosave_story();
-    const auto [both_staged, grid_replaced] = interrupted_saves(story);
-    // Files as the game before this one staged them: ".NAME.json.tmp" in both folders.
+    const auto [all_staged, grid_replaced] = interrupted_saves(story);
+    // The same save with the inventory put in place too, the info still staged.
+    DiskImage info_staged;
+    {
+        const PowerCutFiles files = record_autosaves(story);
+        const auto at = files.steps_before_rename_to(root / "world_items/w.json");
+        ASSERT_TRUE(at);
+        info_staged = files.after_steps(*at + 1);
+    }
+    // Files as the games before this one staged them, in worlds that have no info file: the
+    // inventory's name with the digest of the grid and the inventory alone (before the third
+    // file), or ".NAME.json.tmp" in both folders (before the digest).
+    const Story older = without_info(story);
     const std::string g1 = grid_to_json(story.w[1].grid), i1 = items_to_json(story.w[1].items);
-    DiskImage old_both_staged = story.stored(), old_grid_replaced = story.stored();
+    const std::string digested = "world_items/" + staged_name("w.json", save_digest(g1, i1));
+    DiskImage two_both_staged = older.stored(), two_grid_replaced = older.stored();
+    two_both_staged.put(root / "worlds/.w.json.tmp", g1).put(root / digested, i1);
+    two_grid_replaced.put(root / "worlds/w.json", g1).put(root / digested, i1);
+    DiskImage old_both_staged = older.stored(), old_grid_replaced = older.stored();
     old_both_staged.put(root / "worlds/.w.json.tmp", g1).put(root / "world_items/.w.json.tmp", i1);
     old_grid_replaced.put(root / "worlds/w.json", g1).put(root / "world_items/.w.json.tmp", i1);
-    const std::pair<const char*, DiskImage> starts[] = {
-        {"recovery, both files staged", both_staged},
-        {"recovery, the grid replaced", grid_replaced},
-        {"recovery of today's files, both staged", old_both_staged},
-        {"recovery of today's files, the grid replaced", old_grid_replaced},
+    const std::tuple<const char*, DiskImage, const Story*> starts[] = {
+        {"recovery, the three files staged", all_staged, &story},
+        {"recovery, the grid replaced", grid_replaced, &story},
+        {"recovery, the info alone staged", info_staged, &story},
+        {"recovery of a save of two files, both staged", two_both_staged, &older},
+        {"recovery of a save of two files, the grid replaced", two_grid_replaced, &older},
+        {"recovery of a save without a digest, both staged", old_both_staged, &older},
+        {"recovery of a save without a digest, the grid replaced", old_grid_replaced, &older},
     };
-    for (const auto& [list, disk] : starts) {
+    for (const auto& [list, disk, of] : starts) {
         PowerCutFiles files(disk);
-        EXPECT_EQ(start_and_enter(files, 0, story), "") << list;
-        expect_every_cut_recovers(list, files, story);
+        EXPECT_EQ(start_and_enter(files, 0, *of), "") << list;
+        expect_every_cut_recovers(list, files, *of);
     }
 }
 
@@ -306,16 +381,22 @@ TEST(PowerCut, WholeSession) {
     PowerCutFiles files(start);
     const Assets& a = assets();
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     Game game(a.images, a.font, a.small_font, store, constant(0.5));
     auto canvas = make_canvas();
     ASSERT_TRUE(game.enter_world("w"));
-    game.player.rect.y = 224;
+    ASSERT_EQ(game.player.rect, (Rect{160, 224, 48, 96})) << "not where the save left it";
+    ASSERT_TRUE(game.player.flip_image);
+    ASSERT_EQ(game.hotbar.selected_item, "dirt");
+    game.player.rect.x = 128;  // where press_cell's camera has it
     game.frame({}, {}, *canvas);
     game.frame({press_cell(4, 10)}, {}, *canvas);
     for (int i = 0; i < 40; ++i) game.frame({}, {}, *canvas);
     ASSERT_EQ(game.tilemap.map.name(4, 10), "air");
-    story.w.push_back({game.tilemap.map, game.hotbar.items});
+    WorldInfo info = *story.w[1].info;
+    info.place = PlayerPlace{game.player.rect.x, game.player.rect.y, game.player.flip_image,
+                             game.hotbar.selected_item};
+    story.w.push_back({game.tilemap.map, game.hotbar.items, info});
     game.frame({Event::quit()}, {}, *canvas);
     ASSERT_FALSE(game.running);
     ASSERT_TRUE(game.exit_save()) << quiet.text();
@@ -331,20 +412,22 @@ TEST(PowerCut, WholeSession) {
 TEST(PowerCut, TheFirstWorldMadeWithoutEitherFolder) {
     Story story;
     story.with_x = false;
-    story.w.push_back({generate(constant(0.5)), {}});
+    WorldInfo made;
+    made.last_played = now_seconds;
+    story.w.push_back({generate(constant(0.5)), {}, made});
     World v1 = story.w[0];
-    v1.grid.set(5, 10, "air"), v1.items.add("dirt", 1);
+    v1.grid.set(5, 10, "air"), v1.items.add("dirt", 1), v1.info = info_at(200);
     story.w.push_back(v1);
     DiskImage empty;
     empty.dirs.insert(root.generic_string());
     PowerCutFiles files(empty, -1);
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     EXPECT_EQ(store.get_world_names(), std::vector<std::string>{});
     ASSERT_TRUE(store.make_world("w")) << quiet.text();
     files.saved(0);
     ASSERT_TRUE(store.load_world("w")) << quiet.text();
-    ASSERT_TRUE(store.save_world("w", v1.grid, v1.items)) << quiet.text();
+    ASSERT_TRUE(store.save_world("w", v1.grid, v1.items, v1.info)) << quiet.text();
     files.saved(1);
     expect_every_cut_recovers("the first world, neither folder there", files, story);
 }
@@ -362,19 +445,23 @@ TEST(PowerCut, AutosavesOfAWorldWithAHashedName) {
 TEST(PowerCut, AWorldEnteredWithoutItsItemsFile) {
     Story story;
     story.with_x = false;
-    story.w.push_back({small_flat(), {}});
-    World v1 = story.w[0];
-    v1.grid.set(5, 10, "air"), v1.items.add("dirt", 1);
-    story.w.push_back(v1);
+    story.w.push_back({small_flat(), {}, std::nullopt});
+    // What the entry writes: the grid, an empty inventory and a new world's info.
+    WorldInfo entered;
+    entered.last_played = now_seconds;
+    story.w.push_back({small_flat(), {}, entered});
+    World v2 = story.w[0];
+    v2.grid.set(5, 10, "air"), v2.items.add("dirt", 1), v2.info = info_at(200);
+    story.w.push_back(v2);
     DiskImage disk;
     disk.put(root / "worlds/w.json", grid_to_json(story.w[0].grid));
     PowerCutFiles files(disk);
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     EXPECT_EQ(store.get_world_names(), std::vector<std::string>{"w"});
     ASSERT_TRUE(store.load_world("w")) << quiet.text();
-    ASSERT_TRUE(store.save_world("w", v1.grid, v1.items)) << quiet.text();
-    files.saved(1);
+    ASSERT_TRUE(store.save_world("w", v2.grid, v2.items, v2.info)) << quiet.text();
+    files.saved(2);
     expect_every_cut_recovers("a world entered without its items file", files, story);
 }
 
@@ -424,10 +511,11 @@ TEST(DoubleCrash, AStagedInventoryLeftByAnUndoneSaveIsNotPutBesideTheOldGrid) {
     PowerCutFiles files(disk);
     EXPECT_EQ(start_and_enter(files, 0, story), "") << describe(disk);
     QuietStderr quiet;
-    WorldStore store(root, files, constant(0.5));
+    TestStore store(files);
     const auto world = store.load_world("w");
     ASSERT_TRUE(world);
     EXPECT_EQ(world->items, story.w[0].items);
+    EXPECT_EQ(world->info, story.w[0].info);
 }
 
 // The same path, but the first crash came before the staged inventory was synced: it is empty,
@@ -464,7 +552,7 @@ TEST(DoubleCrash, AStagedInventoryThatWasNeverSyncedNeverReplacesTheInventory) {
 // renames leave, and the files cannot tell it from the one state that game's own recovery could
 // leave after a second power cut (a grid not replaced); this game's recovery never leaves it.
 TEST(OlderGameFiles, StillLoadAndRecover) {
-    const Story story = autosave_story();
+    const Story story = without_info(autosave_story());
     const std::string g1 = grid_to_json(story.w[1].grid), i1 = items_to_json(story.w[1].items);
     struct Case {
         const char* what;
@@ -495,12 +583,121 @@ TEST(OlderGameFiles, StillLoadAndRecover) {
             EXPECT_EQ(start_and_enter(files, 0, only), "") << describe(disk);
         } else {
             QuietStderr quiet;
-            WorldStore store(root, files, constant(0.5));
+            TestStore store(files);
             store.get_world_names();
             const auto world = store.load_world("w");
             ASSERT_TRUE(world);
             EXPECT_EQ(world->grid, story.w[0].grid);
             EXPECT_EQ(world->items, story.w[1].items);
+        }
+    }
+}
+
+// ---- Renames, copies and deletes ------------------------------------------------------------
+
+namespace {
+// What a start may find after a step across worlds (a rename, a copy, a delete): the names
+// listed before it (only while it had not returned) or after it, each world whole as
+// `world_of` says, and nothing left of a name that is not listed.
+struct Step {
+    std::vector<std::string> before, after;  // the names listed, sorted
+    std::map<std::string, World> world_of;
+};
+
+std::string start_after(PowerCutFiles& files, int floor, const Step& step) {
+    QuietStderr quiet;
+    TestStore store(files);
+    std::vector<std::string> names = store.get_world_names();
+    std::sort(names.begin(), names.end());
+    if (names != step.after && (floor >= 1 || names != step.before)) {
+        std::string listed;
+        for (const auto& n : names) listed += " \"" + n + "\"";
+        return "the start screen lists" + listed + (floor >= 1 ? " after the step returned" : "") +
+               quiet.text();
+    }
+    for (const auto& [name, v] : step.world_of) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            if (store.world_files_exist(name))
+                return "world \"" + name + "\" is not listed, yet files of its name are left";
+            continue;
+        }
+        const auto world = store.load_world(name);
+        if (!world) return "world \"" + name + "\" cannot be entered: " + store.last_error;
+        if (!is_version(*world, v))
+            return "world \"" + name + "\" holds " + version_of(*world, {v}) + quiet.text();
+        store.leave_world();
+    }
+    return left_staged(files);
+}
+
+void expect_every_cut_recovers(const std::string& list, const PowerCutFiles& recorded,
+                               const Step& step) {
+    expect_every_cut_recovers(list, recorded, [&](PowerCutFiles& files, int floor) {
+        return start_after(files, floor, step);
+    });
+}
+}  // namespace
+
+// A rename moves the three files of a world (or the two of one the game before the third file
+// stored) in one step: at every moment a crash leaves the world whole under its old name or,
+// once the rename returned, its new one.
+TEST(PowerCut, Rename) {
+    for (const bool with_info : {true, false}) {
+        SCOPED_TRACE(with_info ? "three files" : "two files");
+        Story story = autosave_story();
+        if (!with_info) story = without_info(story);
+        PowerCutFiles files(story.stored());
+        QuietStderr quiet;
+        TestStore store(files);
+        ASSERT_TRUE(store.rename_world("w", "moved")) << quiet.text();
+        files.saved(1);
+        const Step step{
+            {"w", "x"}, {"moved", "x"}, {{"w", story.w[0]}, {"moved", story.w[0]}, {"x", story.x}}};
+        expect_every_cut_recovers(with_info ? "rename" : "rename of a world of two files", files,
+                                  step);
+        EXPECT_EQ(start_after(files, 1, step), "");
+    }
+}
+
+// A copy is a new world written as a save writes one: until it returned it may be missing, but
+// then wholly; from then on it is the original's very files.
+TEST(PowerCut, Copy) {
+    const Story story = autosave_story();
+    PowerCutFiles files(story.stored());
+    QuietStderr quiet;
+    TestStore store(files);
+    ASSERT_EQ(store.copy_world("w"), "w copy") << quiet.text();
+    files.saved(1);
+    const Step step{{"w", "x"},
+                    {"w", "w copy", "x"},
+                    {{"w", story.w[0]}, {"w copy", story.w[0]}, {"x", story.x}}};
+    expect_every_cut_recovers("copy", files, step);
+}
+
+// A delete sends the grid first (the moment the world is gone) and then the rest to the trash,
+// or removes them for good: at every moment a crash leaves the world whole or, wholly, gone.
+TEST(PowerCut, Delete) {
+    for (const bool for_good : {false, true}) {
+        SCOPED_TRACE(for_good ? "for good" : "to the trash");
+        const Story story = autosave_story();
+        PowerCutFiles files(story.stored());
+        QuietStderr quiet;
+        TestStore store(files);
+        ASSERT_EQ(store.delete_world("w", for_good), DeleteOutcome::deleted) << quiet.text();
+        files.saved(1);
+        const Step step{{"w", "x"}, {"x"}, {{"w", story.w[0]}, {"x", story.x}}};
+        expect_every_cut_recovers(for_good ? "delete for good" : "delete to the trash", files,
+                                  step);
+        if (!for_good) {
+            // Every file of the world is in the trash, whole.
+            std::map<std::string, std::string> trashed;
+            for (const auto& [path, data] : files.now().files)
+                if (path.starts_with(std::string(PowerCutFiles::trash_folder) + "/"))
+                    trashed[fs::path(path).filename().string()] = data;
+            EXPECT_EQ(trashed, (std::map<std::string, std::string>{
+                                   {"1-w.json", grid_to_json(story.w[0].grid)},
+                                   {"2-w.json", items_to_json(story.w[0].items)},
+                                   {"3-w.json", info_to_json(*story.w[0].info)}}));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "core/world_info.h"
 #include "core/world_text.h"
 #include "shell/game.h"
 #include "support.h"
@@ -31,8 +32,16 @@ TileGrid changed_world() {
 
 const std::string grid_file = "worlds/w.json";
 const std::string items_file = "world_items/w.json";
+const std::string info_file = "world_info/w.json";
 
-// A store over a scratch folder holding world "w" as first saved.
+// The player's place the changed world is saved with.
+WorldInfo changed_info() {
+    WorldInfo info;
+    info.place = PlayerPlace{320, 224, true, "dirt"};
+    return info;
+}
+
+// A store over a scratch folder holding world "w" as first saved, its clock stopped.
 struct SavedWorld : ::testing::Test {
     TempDir dir;
     FaultyFiles files;
@@ -40,23 +49,27 @@ struct SavedWorld : ::testing::Test {
     std::map<std::string, std::string> old_files;
 
     void SetUp() override {
+        store.clock = [] { return 1000; };
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
         old_files = snapshot(dir.path(), Tree::files);
-        ASSERT_EQ(old_files.size(), 2u);
+        ASSERT_EQ(old_files.size(), 3u);
     }
 };
 
 }  // namespace
 
-// Each step of a save fails in turn, on each of its calls: the grid's, the items', and for the
-// folder syncs also the two after the replacements. Then the game starts again (a new store
-// lists the worlds). A failure before the grid's rename leaves both old files; the grid's
-// rename is the moment the save counts, so a failure after it leaves both new files once the
-// start has put the staged inventory in place. The pair is never mixed after a start, nothing
+// Each step of a save fails in turn, on each of its calls: the grid's, the items', the info's,
+// and for the folder syncs also the three after the replacements. Then the game starts again (a
+// new store lists the worlds). A failure before the grid's rename leaves the old files; the
+// grid's rename is the moment the save counts, so a failure after it leaves the new files once
+// the start has put the staged ones in place. The three are never mixed after a start, nothing
 // staged is left, and the failure is one line on stderr naming the file and the reason.
-TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
+TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesAllOldOrAllNew) {
     const std::string new_grid = grid_to_json(changed_world());
     const std::string new_items = items_to_json({{"dirt", 4}, {"stone", 1}});
+    WorldInfo stamped = changed_info();
+    stamped.last_played = 1000;
+    const std::string new_info = info_to_json(stamped);
     struct Case {
         Step step;
         int call;
@@ -65,29 +78,40 @@ TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
     };
     const std::string locks = lock_folder_name;
     const Case cases[] = {
-        // the folder of the worlds' locks, then the grid's and the inventory's
+        // the folder of the worlds' locks (for the players' lock, then the world's), then the
+        // grid's, the inventory's and the info's
         {Step::create_dir, 1, locks, false},
-        {Step::create_dir, 2, grid_file, false},
-        {Step::create_dir, 3, items_file, false},
+        {Step::create_dir, 2, locks, false},
+        {Step::create_dir, 3, grid_file, false},
+        {Step::create_dir, 4, items_file, false},
+        {Step::create_dir, 5, info_file, false},
         {Step::open, 1, grid_file, false},
         {Step::open, 2, items_file, false},
+        {Step::open, 3, info_file, false},
         {Step::write, 1, grid_file, false},
         {Step::write, 2, items_file, false},
+        {Step::write, 3, info_file, false},
         {Step::flush, 1, grid_file, false},
         {Step::flush, 2, items_file, false},
+        {Step::flush, 3, info_file, false},
         {Step::sync, 1, grid_file, false},
         {Step::sync, 2, items_file, false},
+        {Step::sync, 3, info_file, false},
         {Step::close, 1, grid_file, false},
         {Step::close, 2, items_file, false},
-        // the staged grid's folder, then the staged inventory's
+        {Step::close, 3, info_file, false},
+        // the staged grid's folder, then the staged inventory's and info's
         {Step::sync_dir, 1, grid_file, false},
         {Step::sync_dir, 2, items_file, false},
+        {Step::sync_dir, 3, info_file, false},
         {Step::rename, 1, grid_file, false},
-        // between the two replacements
+        // between the replacements
         {Step::rename, 2, items_file, true},
+        {Step::rename, 3, info_file, true},
         // the folders after the replacements
-        {Step::sync_dir, 3, grid_file, true},
-        {Step::sync_dir, 4, items_file, true},
+        {Step::sync_dir, 4, grid_file, true},
+        {Step::sync_dir, 5, items_file, true},
+        {Step::sync_dir, 6, info_file, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(FaultyFiles::name(c.step)) + " call " + std::to_string(c.call));
@@ -95,7 +119,8 @@ TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
         files.fail(c.step, c.call);
         testing::internal::CaptureStderr();
-        const bool saved = store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}});
+        const bool saved =
+            store.save_world("w", changed_world(), {{"dirt", 4}, {"stone", 1}}, changed_info());
         const std::string err = testing::internal::GetCapturedStderr();
         files.heal();
         EXPECT_FALSE(saved);
@@ -114,12 +139,14 @@ TEST_F(SavedWorld, EveryFailingStepThenAStartLeavesBothOldOrBothNew) {
         const auto now = snapshot(dir.path(), Tree::files);
         std::set<std::string> names;
         for (const auto& [n, bytes] : now) names.insert(n);
-        EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file}))
+        EXPECT_EQ(names, (std::set<std::string>{grid_file, items_file, info_file}))
             << "a staged file was left";
         EXPECT_TRUE(now.at(grid_file) == (c.saved_counts ? new_grid : old_files[grid_file]))
             << "grid file not as expected";
         EXPECT_TRUE(now.at(items_file) == (c.saved_counts ? new_items : old_files[items_file]))
             << "items file not as expected";
+        EXPECT_TRUE(now.at(info_file) == (c.saved_counts ? new_info : old_files[info_file]))
+            << "info file not as expected";
     }
 }
 
@@ -137,7 +164,7 @@ TEST_F(SavedWorld, ASaveAfterAFailedOneWorks) {
         ASSERT_TRUE(world);
         EXPECT_EQ(world->grid, changed_world());
         EXPECT_EQ(world->items, (ItemCounts{{"wood", 2}}));
-        EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
+        EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 3u);
         ASSERT_TRUE(store.save_world("w", flat_world(), {{"dirt", 3}}));
     }
 }
@@ -148,7 +175,7 @@ TEST_F(SavedWorld, ALongNameFailsAsCleanly) {
     const std::string name(250, 'n');
     ASSERT_TRUE(store.save_world(name, flat_world(), {}));
     const auto before = snapshot(dir.path(), Tree::files);
-    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(before.size(), 6u);
     for (Step step : all_steps) {
         if (step == Step::sync_dir) continue;  // the new file is in place by then
         SCOPED_TRACE(FaultyFiles::name(step));
@@ -272,7 +299,7 @@ TEST_F(FaultyGame, AFailedNewWorldLeavesNothingAndKeepsTheName) {
     frame({Event::key_down(Key::backspace), Event::key_down(Key::other, "e"),
            Event::key_down(Key::enter)});
     EXPECT_EQ(game->in_world_name, "cae");
-    EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 2u);
+    EXPECT_EQ(snapshot(dir.path(), Tree::files).size(), 3u);
 }
 
 namespace {

@@ -26,14 +26,6 @@ using namespace qt_test;
 namespace fs = std::filesystem;
 
 namespace {
-// Every entry of a folder, sorted.
-std::vector<std::string> entries_of(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 unsigned mode_of(const fs::path& p) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) return 0;
@@ -213,6 +205,10 @@ class CountingFiles : public PosixFiles {
         ++listings;
         return PosixFiles::list_dir(dir, error);
     }
+    std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override {
+        ++listings;
+        return PosixFiles::list_entries(dir, error);
+    }
     bool sync_dir(const Path& dir, std::string& error) override {
         ++folder_syncs;
         return PosixFiles::sync_dir(dir, error);
@@ -252,9 +248,11 @@ TEST(ManyInterruptedSaves, OneListingOfEachFolderAndEachSaveFinishedOrUndone) {
     std::vector<std::string> names;
     EXPECT_EQ(stderr_of([&] { names = store.get_world_names(); }), "");
     EXPECT_EQ(names.size(), std::size_t{count});
-    EXPECT_EQ(files.listings, 2);
-    // Three points per batch of 128 worlds, and the root once for the lock folder made.
-    EXPECT_LE(files.folder_syncs, 1 + 3 * (count / 128 + 1));
+    // The worlds, their inventories, their infos and the lock folder.
+    EXPECT_EQ(files.listings, 4);
+    // Three points of the one batch (of up to 4096 worlds), one folder each here, and the root
+    // once for the lock folder made.
+    EXPECT_LE(files.folder_syncs, 1 + 3);
     for (int i = 0; i < count; ++i) {
         const std::string file = "w" + std::to_string(i) + ".json";
         SCOPED_TRACE(file);

@@ -8,8 +8,17 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "base/settings.h"
+#include "base/utf8_text.h"
+#include "core/keys_screen.h"
+#include "core/settings_screen.h"
 #include "gfx/sdl_canvas.h"
+#include "shell/game.h"
+#include "support.h"
 
 namespace {
 struct SdlEvents : ::testing::Test {
@@ -170,6 +179,142 @@ TEST_F(SdlEvents, WhileAKeyIsAwaitedTheWindowsOwnKeysAreHandedOnByName) {
     input.report_window_keys(false);
     with(SDLK_F11, KMOD_NONE);
     EXPECT_TRUE(input.poll().empty());
+}
+
+namespace {
+void key_event(Uint32 type, SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+std::vector<std::string> names_of(const std::vector<Event>& events) {
+    std::vector<std::string> out;
+    for (const Event& e : events) out.push_back(e.key_name);
+    return out;
+}
+}  // namespace
+
+// While a key is awaited a modifier is handed on only when it is let go with no other key since
+// its press: Alt alone binds "Left Alt", Alt+Return is the window's own as F11 is, Shift+J is J.
+TEST_F(SdlEvents, WhileAKeyIsAwaitedAModifierAloneIsHandedOnAtItsRelease) {
+    SdlInput input;
+    input.report_window_keys(true);
+    const struct {
+        const char* what;
+        std::vector<std::tuple<Uint32, SDL_Keycode, Uint16>> keys;
+        std::vector<std::string> handed_on;
+        bool toggle;
+    } cases[] = {
+        {"Alt alone",
+         {{SDL_KEYDOWN, SDLK_LALT, 0}, {SDL_KEYUP, SDLK_LALT, 0}},
+         {"Left Alt"},
+         false},
+        {"Alt+Return",
+         {{SDL_KEYDOWN, SDLK_LALT, 0},
+          {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_RETURN, KMOD_LALT},
+          {SDL_KEYUP, SDLK_LALT, 0}},
+         {"Alt+Return"},
+         true},
+        {"Right Alt+Return let go Alt first",
+         {{SDL_KEYDOWN, SDLK_RALT, 0},
+          {SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT},
+          {SDL_KEYUP, SDLK_RALT, 0},
+          {SDL_KEYUP, SDLK_RETURN, 0}},
+         {"Alt+Return"},
+         true},
+        {"Shift+J",
+         {{SDL_KEYDOWN, SDLK_LSHIFT, 0},
+          {SDL_KEYDOWN, SDLK_j, KMOD_LSHIFT},
+          {SDL_KEYUP, SDLK_j, KMOD_LSHIFT},
+          {SDL_KEYUP, SDLK_LSHIFT, 0}},
+         {"J"},
+         false},
+        {"Ctrl+Alt, neither alone",
+         {{SDL_KEYDOWN, SDLK_LCTRL, 0},
+          {SDL_KEYDOWN, SDLK_LALT, KMOD_LCTRL},
+          {SDL_KEYUP, SDLK_LALT, KMOD_LCTRL},
+          {SDL_KEYUP, SDLK_LCTRL, 0}},
+         {},
+         false},
+        {"Right Shift alone, then Left Ctrl alone",
+         {{SDL_KEYDOWN, SDLK_RSHIFT, 0},
+          {SDL_KEYUP, SDLK_RSHIFT, 0},
+          {SDL_KEYDOWN, SDLK_LCTRL, 0},
+          {SDL_KEYUP, SDLK_LCTRL, 0}},
+         {"Right Shift", "Left Ctrl"},
+         false},
+        {"a key let go that was pressed before the wait", {{SDL_KEYUP, SDLK_LALT, 0}}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [type, k, mod] : c.keys) key_event(type, k, mod);
+        const auto events = input.poll();
+        EXPECT_EQ(names_of(events), c.handed_on);
+        EXPECT_EQ(input.take_fullscreen_toggle(), c.toggle);
+    }
+    // Alt pressed in one poll and let go in the next binds too.
+    key_event(SDL_KEYDOWN, SDLK_LALT);
+    EXPECT_TRUE(input.poll().empty());
+    key_event(SDL_KEYUP, SDLK_LALT);
+    EXPECT_EQ(names_of(input.poll()), std::vector<std::string>{"Left Alt"});
+    // Waiting no more: a modifier is a press like any other key, at once, and its release is
+    // nothing; one pressed while waiting and let go after it binds nothing.
+    key_event(SDL_KEYDOWN, SDLK_LALT);
+    input.poll();
+    input.report_window_keys(false);
+    key_event(SDL_KEYUP, SDLK_LALT);
+    EXPECT_TRUE(input.poll().empty());
+    key_event(SDL_KEYDOWN, SDLK_LALT);
+    key_event(SDL_KEYUP, SDLK_LALT);
+    EXPECT_EQ(names_of(input.poll()), std::vector<std::string>{"Left Alt"});
+}
+
+// A key mapped to a code point SDL names with bytes that are not UTF-8 (xmodmap's "keycode 24 =
+// 0x0100d800": SDL's key code is U+D800, its name the surrogate's three bytes) comes through
+// SdlInput to the keys screen, which refuses it as it refuses F11; the next key is bound, and the
+// settings file written after it is valid UTF-8 and read back.
+TEST_F(SdlEvents, AKeyWhoseNameIsNotUtf8IsRefusedOnTheKeysScreen) {
+    for (const SDL_Keycode code :
+         {SDL_Keycode{0xD800}, SDL_Keycode{0xDFFF}, SDL_Keycode{0x110000}}) {
+        SCOPED_TRACE(code);
+        ASSERT_FALSE(is_valid_utf8(SDL_GetKeyName(code))) << "SDL names it so: the case is real";
+        qt_test::Session s;
+        qt_test::enter_standing(s, "{}");
+        const Event esc = Event::key_down(Key::escape);
+        s.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+        ASSERT_TRUE(s.game->menu.in_settings());
+        for (std::size_t i = 0; i < SettingsScreen::row_count; ++i)
+            if (SettingsScreen::rows_shown[i] == SettingsScreen::Row::keys) {
+                const Rect r = SettingsScreen::row_rect(i);
+                s.frame({Event::mouse_down(r.x + r.w / 2, r.y + r.h / 2)});
+            }
+        ASSERT_TRUE(s.game->settings_screen.in_keys);
+        const auto jump = KeysScreen::row_rect(static_cast<std::size_t>(Action::jump), 0);
+        s.frame({Event::mouse_down(jump->x + jump->w / 2, jump->y + jump->h / 2)});
+        ASSERT_EQ(s.game->settings_screen.keys.waiting(), Action::jump);
+
+        SdlInput input;
+        input.report_window_keys(s.game->waiting_for_key());
+        key_event(SDL_KEYDOWN, code);
+        s.frame(input.poll());
+        EXPECT_EQ(s.game->settings_screen.keys.waiting(), Action::jump);
+        EXPECT_EQ(s.game->settings_screen.keys.line(),
+                  "This key cannot be bound: press another key");
+        EXPECT_TRUE(s.game->settings.keys.empty());
+        key_event(SDL_KEYDOWN, SDLK_j);
+        s.frame(input.poll());
+        EXPECT_EQ(s.game->settings.keys, (Settings::Bindings{{"jump", {"J"}}}));
+
+        SettingsFile file(s.dir.path() / "settings.json", s.files);
+        ASSERT_TRUE(file.save(s.game->settings));
+        const std::string written = s.dir.read("settings.json");
+        EXPECT_TRUE(is_valid_utf8(written));
+        EXPECT_EQ(SettingsFile(s.dir.path() / "settings.json", s.files).values().keys,
+                  s.game->settings.keys);
+    }
 }
 
 namespace {

@@ -115,7 +115,9 @@ TEST(Session, ClosingOnTheCraftingScreenSaves) {
     EXPECT_EQ(saved_grid(s, "w"), flat_world());
 }
 
-TEST(Session, EveryWorldStartsWithThePlayerAt128And128AndEverythingReset) {
+// Entering a world again puts the player back where the save left it, facing as it was, with
+// the same item selected; everything else starts anew.
+TEST(Session, EveryWorldStartsWhereItsPlayerWasLeftAndEverythingElseReset) {
     Session s;
     enter_standing(s, R"({"dirt": 5, "stone_picaxe": 1})");
     HeldInput walk;
@@ -125,7 +127,9 @@ TEST(Session, EveryWorldStartsWithThePlayerAt128And128AndEverythingReset) {
     ASSERT_TRUE(s.game->craft_menu.is_open);
     s.frame({Event::key_down(Key::e, "e")});
     s.frames(30, walk);
-    ASSERT_NE(s.game->player.rect, (Rect{128, 224, 48, 96}));
+    s.frames(30);  // landed again
+    const Rect left_at = s.game->player.rect;
+    ASSERT_NE(left_at, (Rect{128, 224, 48, 96}));
     ASSERT_TRUE(s.game->player.flip_image);
     // Mining under way, on dirt at (20, 12) under the camera that has moved along.
     s.frame({Event::mouse_down(20 * 32 - s.game->cam_x + 16, 12 * 32 - s.game->cam_y + 16)});
@@ -135,13 +139,13 @@ TEST(Session, EveryWorldStartsWithThePlayerAt128And128AndEverythingReset) {
 
     ASSERT_TRUE(s.game->start_game("w"));
     const Game& g = *s.game;
-    EXPECT_EQ(g.player.rect, (Rect{128, 128, 48, 96}));
+    EXPECT_EQ(g.player.rect, left_at);
+    EXPECT_TRUE(g.player.flip_image);
+    EXPECT_EQ(g.hotbar.selected_item, "stone_picaxe");
     EXPECT_EQ(g.player.sx, 0);
     EXPECT_EQ(g.player.sy, 0.0);
     EXPECT_FALSE(g.player.on_ground);
-    EXPECT_FALSE(g.player.flip_image);
     EXPECT_EQ(g.hotbar.items, (ItemCounts{{"dirt", 5}, {"stone_picaxe", 1}}));
-    EXPECT_FALSE(g.hotbar.selected_item);
     EXPECT_EQ(g.hotbar.mine_power, 0);
     EXPECT_FALSE(g.craft_menu.is_open);
     EXPECT_EQ(g.tilemap.see_tiles.rows(), 0);

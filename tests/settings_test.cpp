@@ -10,16 +10,20 @@
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "stderr_of.h"
 #include "support_files.h"
 
@@ -355,7 +359,8 @@ TEST(SettingsFileKeys, TheFileHoldsOnlyWhatThePlayerBoundAndIsKeptWhenNothingCha
     }
     // A file with lists the game cannot use: nothing changed, nothing written; another setting
     // changed, the lists are written back as they were, the refused one too; a binding changed,
-    // they are written as the game has them (the refused one as its default, left out).
+    // that list is written as the game has it, and the refused one stays until its action is
+    // bound.
     {
         TempDir dir;
         const std::string text =
@@ -374,7 +379,7 @@ TEST(SettingsFileKeys, TheFileHoldsOnlyWhatThePlayerBoundAndIsKeptWhenNothingCha
         ASSERT_TRUE(file.save(s));
         EXPECT_EQ(nlohmann::ordered_json::parse(dir.read(file_name)),
                   nlohmann::ordered_json::parse(
-                      R"({"keys": {"fly": ["F"], "jump": ["J"]}, "volume": 11})"));
+                      R"({"keys": {"fly": ["F"], "jump": ["J"], "mute": 5}, "volume": 11})"));
     }
 }
 
@@ -562,37 +567,88 @@ TEST(SettingsFile, AFileNestedDeeperThanSixtyFourIsRefusedWithoutACrash) {
     EXPECT_NE(dir.read(file_name).find("\"k\""), std::string::npos);
 }
 
-// The file is written back no larger than it is read: keys the game does not know are kept
-// while they fit, those that do not are left out with one line, and the game's own are always
-// written, so the next start reads every one of them back.
+namespace {
+// `n` copies of `item`, comma-separated.
+std::string items(const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out;
+}
+// The names of the keys of an object that the game does not know, in order.
+std::vector<std::string> unknown_keys(const std::string& text) {
+    std::vector<std::string> out;
+    const auto doc = nlohmann::ordered_json::parse(text);
+    for (const auto& [name, _] : doc.items())
+        if (!std::any_of(std::begin(setting_keys), std::end(setting_keys),
+                         [&](const SettingKey& k) { return name == k.name; }))
+            out.push_back(name);
+    return out;
+}
+}  // namespace
+
+// Every file the game writes is one it reads back. A write is laid out with 4-space indents, or
+// on one line when that would pass the read limit (indents of nested values can multiply a
+// file's size: the 2 KB file of a list 30 deep below becomes 139 KB). When even one line would
+// pass it (numbers like 1e9 are written 1000000000.0), the lists of "keys" the game could not
+// read are left out first, then the keys it does not know, the last first, each with a line.
+// The game's own keys are always written, and the next start reads every one of them back.
 TEST(SettingsFile, AWriteNeverOutgrowsTheReadLimit) {
-    std::string zeros = "0";
-    for (int i = 1; i < 20000; ++i) zeros += ",0";
+    std::string deep_open, deep_close;
+    for (int i = 0; i < 30; ++i) deep_open += "[", deep_close += "]";
+    std::string actions;
+    for (int i = 0; i < 3000; ++i)
+        actions += (i ? ", \"a" : "\"a") + std::to_string(i) + "\": [\"W\"]";
     std::string many_keys = "{\"volume\": 10";
     std::vector<std::string> unknown;
     while (many_keys.size() < 64 * 1024 - 40) {
         unknown.push_back("k" + std::to_string(unknown.size()));
-        many_keys += ", \"" + unknown.back() + "\": [1, 2]";
+        many_keys += ", \"" + unknown.back() + "\": 1e9";
     }
     many_keys += ", \"autosave_minutes\": 1}";
-    ASSERT_LE(many_keys.size(), 64u * 1024);
     const struct {
         const char* what;
         std::string text;
-        std::vector<std::string> kept;  // the unknown keys the written file holds
+        std::vector<std::string> kept;      // the unknown keys the written file holds
+        std::vector<std::string> refused;   // the lists of "keys" it still holds refused
+        std::vector<std::string> left_out;  // what the write left out, in order
     } cases[] = {
-        {"40 KB of an unknown array",
-         "{\"volume\":10,\"autosave_minutes\":1,\"x\":[" + zeros + "]}",
+        {"a refused list 30 deep, 2 KB, 139 KB with indents",
+         "{\"volume\":10,\"autosave_minutes\":1,\"keys\":{\"jump\":" + deep_open +
+             items("0", 1000) + deep_close + ",\"mute\":[\"N\"]}}",
+         {},
+         {"jump"},
          {}},
-        {"an unknown array that fits, before one that does not",
-         "{\"volume\":10,\"small\":[1,2,3],\"x\":[" + zeros + "],\"autosave_minutes\":1}",
-         {"small"}},
-        {"64 KiB of unknown keys", many_keys, {}},
+        {"3000 actions, refused whole",
+         "{\"volume\":10,\"autosave_minutes\":1,\"keys\":{" + actions + "}}",
+         {},
+         {},
+         {}},
+        {"a refused list of 5000 names",
+         "{\"volume\":10,\"autosave_minutes\":1,\"keys\":{\"jump\":[" + items("\"W\"", 5000) +
+             "]}}",
+         {},
+         {"jump"},
+         {}},
+        {"40 KB of an unknown array",
+         "{\"volume\":10,\"autosave_minutes\":1,\"x\":[" + items("0", 20000) + "]}",
+         {"x"},
+         {},
+         {}},
+        {"a refused list that grows on one line goes first, the unknown key stays",
+         "{\"volume\":10,\"autosave_minutes\":1,\"keys\":{\"jump\":[" + items("1e9", 5000) +
+             "],\"mute\":[\"N\"]},\"zz\":[" + items("1e9", 1000) + "]}",
+         {"zz"},
+         {},
+         {"the list of \"jump\" in \"keys\", which could not be read"}},
+        {"64 KiB of unknown keys that grow on one line", many_keys, {}, {}, {}},
     };
+    std::size_t largest = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_LE(c.text.size(), 64u * 1024);
         TempDir dir;
-        ASSERT_EQ(read_text(dir, c.text).err, "");
+        const Read first = read_text(dir, c.text);
+        ASSERT_EQ(first.err.find("cannot read"), std::string::npos) << first.err;
         PosixFiles files;
         SettingsFile file(dir.path() / file_name, files);
         Settings s = file.values();
@@ -604,87 +660,421 @@ TEST(SettingsFile, AWriteNeverOutgrowsTheReadLimit) {
         const std::string err = stderr_of([&] { saved = file.save(s); });
         ASSERT_TRUE(saved) << err;
         const std::string written = dir.read(file_name);
+        largest = std::max(largest, written.size());
         EXPECT_LE(written.size(), 64u * 1024);
-        EXPECT_EQ(qt_test::line_count(err), 1) << err;
-        EXPECT_NE(err.find((dir.path() / file_name).string()), std::string::npos);
-        EXPECT_NE(err.find("within 65536 bytes"), std::string::npos) << err;
-        // Read back: every key of the game's, and the unknown ones kept, in their order.
+        // Read back: every key of the game's, the lists refused as before, the unknown keys kept
+        // in their order.
         const Read back = read_text(dir, written);
-        EXPECT_EQ(back.err, "");
-        EXPECT_EQ(back.values, s);
-        const auto json = nlohmann::ordered_json::parse(written);
-        std::vector<std::string> kept;
-        for (const auto& [name, _] : json.items())
-            if (!std::any_of(std::begin(setting_keys), std::end(setting_keys),
-                             [&](const SettingKey& k) { return name == k.name; }))
-                kept.push_back(name);
+        EXPECT_EQ(back.err.find("cannot read"), std::string::npos) << back.err;
+        EXPECT_EQ(back.values.keys_refused, c.refused);
+        Settings expected = s;
+        expected.keys_refused = c.refused;
+        EXPECT_EQ(back.values, expected);
+        const std::vector<std::string> kept = unknown_keys(written);
         if (c.text == many_keys) {
-            // As many of the first as fit, in order, and the line names the first left out.
+            // As many of the first as fit, in order, and a line for each of the others.
             ASSERT_FALSE(kept.empty());
             ASSERT_LT(kept.size(), unknown.size());
             EXPECT_TRUE(std::equal(kept.begin(), kept.end(), unknown.begin()));
-            EXPECT_NE(err.find("\"" + unknown[kept.size()] + "\""), std::string::npos) << err;
-            EXPECT_NE(err.find(std::to_string(unknown.size() - kept.size() - 8) + " more"),
-                      std::string::npos)
-                << err;
+            const auto out = file.left_out();
+            ASSERT_EQ(out.size(), unknown.size() - kept.size());
+            EXPECT_EQ(out.front(), "\"" + unknown.back() + "\", a key the game does not know");
+            EXPECT_EQ(out.back(), "\"" + unknown[kept.size()] + "\", a key the game does not know");
+            EXPECT_EQ(qt_test::line_count(err), static_cast<int>(out.size()));
             // Another unknown key would not have fitted.
-            EXPECT_GT(written.size() + 20, 64u * 1024 - 2);
+            EXPECT_GT(written.size() + 32, 64u * 1024);
         } else {
             EXPECT_EQ(kept, c.kept);
-            EXPECT_NE(err.find("left out \"x\", keys"), std::string::npos) << err;
+            EXPECT_EQ(file.left_out(), c.left_out);
+            EXPECT_EQ(qt_test::line_count(err), static_cast<int>(c.left_out.size())) << err;
+            for (const std::string& what : c.left_out)
+                EXPECT_NE(err.find((dir.path() / file_name).string() + ": left out " + what),
+                          std::string::npos)
+                    << err;
         }
         // Written again, the same: nothing more is left out, nothing said.
         SettingsFile again(dir.path() / file_name, files);
         s.volume = 11;
-        const std::string err2 = stderr_of([&] { EXPECT_TRUE(again.save(s)); });
+        std::string err2;
+        err2 = stderr_of([&] { EXPECT_TRUE(again.save(s)); });
         EXPECT_EQ(err2, "");
-        EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
+        EXPECT_TRUE(again.left_out().empty());
+        EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume, 11);
     }
+    std::cout << "the largest settings file written: " << largest << " bytes of "
+              << max_settings_bytes << "\n";
+}
+
+// A file small enough is written with indents, as before; the one line is only for a file that
+// would not fit with them.
+TEST(SettingsFile, AFileThatFitsKeepsItsIndents) {
+    TempDir dir;
+    dir.write(file_name, R"({"x": [1, [2, 3]], "volume": 10})");
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    Settings s = file.values();
+    s.muted = true;
+    ASSERT_TRUE(file.save(s));
+    EXPECT_EQ(dir.read(file_name), R"({
+    "x": [
+        1,
+        [
+            2,
+            3
+        ]
+    ],
+    "volume": 10,
+    "muted": true
+}
+)");
 }
 
 namespace {
-// The disk's files, with `before_rename` called once, just before the first rename.
-class PausedRename : public PosixFiles {
-  public:
-    std::function<void()> before_rename;
-    bool rename(const Path& from, const Path& to, std::string& error) override {
-        if (auto f = std::exchange(before_rename, nullptr)) f();
-        return PosixFiles::rename(from, to, error);
+// The folder of the settings file, locked as another copy of the game locks it while it writes.
+struct HeldLock {
+    PosixFiles files;
+    int handle = -1;
+    explicit HeldLock(const std::filesystem::path& folder) {
+        bool busy = false;
+        std::string error;
+        handle = files.lock(folder, busy, error);
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (handle >= 0) files.unlock(std::exchange(handle, -1));
     }
 };
 }  // namespace
 
-// Two copies of the game, each with its settings file object on the same file: one writes
-// between the other's staging and its rename. Both writes succeed, and the later rename's is
-// the file.
-TEST(SettingsFile, TwoWritersOnOneFileNeverLoseAWrite) {
+// Two copies of the game on one file, each with what it read at its start: a write reads the
+// file again under the folder's lock and changes only what its own copy changed since its last
+// write, so neither loses the other's change, setting by setting and, in "keys", action by action.
+TEST(SettingsFile, TwoCopiesNeverLoseEachOthersChanges) {
+    TempDir dir;
+    dir.write(file_name, R"({"volume": 35, "keys": {"jump": ["J"], "crafting": "bad"}})");
+    PosixFiles files;
+    SettingsFile a(dir.path() / file_name, files), b(dir.path() / file_name, files);
+    Settings sa = a.values(), sb = b.values();
+    sa.muted = true;
+    ASSERT_TRUE(a.save(sa));
+    sb.show_mining_progress = true;
+    sb.window_size = Settings::WindowSize{1000, 700};
+    ASSERT_TRUE(b.save(sb));
+    Settings on_disk = SettingsFile(dir.path() / file_name, files).values();
+    EXPECT_TRUE(on_disk.muted) << "B's write kept A's change";
+    EXPECT_TRUE(on_disk.show_mining_progress);
+    EXPECT_EQ(on_disk.volume, 35);
+    // Keys, action by action; the list the game could not read stays.
+    sa.keys.emplace_back("walk_left", std::vector<std::string>{"H"});
+    ASSERT_TRUE(a.save(sa));
+    sb.keys.emplace_back("mute", std::vector<std::string>{"N"});
+    ASSERT_TRUE(b.save(sb));
+    // Set back to its default by one copy, the other's stays.
+    sa.muted = false;
+    ASSERT_TRUE(a.save(sa));
+    EXPECT_EQ(nlohmann::ordered_json::parse(dir.read(file_name)),
+              nlohmann::ordered_json::parse(R"({"volume": 35,
+                  "keys": {"jump": ["J"], "crafting": "bad", "walk_left": ["H"], "mute": ["N"]},
+                  "muted": false, "window_size": [1000, 700], "show_mining_progress": true})"));
+
+    // A's copy takes in what B changed, all but B's window: A's own stays.
+    const auto read = a.read_again();
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->seen.show_mining_progress) << "A never saw B's change";
+    EXPECT_FALSE(read->seen.muted) << "A saw its own";
+    Settings taken = taken_in(sa, read->seen, read->now);
+    EXPECT_TRUE(taken.show_mining_progress);
+    EXPECT_EQ(taken.window_size, std::nullopt);
+    EXPECT_EQ(taken.keys,
+              (Settings::Bindings{{"jump", {"J"}}, {"walk_left", {"H"}}, {"mute", {"N"}}}));
+    EXPECT_EQ(taken.keys_refused, std::vector<std::string>{"crafting"});
+    // Written from there, nothing changes on disk.
+    const std::string before = dir.read(file_name);
+    ASSERT_TRUE(a.save(taken, sa));
+    EXPECT_EQ(dir.read(file_name), before);
+}
+
+// Two copies writing at once, on threads of their own: each of A's writes changes the volume
+// and each of B's the autosave, and the file ends with the last of each. Without the lock one's
+// read of the file and its rename could fall around the other's write, and lose it.
+TEST(SettingsFile, WritesAtTheSameTimeAreOneAfterTheOther) {
+    TempDir dir;
+    PosixFiles files;
+    SettingsFile a(dir.path() / file_name, files), b(dir.path() / file_name, files);
+    std::thread ta([&] {
+        Settings s = a.values();
+        for (int i = 1; i <= 40; ++i) {
+            s.volume = i;
+            EXPECT_TRUE(a.save(s));
+        }
+    });
+    std::thread tb([&] {
+        Settings s = b.values();
+        for (int i = 1; i <= 40; ++i) {
+            s.autosave_minutes = i;
+            EXPECT_TRUE(b.save(s));
+        }
+    });
+    ta.join();
+    tb.join();
+    const Settings on_disk = SettingsFile(dir.path() / file_name, files).values();
+    EXPECT_EQ(on_disk.volume, 40);
+    EXPECT_EQ(on_disk.autosave_minutes, 40);
+}
+
+// A lock another copy does not let go of fails the write after a while, told with the folder,
+// the old file whole; once it is let go, the same change is written.
+TEST(SettingsFile, ALockHeldElsewhereFailsTheWriteInTime) {
     TempDir dir;
     dir.write(file_name, R"({"volume": 35})");
-    PausedRename first_files;
-    PosixFiles second_files;
-    SettingsFile first(dir.path() / file_name, first_files);
-    SettingsFile second(dir.path() / file_name, second_files);
-    Settings a = first.values(), b = second.values();
-    a.muted = true;
-    b.volume = 10;
-    bool second_saved = false;
-    first_files.before_rename = [&] { second_saved = second.save(b); };
-    std::string err = stderr_of([&] { EXPECT_TRUE(first.save(a)); });
-    EXPECT_TRUE(second_saved);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(SettingsFile(dir.path() / file_name, second_files).values(), a);
-    // The other way round.
-    PausedRename second_paused;
-    SettingsFile third(dir.path() / file_name, second_paused);
-    Settings c = third.values();
-    c.volume = 20;
-    bool first_saved = false;
-    second_paused.before_rename = [&] { first_saved = first.save(b); };
-    err = stderr_of([&] { EXPECT_TRUE(third.save(c)); });
-    EXPECT_TRUE(first_saved);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(SettingsFile(dir.path() / file_name, second_files).values(), c);
-    EXPECT_EQ(qt_test::snapshot(dir.path() / "conf/quarrytale", qt_test::Tree::names).size(), 1u);
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    file.lock_wait = std::chrono::milliseconds(50);
+    HeldLock other(dir.path() / "conf/quarrytale");
+    ASSERT_GE(other.handle, 0);
+    Settings s = file.values();
+    s.volume = 10;
+    bool saved = true;
+    const std::string err = stderr_of([&] { saved = file.save(s); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(err, "quarrytale: cannot save settings: another copy of the game holds " +
+                       (dir.path() / "conf/quarrytale").string() + "\n");
+    EXPECT_EQ(file.last_failure(), err.substr(12, err.size() - 13));
+    EXPECT_EQ(dir.read(file_name), R"({"volume": 35})");
+    other.release();
+    ASSERT_TRUE(file.save(s));
+    EXPECT_EQ(file.last_failure(), "");
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume, 10);
+}
+
+// The three-way merge of two copies' settings: what this copy changed since its base, over
+// what the file holds now; "keys" action by action, a list and whether it is refused as one.
+TEST(SettingsMerge, EachKeyAndEachActionComesFromWhoeverChangedIt) {
+    const auto with = [](auto f) {
+        Settings s;
+        f(s);
+        return s;
+    };
+    const Settings base = with([](Settings& s) {
+        s.volume = 50;
+        s.keys = {{"jump", {"J"}}, {"mute", {"N"}}};
+        s.keys_refused = {"crafting"};
+    });
+    const struct {
+        const char* what;
+        Settings mine, theirs, merged;
+    } cases[] = {
+        {"nobody changed anything", base, base, base},
+        {"mine changed the volume", with([&](Settings& s) { s = base, s.volume = 10; }), base,
+         with([&](Settings& s) { s = base, s.volume = 10; })},
+        {"theirs changed the volume, mine muted",
+         with([&](Settings& s) { s = base, s.muted = true; }),
+         with([&](Settings& s) { s = base, s.volume = 20; }),
+         with([&](Settings& s) { s = base, s.volume = 20, s.muted = true; })},
+        {"both changed the volume: mine wins", with([&](Settings& s) { s = base, s.volume = 10; }),
+         with([&](Settings& s) { s = base, s.volume = 20; }),
+         with([&](Settings& s) { s = base, s.volume = 10; })},
+        {"mine bound walk_left, theirs bound menu", with([&](Settings& s) {
+             s = base, s.keys.insert(s.keys.begin(), {"walk_left", {"H"}});
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys.emplace_back("menu", std::vector<std::string>{"P"});
+         }),
+         with([&](Settings& s) {
+             s = base;
+             s.keys = {{"walk_left", {"H"}}, {"jump", {"J"}}, {"mute", {"N"}}, {"menu", {"P"}}};
+         })},
+        {"mine took jump's list out, theirs changed mute's", with([&](Settings& s) {
+             s = base, s.keys = {{"mute", {"N"}}};
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys = {{"jump", {"J"}}, {"mute", {"M", "N"}}};
+         }),
+         with([&](Settings& s) {
+             s = base, s.keys = {{"mute", {"M", "N"}}};
+         })},
+        {"mine bound the refused crafting: no longer refused", with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         }),
+         base, with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         })},
+        {"theirs bound crafting, mine reset it: mine wins, as for the volume",
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); }), with([&](Settings& s) {
+             s = base, s.keys.emplace_back("crafting", std::vector<std::string>{"C"});
+             s.keys_refused.clear();
+         }),
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); })},
+        {"theirs reset crafting, mine changed mute",
+         with([&](Settings& s) { s = base, s.keys[1].second = {"V"}; }),
+         with([&](Settings& s) { s = base, s.keys_refused.clear(); }), with([&](Settings& s) {
+             s = base, s.keys[1].second = {"V"};
+             s.keys_refused.clear();
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(merged_settings(c.mine, base, c.theirs), c.merged);
+    }
+    // Taken in, the window's keys stay this copy's own.
+    Settings theirs = base, mine = base;
+    theirs.fullscreen = true;
+    theirs.maximized = true;
+    theirs.window_size = Settings::WindowSize{1000, 700};
+    theirs.volume = 20;
+    const Settings taken = taken_in(mine, base, theirs);
+    EXPECT_EQ(taken.volume, 20);
+    EXPECT_FALSE(taken.fullscreen);
+    EXPECT_FALSE(taken.maximized);
+    EXPECT_EQ(taken.window_size, std::nullopt);
+    EXPECT_EQ(merged_settings(mine, base, theirs), theirs);
+}
+
+// The names the file keeps for keys and actions: the reader's rule, which the keys screen asks.
+TEST(SettingsFileKeys, ANameFitsTheFileWhenItIsShortValidUtf8WithNoControl) {
+    const struct {
+        std::string name;
+        bool fits;
+    } cases[] = {
+        {"W", true},
+        {"Left Alt", true},
+        {std::string(max_key_name_bytes, 'x'), true},
+        {std::string(max_key_name_bytes + 1, 'x'), false},
+        {"\xC3\xA9", true},           // é, as SDL names a key of a French layout
+        {"\xC2\x85", true},           // U+0085: a C1 control, kept as the reader keeps it
+        {"\xED\xA0\x80", false},      // U+D800, as SDL names a key mapped to it
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xFF", false},
+        {"A\tB", false},
+        {"\x7F", false},
+        {std::string("A\0B", 3), false},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        EXPECT_EQ(key_name_fits_file(c.name), c.fits);
+    }
+}
+
+namespace {
+// The disk's files, where a write throws.
+class ThrowingFiles : public PosixFiles {
+  public:
+    bool throws = true;
+    bool write(std::FILE* f, const std::string& data, std::string& error) override {
+        if (throws) throw std::runtime_error("thrown in a write");
+        return PosixFiles::write(f, data, error);
+    }
+};
+}  // namespace
+
+// Nothing the game has in its settings ends it or breaks the file: a throw in a write is told as
+// a failed write with nothing left behind; a key's name that is not valid UTF-8 (SDL names keys
+// mapped past Unicode so) is not written, and the rest is.
+TEST(SettingsFile, AThrowOrANameThatIsNotUtf8FailsThatAloneAndTheFileStaysReadable) {
+    TempDir dir;
+    const std::string old = R"({"volume": 35})";
+    dir.write(file_name, old);
+    ThrowingFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    Settings s = file.values();
+    s.muted = true;
+    bool saved = true;
+    std::string err = stderr_of([&] { saved = file.save(s); });
+    EXPECT_FALSE(saved);
+    EXPECT_NE(err.find("thrown in a write"), std::string::npos) << err;
+    EXPECT_NE(file.last_failure().find("thrown in a write"), std::string::npos);
+    EXPECT_EQ(qt_test::snapshot(dir.path() / "conf/quarrytale", qt_test::Tree::files),
+              (std::map<std::string, std::string>{{"settings.json", old}}));
+    files.throws = false;
+    ASSERT_TRUE(file.save(s)) << "the same change, written once the throw is gone";
+
+    s.keys = {{"jump", {"\xED\xA0\x80"}}, {"mute", {"N"}}};
+    s.volume = 20;
+    err = stderr_of([&] { saved = file.save(s); });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(qt_test::line_count(err), 1) << err;
+    EXPECT_NE(err.find("the keys of \"jump\" are not written"), std::string::npos) << err;
+    EXPECT_TRUE(is_valid_utf8(err));
+    const std::string written = dir.read(file_name);
+    EXPECT_TRUE(is_valid_utf8(written));
+    const Read back = read_text(dir, written);
+    EXPECT_EQ(back.err, "");
+    EXPECT_EQ(back.values.keys, (Settings::Bindings{{"mute", {"N"}}}));
+    EXPECT_EQ(back.values.volume, 20);
+    EXPECT_TRUE(back.values.muted);
+}
+
+// A file that could not be read says why (for the settings screen's band), is not written over,
+// and can be replaced: the old one is kept beside it as settings.json.bad (then .bad.2, ...), the
+// settings written in full in its place. A failed write's line is kept until one works.
+TEST(SettingsFile, AFileThatCouldNotBeReadSaysWhyAndCanBeReplacedKeepingTheOld) {
+    TempDir dir;
+    const std::string broken = R"({"volume": 3,)";
+    dir.write(file_name, broken);
+    PosixFiles files;
+    SettingsFile file(dir.path() / file_name, files);
+    EXPECT_EQ(file.refusal(), "not valid JSON");
+    Settings s = file.values();
+    s.muted = true;
+    s.volume = 30;
+    stderr_of([&] { EXPECT_FALSE(file.save(s)); });
+    EXPECT_FALSE(file.read_again());
+    EXPECT_EQ(dir.read(file_name), broken);
+    EXPECT_EQ(file.last_failure(), "") << "not a failed write: a file kept as it is";
+
+    ASSERT_TRUE(file.replace(s));
+    EXPECT_EQ(file.refusal(), "");
+    EXPECT_EQ(file.kept_as(), dir.path() / (std::string(file_name) + ".bad"));
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad"), broken);
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values(), s);
+    EXPECT_EQ(file.read_again()->now, s);
+    // From then on it is written as any other.
+    s.volume = 31;
+    ASSERT_TRUE(file.save(s));
+    EXPECT_EQ(SettingsFile(dir.path() / file_name, files).values().volume, 31);
+
+    // Broken again: the first free name keeps it; the older .bad stays as it was.
+    dir.write(file_name, "[]");
+    SettingsFile second(dir.path() / file_name, files);
+    EXPECT_EQ(second.refusal(), "not a JSON object");
+    ASSERT_TRUE(second.replace(s));
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad"), broken);
+    EXPECT_EQ(dir.read(std::string(file_name) + ".bad.2"), "[]");
+    // With all nine names taken, nothing is moved and the cause is kept.
+    for (int n = 3; n <= 9; ++n)
+        dir.write(std::string(file_name) + ".bad." + std::to_string(n), "x");
+    dir.write(file_name, "{");
+    SettingsFile third(dir.path() / file_name, files);
+    bool replaced = true;
+    stderr_of([&] { replaced = third.replace(s); });
+    EXPECT_FALSE(replaced);
+    EXPECT_NE(third.last_failure().find(".bad to .bad.9 are all taken"), std::string::npos);
+    EXPECT_EQ(dir.read(file_name), "{");
+
+    // A file that could be read at start and no longer can: found at the next write, and kept.
+    TempDir other;
+    other.write(file_name, R"({"volume": 35})");
+    SettingsFile fourth(other.path() / file_name, files);
+    other.write(file_name, "{\"volume\": ");
+    Settings t = fourth.values();
+    t.muted = true;
+    stderr_of([&] { EXPECT_FALSE(fourth.save(t)); });
+    EXPECT_EQ(fourth.refusal(), "not valid JSON");
+    EXPECT_EQ(other.read(file_name), "{\"volume\": ");
+
+    // A failed write tells its cause until a write works.
+    TempDir full;
+    FaultyFiles faulty;
+    SettingsFile fifth(full.path() / file_name, faulty);
+    faulty.fail(Step::write);
+    stderr_of([&] { EXPECT_FALSE(fifth.save(s)); });
+    EXPECT_NE(fifth.last_failure().find(FaultyFiles::reason(Step::write)), std::string::npos);
+    faulty.heal();
+    ASSERT_TRUE(fifth.save(s));
+    EXPECT_EQ(fifth.last_failure(), "");
 }
 
 // At start the staged files killed writers left are removed: the older game's fixed name, and

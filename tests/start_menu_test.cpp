@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/world_info.h"
 #include "core/world_text.h"
 #include "shell/game.h"
 #include "support.h"
@@ -104,8 +105,17 @@ TEST(StartMenuTyping, ReturnMakesAWorldOnlyFromANewPrintableNameOfThreeCharacter
             std::string error;
             EXPECT_TRUE(parse_grid(dir.read("worlds/" + c.name + ".json"), error))
                 << c.what << ": " << error;
+            // The new world's info: a classic world, the player at the spawn.
+            std::string refused;
+            const auto info =
+                parse_info(dir.read("world_info/" + c.name + ".json"), error, refused);
+            ASSERT_TRUE(info) << c.what << ": " << error;
+            EXPECT_EQ(info->kind, "classic") << c.what;
+            EXPECT_FALSE(info->place) << c.what;
             after.erase("worlds/" + c.name + ".json");
             after.erase("world_items/" + c.name + ".json");
+            after.erase("world_info/" + c.name + ".json");
+            after.erase("world_info");
         }
         EXPECT_EQ(after, before) << c.what << ": other files changed";
         // The list is not refreshed during the run.

@@ -3,7 +3,8 @@
 # The real game started where nobody can see a window: --help, --version and a wrong argument
 # answer with no display and no assets; with no display reachable the game ends at once with
 # one line on stderr and status 1 (it used to run unseen on SDL's offscreen driver until
-# killed); a failure handed over by the launcher is told the same way. No display is used.
+# killed); a failure handed over by the launcher is told the same way; with no HOME and no
+# XDG_CONFIG_HOME one line says the settings will not be kept. No display is used.
 #   start_up.sh GAME REPO VERSION   (VERSION: the project's, as CMake has it)
 set -Eeuo pipefail
 [ $# = 3 ] || { echo "usage: start_up.sh GAME REPO VERSION" >&2; exit 2; }
@@ -96,6 +97,12 @@ the launcher's failure|QUARRYTALE_LAUNCH_FAILURE=cannot_make_the_folder|cannot_m
 CASES
 [ "$(cd "$TMP/game" && find . -mindepth 1 -not -path './assets' | sort | tr '\n' ' ')" = "./world_items ./worlds " ] ||
     fail "a start without a display wrote: $(cd "$TMP/game" && find . -mindepth 1 | sort | tr '\n' ' ')"
+
+# With neither HOME nor XDG_CONFIG_HOME (empty ones count as none) there is no settings file:
+# the game says so once, before anything else it tells.
+run "no home" "$TMP/game" HOME= XDG_CONFIG_HOME= --
+expect "no HOME nor XDG_CONFIG_HOME" 1 "" "quarrytale: neither HOME nor XDG_CONFIG_HOME is set: the settings will not be kept
+quarrytale: no display: DISPLAY is not set and WAYLAND_DISPLAY is not set"
 
 # The launcher's failure comes first, even with nothing to load.
 run "failure, empty folder" "$TMP/empty" DISPLAY=:$free "QUARRYTALE_LAUNCH_FAILURE=HOME is not set" --

@@ -80,7 +80,10 @@ class FaultyFiles : public PosixFiles {
 
     std::optional<std::string> read_file(const Path& path, std::size_t max_bytes,
                                          std::string& error) override;
+    std::unique_ptr<FileReader> open_reader(const Path& path, std::size_t max_bytes,
+                                            std::string& error) override;
     std::optional<std::vector<std::string>> list_dir(const Path& dir, std::string& error) override;
+    std::optional<std::vector<Entry>> list_entries(const Path& dir, std::string& error) override;
     bool create_dir(const Path& dir, std::string& error) override;
     std::FILE* open(const Path& path, std::string& error) override;
     bool write(std::FILE* f, const std::string& data, std::string& error) override;
@@ -101,6 +104,9 @@ class FaultyFiles : public PosixFiles {
     int failures_ = 0;
     std::map<std::FILE*, Path> open_;  // the files open for writing, and where
 };
+
+// Every entry of a folder, sorted.
+std::vector<std::string> entries_of(const std::filesystem::path& dir);
 
 // How many line ends a text holds, and its lines without them (the last one even when it has
 // none).

@@ -276,9 +276,21 @@ std::optional<std::string> FaultyFiles::read_file(const Path& path, std::size_t 
     return PosixFiles::read_file(path, max_bytes, error);
 }
 
+std::unique_ptr<FileReader> FaultyFiles::open_reader(const Path& path, std::size_t max_bytes,
+                                                     std::string& error) {
+    if (fails(Step::read, path, error)) return nullptr;
+    return PosixFiles::open_reader(path, max_bytes, error);
+}
+
 std::optional<std::vector<std::string>> FaultyFiles::list_dir(const Path& dir, std::string& error) {
     if (fails(Step::list_dir, dir, error)) return std::nullopt;
     return PosixFiles::list_dir(dir, error);
+}
+
+std::optional<std::vector<FileOps::Entry>> FaultyFiles::list_entries(const Path& dir,
+                                                                     std::string& error) {
+    if (fails(Step::list_dir, dir, error)) return std::nullopt;
+    return PosixFiles::list_entries(dir, error);
 }
 
 bool FaultyFiles::create_dir(const Path& dir, std::string& error) {
@@ -346,6 +358,14 @@ Event press_cell(int x, int y, int button) {
 
 Event press_slot(int i, int button) {
     return Event::mouse_down(20 + 70 * i + 32, 510 + 32, button);
+}
+
+std::vector<std::string> entries_of(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 int line_count(const std::string& text) {

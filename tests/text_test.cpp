@@ -121,10 +121,41 @@ TEST(Text, Utf8DecodingRefusesWhatTheJsonLibraryRefuses) {
     EXPECT_EQ(cp, 0xE9u);
 }
 
-TEST(Text, ControlBytesAreMaskedAndEverythingElseKept) {
-    EXPECT_EQ(mask_controls(""), "");
-    EXPECT_EQ(mask_controls("a\tb\nc\rd\x1B[2Je\x7F"), "a?b?c?d?[2Je?");
-    EXPECT_EQ(mask_controls(std::string("x\0y", 3)), "x?y");
-    // Bytes of other characters, and UTF-8 that is not valid, are left as they are.
-    EXPECT_EQ(mask_controls("\xC3\xA9 \xE4\xB8\xAD \xFF"), "\xC3\xA9 \xE4\xB8\xAD \xFF");
+TEST(Text, ControlsAndBytesThatAreNotUtf8AreMaskedAndEverythingElseKept) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"", ""},
+        {"a\tb\nc\rd\x1B[2Je\x7F", "a?b?c?d?[2Je?"},
+        {std::string("x\0y", 3), "x?y"},
+        // The C1 controls, U+0080 to U+009F: CSI (U+009B) would start a terminal's command.
+        {"a\xC2\x80"
+         "b\xC2\x9B"
+         "2Jc\xC2\x9F"
+         "d",
+         "a?b?2Jc?d"},
+        // Other characters are kept, U+00A0 just past the C1 controls too.
+        {"\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80 \xC2\xA0",
+         "\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80 \xC2\xA0"},
+        // Each byte that begins no valid sequence is one '?': a surrogate (as SDL names a key
+        // mapped to U+D800), a code point past U+10FFFF, an overlong form, a stray continuation
+        // byte, a sequence cut short at the end.
+        {"k\xED\xA0\x80"
+         "k",
+         "k???k"},
+        {"\xF4\x90\x80\x80", "????"},
+        {"\xC0\xAF", "??"},
+        {"\x80"
+         "a\xFF",
+         "?a?"},
+        {"ab\xE4\xB8", "ab??"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const std::string shown = mask_controls(c.text);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(is_valid_utf8(shown));
+    }
+    EXPECT_TRUE(is_valid_utf8("\xC3\xA9\xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(is_valid_utf8("\xC3\xA9\xED\xA0\x80"));
 }

@@ -46,6 +46,8 @@ struct Case {
     std::optional<WS> window_size;
     // How many times any of the three changed, from frame to frame (each a write of the file).
     int changes;
+    // The size the window opened at when it was made smaller to fit the screen.
+    std::optional<WS> fitted = std::nullopt;
 };
 
 Settings with(bool fullscreen, bool maximized, std::optional<WS> size) {
@@ -65,7 +67,36 @@ const Case cases[] = {
      false,
      std::nullopt,
      0},
-    {"a size larger than the screen, opened clamped to it: windowed (the clamped size kept)",
+    {"a size larger than the screen, opened made smaller to fit it: the size chosen stays, for a "
+     "larger screen",
+     with(false, false, WS{5000, 5000}),
+     windowed({800, 600}),
+     {{windowed({800, 600}), 3 * settle, false}},
+     false,
+     false,
+     WS{5000, 5000},
+     0,
+     WS{800, 600}},
+    {"made smaller to fit, then resized by the player: that size is theirs, even back to the "
+     "fitted one",
+     with(false, false, WS{1000, 700}),
+     windowed({798, 576}),
+     {{windowed({700, 500}), settle + 1, false}, {windowed({798, 576}), 3 * settle, false}},
+     false,
+     false,
+     WS{798, 576},
+     2,
+     WS{798, 576}},
+    {"made smaller to fit, maximised and back to the fitted size: the size chosen stays",
+     with(false, false, WS{1000, 700}),
+     windowed({798, 576}),
+     {{maximised({800, 576}), settle + 1, false}, {windowed({798, 576}), 3 * settle, false}},
+     false,
+     false,
+     WS{1000, 700},
+     2,
+     WS{798, 576}},
+    {"a size not made smaller (no window manager's word): taken as it is",
      with(false, false, WS{5000, 5000}),
      windowed({800, 600}),
      {{windowed({800, 600}), 3 * settle, false}},
@@ -176,7 +207,7 @@ TEST(WindowMemory, WhatIsKeptFromWhichReadings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Settings settings = c.start;
-        WindowMemory memory(settings, frame, c.first);
+        WindowMemory memory(settings, frame, c.first, c.fitted);
         int changes = 0;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
@@ -197,5 +228,72 @@ TEST(WindowMemory, WhatIsKeptFromWhichReadings) {
         EXPECT_EQ(settings.maximized, c.maximized);
         EXPECT_EQ(settings.window_size, c.window_size);
         EXPECT_EQ(changes, c.changes);
+    }
+}
+
+// Where the window goes: within the work area with the window manager's frame counted, at its
+// centre; made smaller only where it would not fit, never below the smallest window.
+TEST(WindowFit, TheWindowAndItsFrameFitTheWorkArea) {
+    constexpr FrameExtents openbox{1, 1, 21, 4};
+    const struct {
+        const char* what;
+        Size asked;
+        Rect area;
+        FrameExtents frame;
+        Size size;
+        int frame_x, frame_y;
+        bool fitted;
+    } cases[] = {
+        {"the frame's size on a screen of the frame's size",
+         {800, 600},
+         {0, 0, 800, 600},
+         openbox,
+         {798, 575},
+         0,
+         0,
+         true},
+        {"a size chosen on a larger screen",
+         {1000, 700},
+         {0, 0, 800, 600},
+         openbox,
+         {798, 575},
+         0,
+         0,
+         true},
+        {"a size that fits, centred with its frame",
+         {1000, 700},
+         {0, 0, 1600, 1200},
+         openbox,
+         {1000, 700},
+         299,
+         237,
+         false},
+        {"a panel at the top: below it",
+         {800, 600},
+         {0, 30, 1600, 1170},
+         openbox,
+         {800, 600},
+         399,
+         30 + 272,
+         false},
+        {"no frame: the whole area", {800, 600}, {0, 0, 800, 600}, {}, {800, 600}, 0, 0, false},
+        {"too little room: the smallest window",
+         {800, 600},
+         {0, 0, 300, 200},
+         openbox,
+         {400, 300},
+         -51,
+         -62,
+         true},
+        {"one side only", {1000, 500}, {0, 0, 800, 600}, openbox, {798, 500}, 0, 37, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowFit fit = fit_window(c.asked, smallest_window, c.area, c.frame);
+        EXPECT_EQ(fit.size.w, c.size.w);
+        EXPECT_EQ(fit.size.h, c.size.h);
+        EXPECT_EQ(fit.frame_x, c.frame_x);
+        EXPECT_EQ(fit.frame_y, c.frame_y);
+        EXPECT_EQ(fit.fitted, c.fitted);
     }
 }

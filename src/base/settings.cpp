@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -14,16 +17,10 @@
 #include "base/file_ops.h"
 #include "base/report.h"
 #include "base/staged_file.h"
+#include "base/utf8_text.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-// Far more than any settings file needs; a larger file is not read, and none is written.
-constexpr std::size_t max_settings_bytes = 64 * 1024;
-// Arrays and objects in arrays and objects, as deep as a file may nest them: a deeper one is
-// not read, so that nothing done with the document (a copy, a comparison, writing it) recurses
-// without bound.
-constexpr int max_settings_depth = 64;
 
 // Whether the arrays and objects of the JSON text nest deeper than `limit` (brackets in strings
 // are not counted).
@@ -55,50 +52,36 @@ bool is_setting_key(std::string_view name) {
     return false;
 }
 
-// The text of the settings file that holds `doc`.
-std::string file_text(const Json& doc) {
-    return doc.dump(4) + "\n";
+// Text of a name in a line: quoted as JSON, valid UTF-8 whatever it holds.
+std::string json_quoted(std::string_view name) {
+    return Json(std::string(name)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The bytes one key takes in file_text's object: `    "key": value`, the value's lines indented
-// as they are there. A file of n keys is 3 bytes, plus each key's, plus 2 for each key (the
-// ",\n" or "\n" after it).
-std::size_t entry_size(const std::string& name, const Json& value) {
-    Json one = Json::object();
-    one[name] = value;
-    return one.dump(4).size() - 4;  // without "{\n" and "\n}"
-}
-
-// Leaves out of `doc` the keys the game does not know that would take the file past
-// max_settings_bytes, the later ones first left out; the game's own keys all stay. The names
-// of those left out.
-std::vector<std::string> drop_what_does_not_fit(Json& doc) {
-    std::size_t total = 3;
-    for (const auto& [name, value] : doc.items())
-        if (is_setting_key(name)) total += entry_size(name, value) + 2;
-    std::vector<std::string> dropped;
-    for (const auto& [name, value] : doc.items()) {
-        if (is_setting_key(name)) continue;
-        const std::size_t size = entry_size(name, value) + 2;
-        if (total + size <= max_settings_bytes)
-            total += size;
-        else
-            dropped.push_back(name);
+// A name told by its beginning when it is past the bounds of a name.
+std::string told_name(std::string name) {
+    if (name.size() > max_key_name_bytes) {
+        std::size_t cut = max_key_name_bytes;
+        // Not inside a character.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name = name.substr(0, cut) + "...";
     }
-    for (const std::string& name : dropped) doc.erase(name);
-    return dropped;
+    return json_quoted(name);
 }
 
-// "\"a\", \"b\"", the first few of the names, and how many more there are.
-std::string names_text(const std::vector<std::string>& names) {
-    constexpr std::size_t shown = 8;
-    std::string out;
-    for (std::size_t i = 0; i < names.size() && i < shown; ++i) {
-        if (i > 0) out += ", ";
-        out += Json(names[i]).dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-    if (names.size() > shown) out += " and " + std::to_string(names.size() - shown) + " more";
-    return out;
+// The two layouts of the file: 4-space indents, or one line. Every string the game writes is
+// valid UTF-8 (what the reader gives is, and the game's own names are checked before they are
+// written), so nothing is replaced; the handler only keeps a dump from throwing.
+std::string pretty_text(const Json& doc) {
+    return doc.dump(4, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+std::string compact_text(const Json& doc) {
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// The bytes one entry of an object takes on one line: "name":value.
+std::size_t compact_entry_size(const std::string& name, const Json& value) {
+    return json_quoted(name).size() + 1 +
+           value.dump(-1, ' ', false, Json::error_handler_t::replace).size();
 }
 
 // The staged files of settings files named `name`: ".NAME.PID-RANDOM.tmp", and the older
@@ -150,31 +133,29 @@ decltype(auto) visit_member(const SettingKey& key, F&& f) {
 template <class M>
 using ValueOf = std::remove_cvref_t<decltype(std::declval<Settings&>().*std::declval<M>())>;
 
-// Whether `name` is a name "keys" takes: at most max_key_name_bytes, no control character.
-bool is_binding_name(std::string_view name) {
-    if (name.size() > max_key_name_bytes) return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    return true;
-}
-
 // The key names of one action's list; none when it is not a list of names within the bounds.
 std::optional<std::vector<std::string>> binding_list(const Json& value) {
     if (!value.is_array() || value.size() > max_keys_per_action) return std::nullopt;
     std::vector<std::string> names;
     for (const Json& name : value) {
-        if (!name.is_string() || !is_binding_name(name.get_ref<const std::string&>()))
+        if (!name.is_string() || !key_name_fits_file(name.get_ref<const std::string&>()))
             return std::nullopt;
         names.push_back(name.get<std::string>());
     }
     return names;
 }
 
+// Whether the file can hold `names` as the list of `action`.
+bool list_fits_file(const std::string& action, const std::vector<std::string>& names) {
+    return key_name_fits_file(action) && names.size() <= max_keys_per_action &&
+           std::all_of(names.begin(), names.end(),
+                       [](const std::string& n) { return key_name_fits_file(n); });
+}
+
 // Puts the key's `value` into `out`; false, `out` as it was, when it is not of the key's kind
-// and range. Of "keys", the actions whose lists are refused go to `refused` (those actions keep
-// their defaults) and the others are read.
-bool read_value(const SettingKey& key, const Json& value, Settings& out,
-                std::vector<std::string>& refused) {
+// and range. Of "keys", the actions whose lists are refused go to `out.keys_refused` (those
+// actions keep their defaults) and the others are read.
+bool read_value(const SettingKey& key, const Json& value, Settings& out) {
     return visit_member(key, [&](auto member) {
         using T = ValueOf<decltype(member)>;
         if constexpr (std::is_same_v<T, int>) {
@@ -192,14 +173,16 @@ bool read_value(const SettingKey& key, const Json& value, Settings& out,
         } else if constexpr (std::is_same_v<T, Settings::Bindings>) {
             if (!value.is_object() || value.size() > max_bound_actions) return false;
             Settings::Bindings keys;
+            std::vector<std::string> refused;
             for (const auto& [action, list] : value.items()) {
                 auto names = binding_list(list);
-                if (names && is_binding_name(action))
+                if (names && key_name_fits_file(action))
                     keys.emplace_back(action, std::move(*names));
                 else
                     refused.push_back(action);
             }
             out.*member = std::move(keys);
+            out.keys_refused = std::move(refused);
         } else {
             if (!value.is_array() || value.size() != 2) return false;
             const auto w = whole_number(value[0]), h = whole_number(value[1]);
@@ -235,14 +218,176 @@ bool differs(const SettingKey& key, const Settings& a, const Settings& b) {
     return visit_member(key, [&](auto member) { return a.*member != b.*member; });
 }
 
+void copy_key(const SettingKey& key, const Settings& from, Settings& to) {
+    visit_member(key, [&](auto member) { to.*member = from.*member; });
+}
+
 std::string whole_text(double n) {
     return std::to_string(static_cast<long long>(n));
 }
+
+// The text of a file read: its object, and the settings it gives with a line for each value
+// refused; or why it is refused whole.
+struct ReadText {
+    std::string refusal;
+    Json doc = Json::object();
+    Settings values;
+    std::vector<std::string> lines;
+};
+
+ReadText read_text(std::string_view text, const std::string& file) {
+    ReadText r;
+    if (text.size() > max_settings_bytes) {
+        r.refusal = "larger than " + std::to_string(max_settings_bytes) + " bytes";
+    } else if (text.find('\0') != std::string_view::npos) {
+        // The parser takes a NUL byte for the end of the text, so one is refused before it:
+        // everything after the object must be blanks, as the parser checks.
+        r.refusal = "it holds a NUL byte";
+    } else if (!is_valid_utf8(text)) {
+        r.refusal = "not valid UTF-8";
+    } else if (nested_deeper_than(text, max_settings_depth)) {
+        r.refusal = "nested more than " + std::to_string(max_settings_depth) + " deep";
+    } else if (r.doc = Json::parse(text, nullptr, false); r.doc.is_discarded()) {
+        r.refusal = "not valid JSON";
+    } else if (!r.doc.is_object()) {
+        r.refusal = "not a JSON object";
+    }
+    if (!r.refusal.empty()) {
+        r.doc = Json::object();
+        return r;
+    }
+    for (const SettingKey& key : setting_keys) {
+        const auto it = r.doc.find(key.name);
+        if (it == r.doc.end()) continue;
+        const bool read = read_value(key, *it, r.values);
+        if (key.kind() == SettingKey::Kind::bindings)
+            for (const std::string& action : r.values.keys_refused)
+                r.lines.push_back("settings " + file + ": \"" + key.name +
+                                  "\": " + told_name(action) + " must be a list of at most " +
+                                  std::to_string(max_keys_per_action) + " key names of at most " +
+                                  std::to_string(max_key_name_bytes) +
+                                  " bytes; using its default keys");
+        if (read) continue;
+        r.lines.push_back("settings " + file + ": \"" + key.name + "\" must be " +
+                          setting_takes(key) + "; using " + setting_text(key, r.values));
+    }
+    return r;
+}
+
+// Where an action's list is in `keys`; none when it has none there.
+const std::vector<std::string>* list_of(const Settings::Bindings& keys, const std::string& name) {
+    for (const auto& [action, list] : keys)
+        if (action == name) return &list;
+    return nullptr;
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// `names` in the order of `first`, then those only `second` has, each put before the first name
+// that comes after it in `second` (so that a list `second` added keeps its place among them).
+std::vector<std::string> names_in_order(const std::vector<std::string>& first,
+                                        const std::vector<std::string>& second) {
+    std::vector<std::string> out = first;
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        if (holds(out, second[i])) continue;
+        auto at = out.end();
+        for (auto it = out.begin(); it != out.end(); ++it) {
+            const auto later =
+                std::find(second.begin() + static_cast<long>(i) + 1, second.end(), *it);
+            if (later != second.end()) {
+                at = it;
+                break;
+            }
+        }
+        out.insert(at, second[i]);
+    }
+    return out;
+}
+
+std::vector<std::string> action_names(const Settings& s) {
+    std::vector<std::string> out;
+    for (const auto& [action, _] : s.keys) out.push_back(action);
+    for (const std::string& action : s.keys_refused)
+        if (!holds(out, action)) out.push_back(action);
+    return out;
+}
+
+// "keys" merged action by action: an action's list and whether it is refused, from `mine` where
+// they differ from `base`, else from `theirs`.
+void merge_keys(const Settings& mine, const Settings& base, const Settings& theirs, Settings& out) {
+    out.keys.clear();
+    out.keys_refused.clear();
+    for (const std::string& action : names_in_order(action_names(theirs), action_names(mine))) {
+        const auto state = [&](const Settings& s) {
+            const auto* list = list_of(s.keys, action);
+            return std::pair(list ? std::optional(*list) : std::nullopt,
+                             holds(s.keys_refused, action));
+        };
+        const auto m = state(mine);
+        const auto [list, refused] = m != state(base) ? m : state(theirs);
+        if (list) out.keys.emplace_back(action, *list);
+        if (refused && !list) out.keys_refused.push_back(action);
+    }
+}
+
+bool same_keys(const Settings& a, const Settings& b) {
+    return a.keys == b.keys && a.keys_refused == b.keys_refused;
+}
+
+// Whether `a` and `b` hold the same settings: "keys" as a set of actions with their lists,
+// whatever their order.
+bool same_settings(const Settings& a, const Settings& b) {
+    for (const SettingKey& key : setting_keys)
+        if (key.kind() != SettingKey::Kind::bindings && differs(key, a, b)) return false;
+    auto ka = a.keys, kb = b.keys;
+    std::sort(ka.begin(), ka.end());
+    std::sort(kb.begin(), kb.end());
+    auto ra = a.keys_refused, rb = b.keys_refused;
+    std::sort(ra.begin(), ra.end());
+    std::sort(rb.begin(), rb.end());
+    return ka == kb && ra == rb;
+}
 }  // namespace
 
-struct SettingsFile::Document {
-    Json json = Json::object();
-};
+bool key_name_fits_file(std::string_view name) {
+    if (name.size() > max_key_name_bytes || !is_valid_utf8(name)) return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::string settings_refusal(std::string_view text) {
+    return read_text(text, "").refusal;
+}
+
+Settings settings_of_text(std::string_view text) {
+    return read_text(text, "").values;
+}
+
+bool is_window_setting(const SettingKey& key) {
+    return key.member == SettingKey::Member(&Settings::fullscreen) ||
+           key.member == SettingKey::Member(&Settings::maximized) ||
+           key.member == SettingKey::Member(&Settings::window_size);
+}
+
+Settings merged_settings(const Settings& mine, const Settings& base, const Settings& theirs) {
+    Settings out = theirs;
+    for (const SettingKey& key : setting_keys) {
+        if (key.kind() == SettingKey::Kind::bindings)
+            merge_keys(mine, base, theirs, out);
+        else if (differs(key, mine, base))
+            copy_key(key, mine, out);
+    }
+    return out;
+}
+
+Settings taken_in(const Settings& mine, const Settings& base, const Settings& theirs) {
+    Settings out = merged_settings(mine, base, theirs);
+    for (const SettingKey& key : setting_keys)
+        if (is_window_setting(key)) copy_key(key, mine, out);
+    return out;
+}
 
 SettingsFile::~SettingsFile() = default;
 
@@ -269,7 +414,7 @@ std::string setting_text(const SettingKey& key, const Settings& s) {
     const auto value = json_of(key, s);
     if (!value) return "the game's own size";
     if (value->is_array()) return "[" + (*value)[0].dump() + ", " + (*value)[1].dump() + "]";
-    return value->dump();
+    return value->dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, const char* home) {
@@ -286,7 +431,7 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 }
 
 SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& ops)
-    : path_(std::move(path)), ops_(ops), doc_(std::make_unique<Document>()) {
+    : path_(std::move(path)), ops_(ops) {
     if (!path_) return;
     const std::string file_name = ops_.resolve_link(*path_).filename().string();
     char random[9];
@@ -296,48 +441,25 @@ SettingsFile::SettingsFile(std::optional<std::filesystem::path> path, FileOps& o
     remove_leftovers();
     if (!ops_.exists(*path_)) return;
     std::string error;
-    const auto text = ops_.read_file(*path_, max_settings_bytes, error);
-    if (text) {
-        // The parser takes a NUL byte for the end of the text, so one is refused before it:
-        // everything after the object must be blanks, as the parser checks.
-        if (text->find('\0') != std::string::npos)
-            error = "it holds a NUL byte";
-        else if (nested_deeper_than(*text, max_settings_depth))
-            error = "nested more than " + std::to_string(max_settings_depth) + " deep";
-        else if (doc_->json = Json::parse(*text, nullptr, false); doc_->json.is_discarded())
-            error = "not valid JSON";
-        else if (!doc_->json.is_object())
-            error = "not a JSON object";
+    ReadText r;
+    try {
+        const auto text = ops_.read_file(*path_, max_settings_bytes, error);
+        if (text) r = read_text(*text, path_->string());
+        if (!text) r.refusal = error;
+    } catch (const std::exception& e) {
+        // (Memory, say.) Told as a file that could not be read: it is left as it is.
+        r = ReadText{};
+        r.refusal = e.what();
     }
-    if (!error.empty()) {
-        unreadable_ = true;
-        doc_->json = Json::object();
-        report("cannot read settings " + path_->string() + ": " + error +
+    if (!r.refusal.empty()) {
+        refusal_ = r.refusal;
+        report("cannot read settings " + path_->string() + ": " + refusal_ +
                "; using the defaults, and the file is left as it is");
         return;
     }
-    for (const SettingKey& key : setting_keys) {
-        const auto it = doc_->json.find(key.name);
-        if (it == doc_->json.end()) continue;
-        std::vector<std::string> refused;
-        const bool read = read_value(key, *it, values_, refused);
-        for (std::string action : refused) {
-            // A name past the bounds is told by its beginning.
-            if (action.size() > max_key_name_bytes)
-                action = action.substr(0, max_key_name_bytes) + "...";
-            report("settings " + path_->string() + ": \"" + key.name +
-                   "\": " + Json(action).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                   " must be a list of at most " + std::to_string(max_keys_per_action) +
-                   " key names of at most " + std::to_string(max_key_name_bytes) +
-                   " bytes; using its default keys");
-        }
-        if (read) continue;
-        std::string line = "settings " + path_->string() + ": \"" + key.name + "\" must be ";
-        line += setting_takes(key);
-        line += "; using ";
-        line += setting_text(key, values_);
-        report(line);
-    }
+    for (const std::string& line : r.lines) report(line);
+    values_ = std::move(r.values);
+    seen_ = values_;
 }
 
 void SettingsFile::remove_leftovers() {
@@ -353,63 +475,400 @@ void SettingsFile::remove_leftovers() {
     }
 }
 
+Settings SettingsFile::values() const {
+    const std::lock_guard lock(mutex_);
+    return values_;
+}
+
+std::string SettingsFile::refusal() const {
+    const std::lock_guard lock(mutex_);
+    return refusal_;
+}
+
+std::string SettingsFile::last_failure() const {
+    const std::lock_guard lock(mutex_);
+    return last_failure_;
+}
+
+std::optional<std::filesystem::path> SettingsFile::kept_as() const {
+    const std::lock_guard lock(mutex_);
+    return kept_as_;
+}
+
+std::vector<std::string> SettingsFile::left_out() const {
+    const std::lock_guard lock(mutex_);
+    return left_out_;
+}
+
+bool SettingsFile::fail(std::string line) {
+    report(line);
+    last_failure_ = std::move(line);
+    return false;
+}
+
 bool SettingsFile::save(const Settings& changed) {
+    Settings base;
+    {
+        const std::lock_guard lock(mutex_);
+        base = values_;
+    }
+    return save(changed, base);
+}
+
+namespace {
+// The lock a writer of the settings file holds while it reads the file again and writes it: a
+// flock on the folder that holds it (links followed), waited for up to `wait`.
+class WriteLock {
+  public:
+    WriteLock(FileOps& ops, const std::filesystem::path& lock_path, std::chrono::milliseconds wait)
+        : ops_(ops) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            bool busy = false;
+            handle_ = ops_.lock(lock_path, busy, error);
+            if (handle_ >= 0 || !busy) break;
+            if (std::chrono::steady_clock::now() >= until) {
+                error = "another copy of the game holds " + lock_path.string();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (handle_ < 0 && error.find(lock_path.string()) == std::string::npos)
+            error = file_failure("cannot lock", lock_path, error);
+    }
+    ~WriteLock() {
+        if (handle_ >= 0) ops_.unlock(handle_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    bool held() const { return handle_ >= 0; }
+    std::string error;
+
+  private:
+    FileOps& ops_;
+    int handle_ = -1;
+};
+
+// What a write makes of the file's object: `doc` (the file as it is now, whose settings are
+// `theirs`) with `wanted` in it. Values the reader would refuse are not put in (a line each, and
+// `wanted` keeps theirs for them).
+Json document_of(const Json& doc, const Settings& theirs, Settings& wanted, const std::string& file,
+                 std::vector<std::string>& lines, bool& keys_rebuilt) {
+    keys_rebuilt = false;
+    Json out = doc;
+    for (const SettingKey& key : setting_keys) {
+        if (key.kind() == SettingKey::Kind::bindings) continue;
+        // A key in the file is written as the game has it (a refused value as the default);
+        // one not in it only when it changed.
+        if (!differs(key, wanted, theirs) && !out.contains(key.name)) continue;
+        Settings check;
+        if (const auto value = json_of(key, wanted);
+            value && (!read_value(key, *value, check) || differs(key, check, wanted))) {
+            lines.push_back("settings " + file + ": " + json_quoted(key.name) +
+                            " is not written as " + setting_text(key, wanted) + ": it must be " +
+                            setting_takes(key));
+            copy_key(key, theirs, wanted);
+            if (!out.contains(key.name)) continue;
+        }
+        if (auto value = json_of(key, wanted))
+            out[key.name] = std::move(*value);
+        else
+            out.erase(key.name);
+    }
+
+    // A list the file could not hold is not written: the action stays as the file has it.
+    Settings::Bindings lists;
+    for (const auto& [action, list] : wanted.keys) {
+        const auto* before = list_of(theirs.keys, action);
+        if ((before && *before == list) || list_fits_file(action, list)) {
+            lists.emplace_back(action, list);
+            continue;
+        }
+        lines.push_back("settings " + file + ": the keys of " + told_name(action) +
+                        " are not written: the file keeps at most " +
+                        std::to_string(max_keys_per_action) + " names of at most " +
+                        std::to_string(max_key_name_bytes) +
+                        " bytes, valid UTF-8 with no control character");
+        if (before) lists.emplace_back(action, *before);
+        if (!before && holds(theirs.keys_refused, action) && !holds(wanted.keys_refused, action))
+            wanted.keys_refused.push_back(action);
+    }
+    wanted.keys = std::move(lists);
+    if (same_keys(wanted, theirs)) return out;
+
+    // "keys", action by action: each list the player changed is put in, where it was in the file
+    // or in its place among the others; one the player took out goes, and so does a list the
+    // game could not read once the player bound or reset that action; the file's other lists
+    // the game could not read stay as they are.
+    const auto it = out.find("keys");
+    const bool readable = it != out.end() && it->is_object() && it->size() <= max_bound_actions;
+    if (it != out.end() && !readable)
+        lines.push_back("settings " + file +
+                        ": \"keys\" could not be read; the keys bound now take its place");
+    std::vector<std::pair<std::string, Json>> entries;
+    if (readable)
+        for (const auto& [action, value] : it->items()) {
+            if (const auto* list = list_of(wanted.keys, action))
+                entries.emplace_back(action, *list);
+            else if (!list_of(theirs.keys, action) && holds(wanted.keys_refused, action))
+                entries.emplace_back(action, value);
+        }
+    std::vector<std::string> order, wanted_order;
+    for (const auto& [action, _] : entries) order.push_back(action);
+    for (const auto& [action, _] : wanted.keys) wanted_order.push_back(action);
+    Json keys = Json::object();
+    std::vector<std::string> refused;
+    for (const std::string& action : names_in_order(order, wanted_order)) {
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const auto& e) { return e.first == action; });
+        if (found != entries.end()) {
+            keys[action] = found->second;
+            if (!list_of(wanted.keys, action)) refused.push_back(action);
+        } else if (const auto* list = list_of(wanted.keys, action)) {
+            keys[action] = *list;
+        }
+    }
+    wanted.keys_refused = std::move(refused);
+    out["keys"] = std::move(keys);
+    keys_rebuilt = true;
+    return out;
+}
+
+// The text of `doc` within the reader's rules. "keys" with more actions than the reader takes
+// (the player's on top of another copy's) loses the lists it could not read, then the actions
+// the game does not have, then the others the player did not change now, the last first. The
+// text has 4-space indents, or is on one line when that would pass the size limit; when even that
+// would, entries are left out until it fits, the last first: the lists of "keys" the game could
+// not read (or "keys" itself, when it could not read it), then the keys of the file the game does
+// not know. Each one left out is named in `left_out`, and taken out of `wanted`.
+std::string text_within_rules(Json& doc, bool keys_rebuilt, Settings& wanted,
+                              const Settings& theirs, const std::vector<std::string>& own_actions,
+                              std::vector<std::string>& left_out) {
+    const auto keys = doc.find("keys");
+    const bool keys_object = keys != doc.end() && keys->is_object();
+    // (A "keys" the file held and the write did not touch is as the reader took it, or refused.)
+    if (keys_rebuilt && keys->size() > max_bound_actions) {
+        const auto changed_now = [&](const std::string& action) {
+            const auto* before = list_of(theirs.keys, action);
+            const auto* after = list_of(wanted.keys, action);
+            return !before || !after || *before != *after;
+        };
+        for (int pass = 0; pass < 4 && keys->size() > max_bound_actions; ++pass) {
+            std::vector<std::string> names;
+            for (const auto& [action, _] : keys->items()) names.push_back(action);
+            for (auto name = names.rbegin();
+                 name != names.rend() && keys->size() > max_bound_actions; ++name) {
+                const bool refused = !list_of(wanted.keys, *name);
+                const int kind = refused                      ? 0
+                                 : !holds(own_actions, *name) ? 1
+                                 : !changed_now(*name)        ? 2
+                                                              : 3;
+                if (kind != pass) continue;
+                keys->erase(*name);
+                std::erase(wanted.keys_refused, *name);
+                std::erase_if(wanted.keys, [&](const auto& e) { return e.first == *name; });
+                left_out.push_back((refused ? "the list of " : "the keys of ") + told_name(*name) +
+                                   " in \"keys\", past its " + std::to_string(max_bound_actions) +
+                                   " actions");
+            }
+        }
+    }
+    std::string text = pretty_text(doc);
+    if (text.size() <= max_settings_bytes) return text;
+    // On one line: the object's braces, an entry's comma after it but the last, the line's end.
+    const auto size_of = [](const Json& object) {
+        std::size_t n = 3;
+        for (const auto& [name, value] : object.items()) n += compact_entry_size(name, value) + 1;
+        return object.empty() ? n : n - 1;
+    };
+    std::size_t total = size_of(doc);
+    if (keys != doc.end() && total > max_settings_bytes) {
+        if (!keys_object || keys->size() > max_bound_actions) {
+            // A "keys" the reader refuses whole, kept as it was.
+            total -= compact_entry_size("keys", *keys) + 1;
+            doc.erase("keys");
+            left_out.push_back("\"keys\", which could not be read");
+        } else {
+            std::vector<std::string> refused;
+            for (const auto& [action, _] : keys->items())
+                if (!list_of(wanted.keys, action)) refused.push_back(action);
+            for (auto name = refused.rbegin(); name != refused.rend() && total > max_settings_bytes;
+                 ++name) {
+                keys->erase(*name);
+                std::erase(wanted.keys_refused, *name);
+                left_out.push_back("the list of " + told_name(*name) +
+                                   " in \"keys\", which could not be read");
+                total = size_of(doc);
+            }
+        }
+    }
+    if (total <= max_settings_bytes) return compact_text(doc);
+    // The keys the game does not know, the last first, until the rest fits; the object is made
+    // again of those kept, in one pass (thousands of keys are no more than a few times its size).
+    std::vector<bool> drop(doc.size(), false);
+    std::size_t i = doc.size();
+    for (auto it = doc.end(); it != doc.begin() && total > max_settings_bytes;) {
+        --it, --i;
+        if (is_setting_key(it.key())) continue;
+        total -= compact_entry_size(it.key(), it.value()) + 1;
+        drop[i] = true;
+        left_out.push_back(told_name(it.key()) + ", a key the game does not know");
+    }
+    Json kept = Json::object();
+    i = 0;
+    for (auto it = doc.begin(); it != doc.end(); ++it, ++i)
+        if (!drop[i]) kept[it.key()] = std::move(it.value());
+    doc = std::move(kept);
+    return compact_text(doc);
+}
+}  // namespace
+
+bool SettingsFile::save(const Settings& changed, const Settings& base) {
+    const std::lock_guard lock(mutex_);
     if (!path_) {
         values_ = changed;
         return true;
     }
-    if (unreadable_) {
-        values_ = changed;
-        if (!told_unwritable_)
-            report("settings " + path_->string() +
-                   " could not be read at start, so it is not written over");
-        told_unwritable_ = true;
-        return false;
+    try {
+        return save_locked(changed, base, false);
+    } catch (const std::exception& e) {
+        return fail("cannot save settings " + path_->string() + ": " + e.what());
     }
-    Json doc = doc_->json;
-    for (const SettingKey& key : setting_keys) {
-        auto value = json_of(key, changed);
-        if (!value)
-            doc.erase(key.name);
-        else if (differs(key, changed, values_) ||
-                 (doc.contains(key.name) && key.kind() != SettingKey::Kind::bindings))
-            doc[key.name] = std::move(*value);
-        // The bindings are written only when the player changed them: until then the file's
-        // lists stay as they are, those the game refused too.
-    }
-    if (doc == doc_->json) {
+}
+
+bool SettingsFile::replace(const Settings& changed) {
+    const std::lock_guard lock(mutex_);
+    if (!path_) {
         values_ = changed;
         return true;
     }
+    try {
+        return save_locked(changed, Settings{}, true);
+    } catch (const std::exception& e) {
+        return fail("cannot replace settings " + path_->string() + ": " + e.what());
+    }
+}
 
-    // The file is written only as large as it is read.
-    std::string text = file_text(doc);
-    std::vector<std::string> dropped;
-    if (text.size() > max_settings_bytes) {
-        dropped = drop_what_does_not_fit(doc);
-        text = file_text(doc);
+std::optional<SettingsFile::ReadAgain> SettingsFile::read_again() {
+    const std::lock_guard lock(mutex_);
+    if (!path_) return std::nullopt;
+    try {
+        ReadAgain out{Settings{}, seen_};
+        if (!ops_.exists(*path_)) {
+            seen_ = out.now;
+            return out;
+        }
+        std::string error;
+        const auto text = ops_.read_file(*path_, max_settings_bytes, error);
+        ReadText r;
+        if (text) r = read_text(*text, path_->string());
+        if (!text) r.refusal = error;
+        if (!r.refusal.empty()) {
+            refusal_ = r.refusal;
+            return std::nullopt;
+        }
+        out.now = std::move(r.values);
+        seen_ = out.now;
+        return out;
+    } catch (const std::exception& e) {
+        report("cannot read settings " + path_->string() + ": " + e.what());
+        return std::nullopt;
     }
+}
 
-    const std::filesystem::path folder = path_->parent_path();
-    std::string failed;
-    StagedFile staged;
-    if (failed = make_folder(ops_, folder); !failed.empty())
-        failed = "cannot make folder " + folder.string() + ": " + failed;
-    else if (failed = stage_file(ops_, *path_, text, staged,
-                                 [this](const std::string&) { return staged_name_; });
-             failed.empty()) {
-        failed = put_in_place(ops_, staged);
-        if (failed.empty()) failed = sync_folder(ops_, staged.path.parent_path());
-    }
-    if (!failed.empty()) {
-        report("cannot save settings: " + failed);
-        return false;
-    }
-    if (!dropped.empty())
-        report("settings " + path_->string() + ": left out " + names_text(dropped) +
-               ", keys the game does not know, so that the file stays within " +
-               std::to_string(max_settings_bytes) + " bytes");
-    doc_->json = std::move(doc);
+bool SettingsFile::refuse_to_write(const Settings& changed) {
     values_ = changed;
+    if (!told_unwritable_)
+        report("settings " + path_->string() + " could not be read (" + refusal_ +
+               "), so it is not written over");
+    told_unwritable_ = true;
+    return false;
+}
+
+bool SettingsFile::save_locked(const Settings& changed, const Settings& base, bool fresh) {
+    left_out_.clear();
+    if (!fresh && !refusal_.empty()) return refuse_to_write(changed);
+    if (!fresh && changed == base) {
+        values_ = changed;
+        return true;
+    }
+    const std::string file = path_->string();
+    const std::filesystem::path target = ops_.resolve_link(*path_);
+    const std::filesystem::path folder = target.parent_path();
+    if (std::string why = make_folder(ops_, folder); !why.empty())
+        return fail("cannot save settings: cannot make folder " + folder.string() + ": " + why);
+    const WriteLock held(ops_, folder, lock_wait);
+    if (!held.held()) return fail("cannot save settings: " + held.error);
+
+    // The file as it is now, under the lock: another copy may have written it since.
+    ReadText now;
+    if (ops_.exists(*path_)) {
+        std::string error;
+        const auto text = ops_.read_file(*path_, max_settings_bytes, error);
+        if (text) now = read_text(*text, file);
+        if (!text) now.refusal = error;
+    }
+    if (!now.refusal.empty() && !fresh) {
+        refusal_ = now.refusal;
+        told_unwritable_ = false;
+        return refuse_to_write(changed);
+    }
+    if (!now.refusal.empty()) {
+        // Kept beside it under the first free name, never over another file.
+        std::optional<std::filesystem::path> bad;
+        for (int n = 1; n <= 9 && !bad; ++n) {
+            const auto name =
+                target.filename().string() + ".bad" + (n > 1 ? "." + std::to_string(n) : "");
+            if (!ops_.exists(folder / name)) bad = folder / name;
+        }
+        if (!bad)
+            return fail("cannot replace settings " + file + ": " + target.filename().string() +
+                        ".bad to .bad.9 are all taken");
+        std::string error;
+        if (!ops_.rename(target, *bad, error))
+            return fail("cannot replace settings: " + file_failure("cannot rename", target, error));
+        if (std::string why = sync_folder(ops_, folder); !why.empty())
+            return fail("cannot replace settings: " + why);
+        kept_as_ = *bad;
+        now = ReadText{};
+    }
+    refusal_.clear();
+
+    Settings wanted = merged_settings(changed, fresh ? Settings{} : base, now.values);
+    std::vector<std::string> lines;
+    bool keys_rebuilt = false;
+    Json doc = document_of(now.doc, now.values, wanted, file, lines, keys_rebuilt);
+    for (const std::string& line : lines) report(line);
+    // What this copy has seen of the file: what it saw before, with its own changes.
+    const Settings seen = fresh ? changed : merged_settings(changed, base, seen_);
+    if (doc == now.doc && !fresh) {
+        values_ = changed;
+        seen_ = seen;
+        last_failure_.clear();
+        return true;
+    }
+    const std::string text =
+        text_within_rules(doc, keys_rebuilt, wanted, now.values, own_actions, left_out_);
+    // Read back as the next start will read it: refused whole, or other than what was meant, it
+    // is not written.
+    const ReadText back = read_text(text, file);
+    if (!back.refusal.empty())
+        return fail("cannot save settings " + file + ": the file would not be read back (" +
+                    back.refusal + ")");
+    if (!same_settings(back.values, wanted))
+        return fail("cannot save settings " + file +
+                    ": the file would not be read back as the settings it was written with");
+
+    StagedFile staged;
+    std::string failed =
+        stage_file(ops_, *path_, text, staged, [this](const std::string&) { return staged_name_; });
+    if (failed.empty()) failed = put_in_place(ops_, staged);
+    if (failed.empty()) failed = sync_folder(ops_, staged.path.parent_path());
+    if (!failed.empty()) return fail("cannot save settings: " + failed);
+    for (const std::string& what : left_out_)
+        report("settings " + file + ": left out " + what + ", so that the next start reads it");
+    values_ = changed;
+    seen_ = seen;
+    last_failure_.clear();
     return true;
 }

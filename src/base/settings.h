@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <filesystem>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,6 +40,12 @@ struct Settings {
     // (platform/key_bindings), so a list is kept here as the file gives it.
     using Bindings = std::vector<std::pair<std::string, std::vector<std::string>>>;
     Bindings keys;
+    // The actions whose lists in the file's "keys" could not be read (not a list of names within
+    // the bounds below), in the file's order: they have their default keys, and each list stays
+    // in the file as it is until the player binds that action, or Reset to defaults resets it
+    // (the game's actions; those it does not have stay). Binding and resetting take an action
+    // out of here.
+    std::vector<std::string> keys_refused;
 
     bool operator==(const Settings&) const = default;
 };
@@ -80,6 +88,36 @@ inline constexpr std::size_t max_bound_actions = 32;
 inline constexpr std::size_t max_keys_per_action = 8;
 inline constexpr std::size_t max_key_name_bytes = 32;
 
+// Whether the settings file keeps `name` as the name of a key (or of an action) in "keys": valid
+// UTF-8 of at most max_key_name_bytes bytes with no control character. The reader takes no other
+// name, so the keys screen binds no other.
+bool key_name_fits_file(std::string_view name);
+
+// The file is read up to this many bytes and nested this many arrays and objects deep (its own
+// object counts), and it is never written larger or deeper.
+inline constexpr std::size_t max_settings_bytes = 64 * 1024;
+inline constexpr int max_settings_depth = 64;
+
+// Why the reader refuses `text` as a whole settings file, as its line says it ("larger than
+// 65536 bytes", "it holds a NUL byte", "not valid UTF-8", "nested more than 64 deep", "not valid
+// JSON", "not a JSON object"); empty when it reads it.
+std::string settings_refusal(std::string_view text);
+// The settings `text` gives (the defaults for a key missing or refused), as the reader reads them
+// from a file; every default when the file is refused whole.
+Settings settings_of_text(std::string_view text);
+
+// Whether `key` is the window's own (fullscreen, maximised, its size): what each copy of the
+// game keeps of its own window.
+bool is_window_setting(const SettingKey& key);
+
+// A three-way merge of the settings, key by key and, in "keys", action by action: what `mine`
+// changed from `base` (what this copy last wrote or read), over `theirs` (what the file holds
+// now, another copy's changes in it). An action's list, and whether its list is refused, are
+// merged as one.
+Settings merged_settings(const Settings& mine, const Settings& base, const Settings& theirs);
+// As merged_settings, but the window's keys stay `mine`: another copy's window is its own.
+Settings taken_in(const Settings& mine, const Settings& base, const Settings& theirs);
+
 // What a key takes, as the line about a refused value says it: "a whole number from 0 to 100",
 // "a number from 0 to 1440", "true or false", "[width, height], whole numbers from 1 to 32768",
 // "an object of at most 32 actions, each with a list of key names".
@@ -96,19 +134,29 @@ std::optional<std::filesystem::path> settings_path(const char* xdg_config_home, 
 // The player's settings file: a JSON object whose keys are the names of setting_keys.
 //
 // A missing file or key means the default. A file that cannot be read or is not a JSON object
-// (one larger than 64 KiB, nested more than 64 deep, holding a NUL byte or anything but blanks
-// after the object) gives the defaults, one line on stderr, and is never written over while the
-// game runs; a key whose value is not of its kind or range gives that key's default and one
-// line. In "keys", a list that is not one of at most 8 names of at most 32 bytes each, with no
-// control character, gives that action's default keys and one line. Keys the game does not know
-// are kept as they are when the file is written again, as long as the whole file stays within
-// the 64 KiB the game reads: those that would pass it are left out, with one line naming them;
-// the game's own keys are always written (the bounds of "keys" keep them far below it).
+// (see settings_refusal) gives the defaults, one line on stderr, and is never written over while
+// the game runs, unless the player has it replaced (replace: the old file is kept beside it as
+// "settings.json.bad"); a key whose value is not of its kind or range gives that key's default
+// and one line. In "keys", a list that is not one of at most 8 names of at most 32 bytes each,
+// with no control character, gives that action's default keys and one line, and stays in the file
+// until that action is bound (Settings::keys_refused).
+//
+// A write is checked against every rule of the reader before it is made, so that the next start
+// reads it back: keys the game does not know are kept as they are, the file written with 4-space
+// indents, or on one line when that would pass max_settings_bytes; when even that would, the
+// lists of "keys" the game could not read are left out first, then the keys it does not know,
+// the last first, each with a line; the game's own keys are always written (the bounds of "keys"
+// keep them far below the limit). A value the reader would refuse is not written (one line).
+//
+// Two copies of the game never lose each other's changes: a write takes a lock on the file's
+// folder (a flock), reads the file again under it, applies only the keys (and,
+// in "keys", the actions) this copy changed since the base it is given, and writes that. What
+// another copy changed is read with read_again.
 //
 // Each SettingsFile stages its writes under a name of its own (".settings.json.PID-RANDOM.tmp"),
-// so two copies of the game never write over each other's staged file; at start the staged
-// files a killed writer left (its process gone, or the older game's ".settings.json.tmp") are
-// removed.
+// and at start the staged files a killed writer left (its process gone, or the older game's
+// ".settings.json.tmp") are removed. A throw while a file is written is caught and told as a
+// failed write, the old file whole. Every call may come from any thread, one at a time.
 class SettingsFile {
   public:
     // Reads the file at `path`; none: there is no file, and nothing is ever written.
@@ -117,27 +165,63 @@ class SettingsFile {
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    const Settings& values() const { return values_; }
+    // The settings as read at start, or as the last write that worked was asked to make them.
+    Settings values() const;
     const std::optional<std::filesystem::path>& path() const { return path_; }
 
-    // Keeps `changed` as the player's settings and writes the file, with the same care as a
-    // world file (staged beside it, synced, renamed over it, its folder synced), when any value
-    // differs from what the file holds. Only the keys that were in the file or have changed are
-    // written. False, with one line on stderr, when it could not be written (the old file whole);
-    // also false, without a line after the first, when the file is one that could not be read.
+    // Keeps `changed` as the player's settings and writes what it changed from `base` into the
+    // file as it is now, with the same care as a world file (staged beside it, synced, renamed
+    // over it, its folder synced), when that changes the file. Only the keys that were in the
+    // file or have changed are written. False, with one line on stderr and the cause in
+    // last_failure, when it could not be written (the old file whole); also false, without a
+    // line after the first, when the file is one that could not be read (refusal tells why).
+    bool save(const Settings& changed, const Settings& base);
+    // Against values() as the base.
     bool save(const Settings& changed);
+    // The file read again, for another copy's changes: the settings it holds now, and those
+    // this copy had seen in it before (as it read them, with its own writes since). What differs
+    // between the two is the other copy's (taken_in). None when there is no file to read or it
+    // cannot be read (refusal then tells why); a missing file holds the defaults.
+    struct ReadAgain {
+        Settings now;
+        Settings seen;
+    };
+    std::optional<ReadAgain> read_again();
+    // Replaces a file that could not be read: it is renamed to "settings.json.bad" (the first of
+    // ".bad", ".bad.2", ... to ".bad.9" that is free) and `changed` written in full in its place.
+    // False, with one line and the cause in last_failure, when that could not be done.
+    bool replace(const Settings& changed);
+
+    // Why the file could not be read, at start or since; empty while it can be.
+    std::string refusal() const;
+    // The line of the last write that failed; empty once one has worked.
+    std::string last_failure() const;
+    // Where replace kept the old file.
+    std::optional<std::filesystem::path> kept_as() const;
+    // What the last write left out to stay within the reader's rules, each as its line names it.
+    std::vector<std::string> left_out() const;
+    // How long a write waits for another copy's lock before it fails.
+    std::chrono::milliseconds lock_wait{2000};
+    // The names of the game's own actions in "keys" ("jump", ...): when "keys" would hold more
+    // actions than the reader takes, theirs are the last left out.
+    std::vector<std::string> own_actions;
 
   private:
     // Removes the staged files of this file that killed writers left.
     void remove_leftovers();
+    bool save_locked(const Settings& changed, const Settings& base, bool fresh);
+    bool refuse_to_write(const Settings& changed);
+    bool fail(std::string line);
 
     std::optional<std::filesystem::path> path_;
     FileOps& ops_;
+    mutable std::mutex mutex_;
     Settings values_;
-    // The file's JSON object as read or last written, unknown keys and all.
-    struct Document;
-    std::unique_ptr<Document> doc_;
+    Settings seen_;            // the file as this copy has seen it (see read_again)
     std::string staged_name_;  // this writer's own staged file's name
-    bool unreadable_ = false;  // the file on disk is kept as it is
+    std::string refusal_;      // the file on disk is kept as it is
     bool told_unwritable_ = false;
+    std::string last_failure_;
+    std::optional<std::filesystem::path> kept_as_;
+    std::vector<std::string> left_out_;
 };

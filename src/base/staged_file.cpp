@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,15 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out,
                        const std::function<std::string(const std::string&)>& name_of) {
+    return stage_file(
+        ops, path,
+        [&data](const std::function<bool(const std::string&)>& put) { return put(data); }, out,
+        name_of);
+}
+
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const TextPieces& pieces,
+                       StagedFile& out,
+                       const std::function<std::string(const std::string&)>& name_of) {
     // The temporary file is named after the file it replaces and stands in the same folder, so
     // the rename that puts it in place replaces the file in one step.
     const std::filesystem::path target = ops.resolve_link(path);
@@ -36,8 +46,16 @@ std::string stage_file(FileOps& ops, const std::filesystem::path& path, const st
     std::string error;
     std::FILE* f = ops.open(out.temp, error);
     if (!f) return file_failure("cannot create", out.temp, error);
-    if (!ops.keep_mode(f, out.path, error) || !ops.write(f, data, error) || !ops.flush(f, error) ||
-        !ops.sync(f, error)) {
+    bool written = ops.keep_mode(f, out.path, error);
+    try {
+        written =
+            written && pieces([&](const std::string& piece) { return ops.write(f, piece, error); });
+    } catch (const std::exception& e) {
+        // (Memory running out while a piece is made, say: the old file stays as it is.)
+        written = false;
+        error = e.what();
+    }
+    if (!written || !ops.flush(f, error) || !ops.sync(f, error)) {
         std::string ignored;
         ops.close(f, ignored);
         ops.remove(out.temp);

@@ -31,12 +31,20 @@ struct StagedFile {
 
 // Writes `data` to a temporary file beside `path` (beside its target when `path` is a symbolic
 // link, so the link stays a link), with the permission bits of the file it replaces, flushed,
-// synced and closed. On failure nothing is left behind and the reason is returned; empty on
-// success. The temporary file is named `name_of(the replaced file's name)`, staged_name unless
-// told otherwise.
+// synced and closed. On failure nothing is left behind and the reason is returned (a throw while
+// the text is written, too); empty on success. The temporary file is named `name_of(the replaced
+// file's name)`, staged_name unless told otherwise.
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
                        StagedFile& out);
 std::string stage_file(FileOps& ops, const std::filesystem::path& path, const std::string& data,
+                       StagedFile& out,
+                       const std::function<std::string(const std::string&)>& name_of);
+// A text made a piece at a time: each piece is handed to `put` in order, and the making stops
+// (false) when `put` says it could not take one.
+using TextPieces = std::function<bool(const std::function<bool(const std::string&)>& put)>;
+// stage_file with the text written a piece at a time as `pieces` makes it, so that a large text
+// is never held whole.
+std::string stage_file(FileOps& ops, const std::filesystem::path& path, const TextPieces& pieces,
                        StagedFile& out,
                        const std::function<std::string(const std::string&)>& name_of);
 // Renames a staged file over the file it replaces, and syncs nothing. On failure the temporary

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/key_lists.h"
 #include "core/text.h"
 
 namespace {
@@ -10,11 +11,6 @@ bool same_name(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// The keys that stay the window's own: its fullscreen toggle.
-bool window_key(std::string_view name) {
-    return same_name(name, "F11") || same_name(name, "Alt+Return");
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -69,25 +65,7 @@ std::string KeysScreen::keys_text(Action action, const Settings::Bindings& keys)
 }
 
 void KeysScreen::bind(Settings::Bindings& keys, Action action, const std::string& name) {
-    const std::string_view action_name = action_row(action).name;
-    const auto it = std::find_if(keys.begin(), keys.end(),
-                                 [&](const auto& entry) { return entry.first == action_name; });
-    std::vector<std::string> list{name};
-    if (list == default_keys(action)) {
-        if (it != keys.end()) keys.erase(it);
-        return;
-    }
-    if (it != keys.end()) {
-        it->second = std::move(list);
-        return;
-    }
-    // Before the first list of a later action; lists of names the game has no action for stay
-    // where they are.
-    const auto later = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) {
-        const auto other = action_named(entry.first);
-        return other && *other > action;
-    });
-    keys.insert(later, {std::string(action_name), std::move(list)});
+    bind_key_list(keys, action, name);
 }
 
 std::vector<Action> KeysScreen::others_with(Action action, const std::string& name,
@@ -158,8 +136,7 @@ KeysScreen::Asked KeysScreen::choose(Settings& settings) {
     if (highlight == back_row) {
         asked.back = true;
     } else if (highlight == reset_row) {
-        asked.changed = !settings.keys.empty();
-        settings.keys.clear();
+        asked.changed = reset_game_keys(settings);
         note_ = "Every action has its default keys";
     } else {
         waiting_ = static_cast<Action>(highlight);
@@ -183,21 +160,14 @@ KeysScreen::Asked KeysScreen::key_pressed(const Event& event, Settings& settings
     if (event.key == Key::escape || same_name(event.key_name, "Escape")) return back();
     // Text an input method gave, with no key of its own, binds nothing.
     if (event.key_name.empty()) return asked;
-    if (window_key(event.key_name)) {
-        note_ = event.key_name + " is the window's own (fullscreen): press another key";
-        return asked;
-    }
-    // A name the settings file could not keep (past its bounds) would be lost at the next start.
-    if (event.key_name.size() > max_key_name_bytes ||
-        std::any_of(event.key_name.begin(), event.key_name.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        note_ = "This key cannot be bound: press another key";
+    if (auto refused = binding_refusal(event.key_name)) {
+        note_ = std::move(*refused);
         return asked;
     }
     const Action action = *waiting_;
-    const Settings::Bindings before = settings.keys;
-    bind(settings.keys, action, event.key_name);
-    asked.changed = settings.keys != before;
+    const Settings before = settings;
+    bind_key(settings, action, event.key_name);
+    asked.changed = settings != before;
     waiting_.reset();
     note_.clear();
     std::vector<std::string> others;

@@ -21,12 +21,12 @@
 // row), then "Reset to defaults" and "Back". Choosing an action (a press on it, or Return) waits
 // for a key: the next key press makes that key the action's only key, in place of its list (the
 // player who binds Jump to J wants J to jump, not J beside the arrows; Reset to defaults brings
-// the default lists back). Esc cancels the wait; F11 and Alt+Return are the window's own and are
-// refused, and the screen goes on waiting, as it does for a key whose name the settings file
-// could not keep (longer than its bound, or with a control character); a key another action has is
-// bound too (a key on two lists does both), and the screen says which other actions have it. The
-// change is made to the settings' "keys" at once, as the settings file keeps them: only the lists
-// that differ from the defaults, in the order of the actions.
+// the game's default lists back, and leaves those of actions the game does not have). Esc
+// cancels the wait; F11 and Alt+Return are the window's own and are refused, and the screen goes
+// on waiting, as it does for a key whose name the settings file could not keep (binding_refusal);
+// a key another action has is bound too (a key on two lists does both), and the screen says which
+// other actions have it. The change is made to the settings' "keys" at once, as the settings file
+// keeps them (core/key_lists).
 class KeysScreen {
   public:
     struct Asked {
@@ -63,8 +63,7 @@ class KeysScreen {
     static std::vector<std::string> keys_of(Action action, const Settings::Bindings& keys);
     // The keys as a row shows them: "Up, W, Space", "No key".
     static std::string keys_text(Action action, const Settings::Bindings& keys);
-    // `keys` with the action bound to the one key `name`: its list replaced (added in the order
-    // of the actions), or taken out when that one key is its default.
+    // bind_key_list (core/key_lists).
     static void bind(Settings::Bindings& keys, Action action, const std::string& name);
     // The other actions a key of `name` (in any case) is a key of, under `keys`.
     static std::vector<Action> others_with(Action action, const std::string& name,

@@ -6,12 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "draw/utf8.h"  // code_point_count, code_point_bytes
-
-// The length of the UTF-8 sequence at text[i], with its code point in `cp`; 0 when the bytes
-// there are not valid UTF-8 (overlong, a surrogate, past U+10FFFF or cut short), as the JSON
-// library judges them.
-std::size_t utf8_at(std::string_view text, std::size_t i, char32_t& cp);
+#include "base/utf8_text.h"  // utf8_at, is_valid_utf8
+#include "draw/utf8.h"       // code_point_count, code_point_bytes
 
 // Whether every character of UTF-8 `text` may be typed into a name: letters, marks, numbers,
 // punctuation, symbols and the ordinary space are; controls, formats, other separators,

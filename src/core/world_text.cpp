@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/world_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <istream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <streambuf>
 #include <unordered_map>
 
 #include "core/text.h"
@@ -71,32 +75,52 @@ std::string written_string(std::string_view s) {
 }
 }  // namespace
 
-std::string grid_to_json(const TileGrid& grid) {
+bool grid_text_pieces(const TileGrid& grid, const std::function<bool(const std::string&)>& put,
+                      std::size_t piece_bytes) {
     // The JSON library's own layout for a list of lists (4-space indent, ASCII only), written
     // straight from the cells: each name is escaped once, and no tree of 16 million strings is
     // built for the largest grid.
-    if (grid.rows() == 0) return "[]";
+    if (grid.rows() == 0) return put("[]");
     std::vector<std::string> written(tile::catalogue_size + grid.names().unknown_count());
-    for (std::size_t id = 0; id < written.size(); ++id)
-        written[id] = written_string(grid.name_of(static_cast<TileId>(id)));
+    for (std::size_t id = 0; id < written.size(); ++id) {
+        written[id] = "        ";
+        written[id] += written_string(grid.name_of(static_cast<TileId>(id)));
+    }
     std::string out;
-    out.reserve(grid_json_size(grid));
+    out.reserve(std::min(grid_json_size(grid), piece_bytes + 64));
     out += "[\n";
     for (int y = 0; y < grid.rows(); ++y) {
         if (grid.cols() == 0) {
             out += "    []";
         } else {
             out += "    [\n";
-            for (int x = 0; x < grid.cols(); ++x) {
-                out += "        ";
+            const int last = grid.cols() - 1;
+            for (int x = 0; x <= last; ++x) {
                 out += written[grid.id(x, y)];
-                out += x + 1 < grid.cols() ? ",\n" : "\n";
+                out += x < last ? ",\n" : "\n";
+                if (out.size() >= piece_bytes) {
+                    if (!put(out)) return false;
+                    out.clear();
+                }
             }
             out += "    ]";
         }
         out += y + 1 < grid.rows() ? ",\n" : "\n";
     }
     out += ']';
+    return put(out);
+}
+
+std::string grid_to_json(const TileGrid& grid) {
+    std::string out;
+    out.reserve(grid_json_size(grid));
+    grid_text_pieces(
+        grid,
+        [&out](const std::string& piece) {
+            out += piece;
+            return true;
+        },
+        std::size_t{1} << 20);
     return out;
 }
 
@@ -192,6 +216,74 @@ bool read_shape(std::string_view text, ShapeReader& reader, std::string& error) 
     return false;
 }
 
+// A file read through a FileReader as a stream for the JSON library: a piece at a time, each
+// looked at for a NUL byte (which the library would take for the text's end). At the first NUL
+// the stream ends there, and where it is is kept.
+class ReaderBuffer : public std::streambuf {
+  public:
+    explicit ReaderBuffer(FileReader& file) : file_(file), buffer_(std::size_t{1} << 16) {}
+
+    std::optional<std::size_t> nul_at;  // where the first NUL byte is, once it was met
+    std::string read_error;             // why the file could not be read on, if it could not
+
+    // Reads on to the file's end, for a NUL byte further on; false when reading failed.
+    bool look_on_for_nul() {
+        while (!nul_at && read_error.empty() && fill()) setg(eback(), egptr(), egptr());
+        return read_error.empty();
+    }
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (!fill()) return traits_type::eof();
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    bool fill() {
+        if (nul_at || !read_error.empty()) return false;
+        const auto n = file_.read(buffer_.data(), buffer_.size(), read_error);
+        if (!n || *n == 0) return false;
+        std::size_t end = *n;
+        if (const void* nul = std::memchr(buffer_.data(), '\0', end)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.data());
+            nul_at = offset_ + end;
+        }
+        offset_ += *n;
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + end);
+        return end > 0;
+    }
+
+    FileReader& file_;
+    std::vector<char> buffer_;
+    std::size_t offset_ = 0;  // of the byte after those read so far
+};
+
+// Parses the file with `reader` as read_shape parses a text, reading it as it goes.
+bool read_shape(FileReader& file, ShapeReader& reader, std::string& error, bool& read_failed) {
+    ReaderBuffer input(file);
+    std::istream stream(&input);
+    const bool parsed = Json::sax_parse(stream, &reader);
+    read_failed = !input.read_error.empty();
+    if (read_failed) {
+        error = input.read_error;
+        return false;
+    }
+    // A NUL byte anywhere refuses the file, as it does a text, wherever the parse stopped.
+    if (!input.look_on_for_nul()) {
+        read_failed = true;
+        error = input.read_error;
+        return false;
+    }
+    if (input.nul_at) {
+        error = "not valid JSON (a NUL byte at byte " + std::to_string(*input.nul_at) + ")";
+        return false;
+    }
+    if (parsed && reader.error.empty()) return true;
+    error = reader.error.empty() ? "not valid JSON" : reader.error;
+    return false;
+}
+
 // Reads a grid file as the parser walks it, straight into tile numbers: no tree of the whole
 // document is built, and a file of the wrong shape or size is given up at its first wrong token.
 class GridReader final : public ShapeReader {
@@ -264,13 +356,223 @@ class GridReader final : public ShapeReader {
 };
 }  // namespace
 
-std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
-    GridReader reader;
-    if (!read_shape(text, reader, error)) return std::nullopt;
-    auto grid = TileGrid::from_cells(static_cast<int>(reader.cols), static_cast<int>(reader.rows),
-                                     std::move(reader.cells), std::move(reader.names));
+namespace {
+// A text already in memory, read a piece at a time without a copy of it.
+class ViewReader final : public FileReader {
+  public:
+    explicit ViewReader(std::string_view text) : text_(text) {}
+    std::optional<std::size_t> read(char* buffer, std::size_t capacity, std::string&) override {
+        const std::size_t n = std::min(capacity, text_.size() - at_);
+        text_.copy(buffer, n, at_);
+        at_ += n;
+        return n;
+    }
+    bool rewind(std::string&) override {
+        at_ = 0;
+        return true;
+    }
+    std::size_t size_hint() const override { return text_.size(); }
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// The one pass over a grid file of plain names: a list of equally long, non-empty lists of
+// strings of printable ASCII without a backslash, with JSON's white space anywhere between
+// tokens, and nothing after the last bracket. Such a file means the same to the JSON library,
+// which the pass leaves every other file to: at the first byte it does not expect (or a limit
+// reached, a row of another length) it gives up, and the file is read again from its start by
+// the library, for the same grid or the reason it is refused.
+class PlainGridPass {
+  public:
+    enum class Outcome { read, give_up, read_failed };
+
+    explicit PlainGridPass(FileReader& file) : file_(file), buffer_(std::size_t{1} << 18) {
+        // At least 3 bytes a cell (`"",`): room for every cell the file can hold, of which only
+        // what is filled is ever touched.
+        cells.reserve(std::min<std::size_t>(file.size_hint() / 3 + 1,
+                                            static_cast<std::size_t>(max_grid_cells)));
+    }
+
+    Outcome run(std::string& error) {
+        const Outcome outcome = pass();
+        if (outcome == Outcome::read_failed) error = read_error_;
+        return outcome;
+    }
+
+    std::size_t rows = 0;
+    std::size_t cols = 0;
+    std::vector<TileId> cells;
+    TileNames names;
+
+  private:
+    Outcome pass() {
+        if (next_token() != '[') return give_up();
+        while (true) {
+            if (next_token() != '[') return give_up();
+            if (!read_row()) return outcome_;
+            if (rows == static_cast<std::size_t>(max_grid_side)) return give_up();
+            ++rows;
+            const int c = next_token();
+            if (c == ']') break;
+            if (c != ',') return give_up();
+        }
+        if (next_token() != -1) return give_up();
+        return outcome_;
+    }
+
+    Outcome give_up() {
+        if (outcome_ == Outcome::read) outcome_ = Outcome::give_up;
+        return outcome_;
+    }
+
+    // Refills the buffer; false at the file's end or when it cannot be read.
+    bool fill() {
+        const auto n = file_.read(buffer_.data(), buffer_.size(), read_error_);
+        if (!n) {
+            outcome_ = Outcome::read_failed;
+            return false;
+        }
+        at_ = buffer_.data();
+        end_ = at_ + *n;
+        return *n > 0;
+    }
+
+    // The next byte that is not white space, taken; -1 at the end of the file.
+    int next_token() {
+        while (true) {
+            if (at_ == end_ && !fill()) return -1;
+            const char c = *at_++;
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return static_cast<unsigned char>(c);
+        }
+    }
+
+    // After a row's "[": its cells and its "]".
+    bool read_row() {
+        std::size_t length = 0;
+        while (true) {
+            if (next_token() != '"' || !read_name()) return give_up(), false;
+            if (length == static_cast<std::size_t>(max_grid_side) ||
+                cells.size() == static_cast<std::size_t>(max_grid_cells))
+                return give_up(), false;
+            cells.push_back(id_);
+            ++length;
+            const int c = next_token();
+            if (c == ']') break;
+            if (c != ',') return give_up(), false;
+        }
+        if (rows == 0) cols = length;
+        if (length != cols) return give_up(), false;
+        return true;
+    }
+
+    // After a name's opening quote: the name to its closing quote, numbered into id_.
+    bool read_name() {
+        name_.clear();
+        while (true) {
+            if (at_ == end_ && !fill()) return false;
+            const char* quote = static_cast<const char*>(std::memchr(at_, '"', end_ - at_));
+            const char* stop = quote ? quote : end_;
+            for (const char* c = at_; c < stop; ++c)
+                if (*c < 0x20 || *c > 0x7E || *c == '\\') return false;
+            if (quote && name_.empty()) {
+                const bool numbered = number({at_, static_cast<std::size_t>(quote - at_)});
+                at_ = quote + 1;
+                return numbered;
+            }
+            name_.append(at_, stop);
+            at_ = stop;
+            if (quote) {
+                ++at_;
+                return number(name_);
+            }
+        }
+    }
+
+    // The number of a name: the last one's again, or a small table's, or the names' own.
+    bool number(std::string_view name) {
+        Seen& seen =
+            seen_[(name.size() * 31 + (name.empty() ? 0 : name.front() * 7 + name.back())) &
+                  (std::size(seen_) - 1)];
+        if (seen.known && seen.name == name) {
+            id_ = seen.id;
+            return true;
+        }
+        const auto id = names.number(name);
+        if (!id) return false;
+        seen = {true, std::string(name), *id};
+        id_ = *id;
+        return true;
+    }
+
+    struct Seen {
+        bool known = false;
+        std::string name;
+        TileId id = 0;
+    };
+
+    FileReader& file_;
+    std::vector<char> buffer_;
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    std::string name_;  // a name that spans two pieces of the file
+    TileId id_ = 0;
+    Seen seen_[64];
+    Outcome outcome_ = Outcome::read;
+    std::string read_error_;
+};
+
+std::optional<TileGrid> grid_of(std::size_t cols, std::size_t rows, std::vector<TileId> cells,
+                                TileNames names, std::string& error) {
+    auto grid = TileGrid::from_cells(static_cast<int>(cols), static_cast<int>(rows),
+                                     std::move(cells), std::move(names));
     if (outgrows_reader(grid_json_size(grid), error)) return std::nullopt;
     return grid;
+}
+}  // namespace
+
+std::optional<TileGrid> read_grid(FileReader& file, std::string& error, bool* read_failed) {
+    if (read_failed) *read_failed = false;
+    {
+        PlainGridPass pass(file);
+        switch (pass.run(error)) {
+            case PlainGridPass::Outcome::read:
+                return grid_of(pass.cols, pass.rows, std::move(pass.cells), std::move(pass.names),
+                               error);
+            case PlainGridPass::Outcome::read_failed:
+                if (read_failed) *read_failed = true;
+                return std::nullopt;
+            case PlainGridPass::Outcome::give_up:
+                break;
+        }
+    }
+    // Read again by the library, which tells the reason a file is refused as it always did.
+    if (!file.rewind(error)) {
+        if (read_failed) *read_failed = true;
+        return std::nullopt;
+    }
+    GridReader reader;
+    bool failed = false;
+    if (!read_shape(file, reader, error, failed)) {
+        if (read_failed) *read_failed = failed;
+        return std::nullopt;
+    }
+    return grid_of(reader.cols, reader.rows, std::move(reader.cells), std::move(reader.names),
+                   error);
+}
+
+std::optional<TileGrid> parse_grid(std::string_view text, std::string& error) {
+    ViewReader file(text);
+    return read_grid(file, error);
+}
+
+std::optional<TileGrid> parse_grid_by_library(std::string_view text, std::string& error) {
+    GridReader reader;
+    if (!read_shape(text, reader, error)) return std::nullopt;
+    return grid_of(reader.cols, reader.rows, std::move(reader.cells), std::move(reader.names),
+                   error);
 }
 
 namespace {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "base/file_ops.h"
 #include "base/report.h"
 
 namespace {
@@ -65,9 +67,34 @@ constexpr int trigger_release = 8192;
 constexpr double stick_full = 32767.0;
 }  // namespace
 
-GamePadSubsystem::GamePadSubsystem() {
+std::optional<std::string> take_mapping_file(FileOps& files) {
+    const char* const variable = "SDL_GAMECONTROLLERCONFIG_FILE";
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return std::nullopt;
+    const std::string path = value;
+    // SDL reads the variable when its game controller subsystem starts: gone by then.
+    ::unsetenv(variable);
+    std::string error;
+    std::optional<std::string> text = files.read_file(path, max_mapping_file_bytes, error);
+    if (text && text->find('\0') == std::string::npos) return text;
+    if (text) error = "it holds a NUL byte";
+    report(std::string("cannot read the gamepad mappings of ") + variable + " " + path + ": " +
+           error + "; using SDL's own");
+    return std::nullopt;
+}
+
+GamePadSubsystem::GamePadSubsystem(const std::optional<std::string>& mappings) {
     ok_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!ok_) report(std::string("no gamepads: ") + SDL_GetError());
+    if (!ok_) {
+        report(std::string("no gamepads: ") + SDL_GetError());
+        return;
+    }
+    if (!mappings) return;
+    // Controllers already plugged in that a mapping now fits are told as added.
+    if (SDL_GameControllerAddMappingsFromRW(
+            SDL_RWFromConstMem(mappings->data(), static_cast<int>(mappings->size())), 1) < 0)
+        report(std::string("no gamepad mapping taken from SDL_GAMECONTROLLERCONFIG_FILE: ") +
+               SDL_GetError());
 }
 
 GamePadSubsystem::~GamePadSubsystem() {

@@ -3,19 +3,36 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "draw/canvas.h"
 #include "input/input.h"
 
+class FileOps;
+
+// The largest mapping file the game hands SDL (SDL's own list is some 300 KB).
+inline constexpr std::size_t max_mapping_file_bytes = 1 << 20;
+// The file of gamepad mappings SDL_GAMECONTROLLERCONFIG_FILE names, read through the game's
+// file layer as every other file is (a regular file after links, opened without blocking: a
+// folder, a named pipe or a device is refused without waiting on it; at most
+// max_mapping_file_bytes; no NUL byte, which would cut SDL's reading short), and the variable
+// removed from the environment, so that SDL never reads the file itself. Its text; none when the
+// variable is not set or empty, and none with one line naming the file and why when it is
+// refused.
+std::optional<std::string> take_mapping_file(FileOps& files);
+
 // SDL's game controller subsystem, on while this lives: SDL then tells every controller plugged
-// in, those there at the start included, as SDL_CONTROLLERDEVICEADDED. Its mappings are SDL's own
-// and those SDL_GAMECONTROLLERCONFIG adds (SDL reads it itself). A subsystem that cannot start
-// is one line on stderr and no gamepads.
+// in, those there at the start included, as SDL_CONTROLLERDEVICEADDED. Its mappings are SDL's own,
+// those SDL_GAMECONTROLLERCONFIG adds (SDL reads it itself), and those of `mappings`, the text
+// of a mapping file (take_mapping_file). A subsystem that cannot start is one line on stderr and
+// no gamepads; a text SDL takes no mapping from, one line.
 class GamePadSubsystem {
   public:
-    GamePadSubsystem();
+    explicit GamePadSubsystem(const std::optional<std::string>& mappings = std::nullopt);
     ~GamePadSubsystem();
     GamePadSubsystem(const GamePadSubsystem&) = delete;
     GamePadSubsystem& operator=(const GamePadSubsystem&) = delete;

@@ -35,6 +35,23 @@ Key key_of(SDL_Keycode k) {
     }
 }
 
+bool is_modifier(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // F11, or Return with either Alt: the window's fullscreen toggle.
 bool is_fullscreen_toggle(const SDL_Keysym& k) {
     return k.sym == SDLK_F11 ||
@@ -96,11 +113,38 @@ std::vector<Event> SdlInput::poll() {
                 open_key = SIZE_MAX;
                 break;
             }
+            case SDL_KEYUP:
+                // A modifier pressed alone while a key is awaited is bound when it is let go
+                // with no other key pressed since.
+                if (report_window_keys_ && pending_modifier_ &&
+                    *pending_modifier_ == e.key.keysym.sym) {
+                    events.push_back(Event::key_down(key_of(e.key.keysym.sym)));
+                    events.back().actions = bindings_.actions_of(e.key.keysym.sym);
+                    events.back().key_name = SDL_GetKeyName(e.key.keysym.sym);
+                    open_key = SIZE_MAX;
+                }
+                if (pending_modifier_ == e.key.keysym.sym) pending_modifier_.reset();
+                break;
             case SDL_KEYDOWN:
                 last_key_was_repeat_ = e.key.repeat != 0;
                 if (last_key_was_repeat_) {
                     open_key = SIZE_MAX;
                     break;
+                }
+                // While a key is awaited, a modifier waits to see whether another key comes
+                // with it (Alt+Return is the window's own, as F11 is): only one let go alone
+                // is bound. Any other key's press means it was held for that key.
+                if (!report_window_keys_) {
+                    pending_modifier_.reset();
+                } else if (is_modifier(e.key.keysym.sym)) {
+                    // A second modifier while the first is held: neither is alone.
+                    const bool alone = !pending_modifier_;
+                    pending_modifier_.reset();
+                    if (alone) pending_modifier_ = e.key.keysym.sym;
+                    open_key = SIZE_MAX;
+                    break;
+                } else {
+                    pending_modifier_.reset();
                 }
                 if (is_fullscreen_toggle(e.key.keysym)) {
                     fullscreen_toggle_ = !fullscreen_toggle_;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,13 @@ class SdlInput {
     // While a key is awaited for a binding, F11 and Alt+Return (which still toggle the
     // fullscreen) are also handed on as key presses named "F11" and "Alt+Return", so that the
     // keys screen can say they are the window's own. Off, they reach nothing but the window.
-    void report_window_keys(bool on) { report_window_keys_ = on; }
+    // Meanwhile a modifier (Shift, Ctrl, Alt, the logo keys, AltGr) is handed on only when it is
+    // let go with no other key pressed since its press, as a press at its release: one held for
+    // another key (Alt for Alt+Return) binds nothing.
+    void report_window_keys(bool on) {
+        report_window_keys_ = on;
+        if (!on) pending_modifier_.reset();
+    }
     const KeyBindings& bindings() const { return bindings_; }
     // The gamepads plugged in.
     const GamePads& pads() const { return pads_; }
@@ -69,6 +76,7 @@ class SdlInput {
     KeyBindings bindings_;
     bool fullscreen_toggle_ = false;
     bool report_window_keys_ = false;
+    std::optional<SDL_Keycode> pending_modifier_;  // pressed alone while a key is awaited
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;

@@ -2,6 +2,7 @@
 #include "shell/game.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "base/report.h"
 #include "core/item_settings.h"
@@ -20,13 +21,10 @@ bool is_menu_key(const Event& e) {
 }
 
 // The cause the system gave, the last part of the line the store reported ("No space left on
-// device"), with control characters shown as '?'.
+// device"), as mask_controls shows it.
 std::string cause_of(const std::string& line) {
     const std::size_t cause = line.rfind(": ");
-    std::string why = cause == std::string::npos ? line : line.substr(cause + 2);
-    for (char& c : why)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return why;
+    return mask_controls(cause == std::string::npos ? line : line.substr(cause + 2));
 }
 }  // namespace
 
@@ -77,7 +75,7 @@ void Game::autosave_frame(const std::vector<Event>& events, bool paused) {
     save_wanted_ = false;
     if (!unsaved_changes()) return;
     autosaving_changes_ = changes_;
-    autosave_.start(store_, *in_world_name, tilemap.map, hotbar.items);
+    autosave_.start(store_, *in_world_name, tilemap.map, hotbar.items, info_to_save());
 }
 
 void Game::take_autosave_result(bool wait) {
@@ -226,6 +224,7 @@ bool Game::start_game(const std::string& name) {
     player.reset(128, 128, 48, 96);
     tilemap.reset(std::move(world->grid), tile_size, SolidTiles(solid_tiles));
     hotbar.reset(std::move(world->items), screen_size);
+    put_back_player(std::move(world->info));
     // Entering takes its time anyway; the first autosave's frame then only copies cells.
     if (autosave_period > 0) autosave_.prepare(tilemap.map);
     craft_menu.reset();
@@ -461,7 +460,10 @@ void Game::menu_event(const Event& e) {
     if (e.type == Event::Type::mouse_down && e.button == 1) {
         if (const auto i = menu.item_at(e.x, e.y)) {
             const auto outcome = menu.choose_item(*i);
-            if (menu.in_settings()) settings_screen.reset();
+            if (menu.in_settings()) {
+                settings_screen.reset();
+                settings_opened();
+            }
             carry_out(outcome);
         }
         return;
@@ -507,7 +509,10 @@ void Game::menu_action(GameMenu::Action action) {
         }
     }
     const auto outcome = menu.act(action);
-    if (menu.in_settings()) settings_screen.reset();
+    if (menu.in_settings()) {
+        settings_screen.reset();
+        settings_opened();
+    }
     carry_out(outcome);
 }
 
@@ -529,6 +534,8 @@ void Game::carry_out(GameMenu::Outcome outcome) {
 }
 
 void Game::take_asked(const SettingsScreen::Asked& asked) {
+    // The first change made here while the file could not be read asks whether to replace it.
+    if (asked.changed) settings_notices.change_on_settings_screen();
     if (asked.changed) {
         muted = settings.muted;
         show_mining_progress = settings.show_mining_progress;
@@ -700,12 +707,115 @@ void Game::toggle_mute(const Event& e) {
     if (e.type == Event::Type::key_down && e.actions.has(Action::mute)) muted = !muted;
 }
 
+void Game::put_back_player(std::optional<WorldInfo> info) {
+    world_info_ = std::move(info);
+    // A place outside the grid, or in solid tiles (the world changed since), is the spawn's.
+    if (!world_info_ || !world_info_->place ||
+        !place_fits(*world_info_->place, tilemap.map, tile_size, player.rect.w, player.rect.h,
+                    tilemap.solid_tiles))
+        return;
+    const PlayerPlace& place = *world_info_->place;
+    player.rect.x = place.x;
+    player.rect.y = place.y;
+    player.flip_image = place.facing_right;
+    hotbar.selected_item = place.selected_item;
+}
+
+std::optional<WorldInfo> Game::info_to_save() const {
+    if (!world_info_) return std::nullopt;  // a file that could not be read stays as it is
+    WorldInfo info = *world_info_;
+    info.place = PlayerPlace{player.rect.x, player.rect.y, player.flip_image, hotbar.selected_item};
+    return info;
+}
+
 bool Game::exit_save() {
     if (!in_world_name) return true;
     // After an autosave still running, so the last save on disk is this one, the latest state.
     finish_autosave();
-    if (!store_.save_world(*in_world_name, tilemap.map, hotbar.items)) return false;
+    bool saved = false;
+    try {
+        saved = store_.save_world(*in_world_name, tilemap.map, hotbar.items, info_to_save());
+    } catch (const std::exception& e) {
+        // The old files stay whole (see BackgroundSave): told as any failed save.
+        store_.last_error = "cannot save world \"" + *in_world_name + "\": " + e.what();
+        report(store_.last_error);
+    }
+    if (!saved) return false;
     saved_changes_ = changes_;
     autosave_notice.clear();
     return true;
+}
+
+void Game::keep_settings_in(SettingsFile& file) {
+    settings_file_ = &file;
+    settings_asked_ = settings;
+    if (!file.path()) settings_notices.not_kept();
+    if (const std::string why = file.refusal(); !why.empty()) settings_notices.file_refused(why);
+}
+
+namespace {
+// What the settings jobs' tags say: where the change was made.
+constexpr int on_settings_screen_tag = 1;
+}  // namespace
+
+bool Game::take_settings_done() {
+    bool ok = true;
+    for (const BackgroundSave::SettingsDone& done : autosave_.take_settings_done()) {
+        using Job = BackgroundSave::SettingsDone::Job;
+        if (done.job == Job::read) {
+            if (!done.read) continue;
+            // Another copy's changes (what the file holds now that this copy had not seen in
+            // it), for every setting but the window's; what this one changed stays its own.
+            settings = taken_in(settings, done.read->seen, done.read->now);
+            settings_asked_ = taken_in(settings_asked_, done.read->seen, done.read->now);
+            muted = settings.muted;
+            show_mining_progress = settings.show_mining_progress;
+            autosave_period = autosave_period_of(settings.autosave_minutes);
+            continue;
+        }
+        ok = done.ok;
+        settings_write_failed_ = !done.ok && !done.failure.empty();
+        if (done.ok && done.job == Job::replace && done.kept_as)
+            settings_notices.replaced(done.kept_as->filename().string());
+        if (done.ok)
+            settings_notices.written();
+        else if (!done.failure.empty())
+            settings_notices.write_failed(cause_of(done.failure),
+                                          done.tag == on_settings_screen_tag);
+    }
+    return ok;
+}
+
+void Game::settings_frame() {
+    if (!settings_file_) return;
+    take_settings_done();
+    settings.muted = muted;
+    if (settings == settings_asked_ || settings_moving()) return;
+    autosave_.write_settings(*settings_file_, settings, settings_asked_,
+                             menu.in_settings() ? on_settings_screen_tag : 0);
+    settings_asked_ = settings;
+}
+
+void Game::settings_opened() {
+    if (settings_file_) autosave_.read_settings_again(*settings_file_);
+}
+
+void Game::answer_replace(bool replace) {
+    if (!settings_notices.answer(replace) || !settings_file_) return;
+    autosave_.replace_settings(*settings_file_, settings, on_settings_screen_tag);
+    settings_asked_ = settings;
+}
+
+bool Game::finish_settings() {
+    if (!settings_file_) return true;
+    settings.muted = muted;
+    // A write that failed is tried once more (from its own base, on the worker), as is the
+    // change of the last frames.
+    take_settings_done();
+    if (settings != settings_asked_ || settings_write_failed_) {
+        autosave_.write_settings(*settings_file_, settings, settings_asked_);
+        settings_asked_ = settings;
+    }
+    autosave_.finish_settings();
+    return take_settings_done() && !settings_write_failed_;
 }

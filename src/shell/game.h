@@ -16,6 +16,7 @@
 #include "core/notice_band.h"
 #include "core/passing_notice.h"
 #include "core/player.h"
+#include "core/settings_notices.h"
 #include "core/settings_screen.h"
 #include "core/sound_events.h"
 #include "core/start_highlight.h"
@@ -95,6 +96,25 @@ class Game {
     // While the volume slider is dragged its value changes every frame: the settings file is
     // written once it is let go.
     bool settings_moving() const { return settings_screen.dragging; }
+    // The settings file `settings` are kept in (main's, which must outlive the game); until this
+    // is called they are kept nowhere. What it could not read, or that there is none, goes into
+    // settings_notices.
+    void keep_settings_in(SettingsFile& file);
+    // Once a frame, after main has put the window's and the keys' changes into `settings`:
+    // takes what the save worker did with the settings file (a failed write into
+    // settings_notices, another copy's changes taken in when the settings screen opened), and
+    // hands it `settings` to write when they differ from those last handed (not while the slider
+    // is dragged).
+    void settings_frame();
+    // The settings screen opened: the file is read again, for another copy's changes.
+    void settings_opened();
+    // The answer to settings_notices' question: replace the file that could not be read (the old
+    // one kept beside it) with the settings as they are now, or keep it as it is.
+    void answer_replace(bool replace);
+    // At exit: the settings as they are now are handed to the worker (a change of the last
+    // frames, or the change of a write that failed, tried once more), and every write asked is
+    // waited for. False when the last write failed.
+    bool finish_settings();
     // Whether the keys screen waits for a key to bind (the window's own keys are then handed on
     // too, to be refused).
     bool waiting_for_key() const { return menu.in_settings() && settings_screen.waiting_for_key(); }
@@ -136,9 +156,13 @@ class Game {
     int autosave_period = autosave_period_of(5);
     // Why the last autosave failed, as the notice tells it; empty once a save has worked.
     std::string autosave_notice;
-    // The player's settings as chosen now: main opens the window with them and writes them to
-    // the settings file when they change (the settings screen changes them here).
+    // The player's settings as chosen now: main opens the window with them, and they are written
+    // to the settings file on the save worker when they change (the settings screen changes them
+    // here, main the window's and the keys' lists).
     Settings settings;
+    // What to tell about the settings file: the settings screen's band, the question whether to
+    // replace a file that could not be read, a failed write told once on the world screen.
+    SettingsNotices settings_notices;
     GameMenu menu;
     SettingsScreen settings_screen;
     // Save and quit was chosen in the menu: the game ends as after the window's close button.
@@ -198,12 +222,20 @@ class Game {
     void menu_event(const Event& e);
     void carry_out(GameMenu::Outcome outcome);
     void take_asked(const SettingsScreen::Asked& asked);
+    // Takes what the save worker did with the settings file: false when the last write failed.
+    bool take_settings_done();
     void draw_menu(Canvas& screen) const;
     // A move of the pointer over the menu lights the item or row under it.
     void follow_pointer(const HeldInput& held);
     // The cracks of the tile being mined and the outline of the tile under the pointer.
     void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
     void draw_muted_mark(Canvas& screen) const;
+    // The player put where the world's info says it was, with what it held, when that place is
+    // in the grid and free; else it stays at the spawn.
+    void put_back_player(std::optional<WorldInfo> info);
+    // The info of the world being played with the player's place now (none: its file could not
+    // be read, and a save leaves it as it is).
+    std::optional<WorldInfo> info_to_save() const;
 
     const NamedImages& marks_;
     const Font& font_;
@@ -220,7 +252,8 @@ class Game {
     bool fullscreen_toggle_ = false;
     // A press that chose in the menu is not taken by the start screen's list while held.
     bool hold_until_release_ = false;
-    std::optional<Cell> pointer_;  // where the pointer was in the menu's last frame
+    std::optional<Cell> pointer_;          // where the pointer was in the menu's last frame
+    std::optional<WorldInfo> world_info_;  // the entered world's, as its file held it
 
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
@@ -230,5 +263,8 @@ class Game {
     int play_frames_ = 0;       // frames of play since the last period began
     bool save_wanted_ = false;  // an autosave is due, to start once the running one is done
     NoticeBand autosave_band_;
-    BackgroundSave autosave_;  // last: a save still running is waited for first
+    SettingsFile* settings_file_ = nullptr;
+    Settings settings_asked_;             // the settings last handed to the worker to write
+    bool settings_write_failed_ = false;  // the last write failed (not a file kept as it is)
+    BackgroundSave autosave_;             // last: a save still running is waited for first
 };

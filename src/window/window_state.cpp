@@ -3,25 +3,46 @@
 
 #include "draw/frame_fit.h"
 
-WindowPtr open_window(const char* title, const Settings& settings, Size frame) {
-    Size size = frame;
-    if (settings.window_size) {
-        SDL_Rect usable{0, 0, settings.window_size->w, settings.window_size->h};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        size = clamp_window_size({settings.window_size->w, settings.window_size->h},
-                                 smallest_window, {usable.w, usable.h});
-    }
+WindowFit fit_window(Size asked, Size smallest, Rect area, FrameExtents frame) {
+    WindowFit fit;
+    const Size room{area.w - frame.left - frame.right, area.h - frame.top - frame.bottom};
+    fit.size = clamp_window_size(asked, smallest, room);
+    fit.fitted = fit.size.w < asked.w || fit.size.h < asked.h;
+    const int outer_w = fit.size.w + frame.left + frame.right;
+    const int outer_h = fit.size.h + frame.top + frame.bottom;
+    fit.frame_x = area.x + (area.w - outer_w) / 2;
+    fit.frame_y = area.y + (area.h - outer_h) / 2;
+    return fit;
+}
+
+WindowPtr open_window(const char* title, const Settings& settings, Size frame,
+                      std::optional<Settings::WindowSize>* fitted) {
+    const Size asked =
+        settings.window_size ? Size{settings.window_size->w, settings.window_size->h} : frame;
+    SDL_Rect usable{0, 0, asked.w, asked.h};
+    SDL_GetDisplayUsableBounds(0, &usable);
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (settings.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-    WindowPtr window(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                                      size.h, flags));
-    if (window) SDL_SetWindowMinimumSize(window.get(), smallest_window.w, smallest_window.h);
+    // The window manager's frame, when it tells it within a quarter of a second, counts too; it
+    // puts the frame's top-left corner where the window is opened (the default gravity). Without
+    // one, SDL centres the window.
+    const auto extents = frame_extents_for(flags, 250);
+    const WindowFit fit =
+        fit_window(asked, smallest_window, {usable.x, usable.y, usable.w, usable.h},
+                   extents.value_or(FrameExtents{}));
+    WindowPtr window(SDL_CreateWindow(title, extents ? fit.frame_x : SDL_WINDOWPOS_CENTERED,
+                                      extents ? fit.frame_y : SDL_WINDOWPOS_CENTERED, fit.size.w,
+                                      fit.size.h, flags));
+    if (!window) return window;
+    SDL_SetWindowMinimumSize(window.get(), smallest_window.w, smallest_window.h);
+    if (fitted && fit.fitted) *fitted = Settings::WindowSize{fit.size.w, fit.size.h};
     return window;
 }
 
-WindowMemory::WindowMemory(Settings& settings, Size frame, const WindowReading& first)
-    : settings_(settings), frame_(frame), last_wm_state_(first.wm_fullscreen) {
+WindowMemory::WindowMemory(Settings& settings, Size frame, const WindowReading& first,
+                           std::optional<Settings::WindowSize> fitted)
+    : settings_(settings), frame_(frame), last_wm_state_(first.wm_fullscreen), fitted_(fitted) {
     last_ = placement(first);
 }
 
@@ -45,6 +66,8 @@ void WindowMemory::frame(const WindowReading& now) {
     settings_.fullscreen = fullscreen(now);
     const auto place = placement(now);
     if (place != last_) {
+        // Made another size by the player (or the window manager): that size is theirs.
+        if (place && !place->maximized && fitted_ && place->size != *fitted_) fitted_.reset();
         last_ = place;
         settle_ = place ? settle_frames : 0;
         return;
@@ -57,12 +80,15 @@ void WindowMemory::at_exit() {
     if (!last_) return;
     settings_.maximized = last_->maximized;
     if (last_->maximized) return;
+    // A size made smaller to fit this screen is not the player's: the one they chose stays.
+    if (fitted_ && last_->size == *fitted_) return;
     const Settings::WindowSize own{frame_.w, frame_.h};
     if (last_->size != settings_.window_size.value_or(own)) settings_.window_size = last_->size;
 }
 
-WindowState::WindowState(SDL_Window* window, Settings& settings, Size frame)
-    : window_(window), wm_(window), memory_(settings, frame, read()) {}
+WindowState::WindowState(SDL_Window* window, Settings& settings, Size frame,
+                         std::optional<Settings::WindowSize> fitted)
+    : window_(window), wm_(window), memory_(settings, frame, read(), fitted) {}
 
 WindowReading WindowState::read() const {
     WindowReading now;

@@ -18,11 +18,26 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 // The smallest window the player can make: half the frame each way.
 inline constexpr Size smallest_window{400, 300};
 
+// Where a window goes on a screen whose work area (the screen less its panels) is `area`, with
+// the window manager's frame `frame` around it: the size asked for, made smaller where the
+// window and its frame would not fit in the area (but at least `smallest`), and the top-left
+// corner of its frame, placing the whole at the area's centre.
+struct WindowFit {
+    Size size;
+    int frame_x = 0, frame_y = 0;
+    // Made smaller than asked to fit: not a size the player chose.
+    bool fitted = false;
+};
+WindowFit fit_window(Size asked, Size smallest, Rect area, FrameExtents frame);
+
 // Opens the game's window as the player left it: fullscreen (the desktop's, no mode change) or
-// not, maximised or not, of the remembered size clamped to the display's usable area and to at
-// least smallest_window, else of the frame's size; resizable, and at the drawable's full pixel
-// density on high-density displays.
-WindowPtr open_window(const char* title, const Settings& settings, Size frame);
+// not, maximised or not, of the remembered size (else of the frame's) within the display's
+// work area with the window manager's frame counted (fit_window; under X11 the frame is asked
+// of the window manager before the window is made) and at least smallest_window;
+// resizable, and at the drawable's full pixel density on high-density displays. When the size
+// was made smaller to fit, `fitted` gets it (see WindowMemory).
+WindowPtr open_window(const char* title, const Settings& settings, Size frame,
+                      std::optional<Settings::WindowSize>* fitted = nullptr);
 
 // The window as it is in one frame.
 struct WindowReading {
@@ -55,8 +70,11 @@ class WindowMemory {
   public:
     static constexpr int settle_frames = 30;
 
-    // `first`: the window as it opened.
-    WindowMemory(Settings& settings, Size frame, const WindowReading& first);
+    // `first`: the window as it opened; `fitted`: its size when it was made smaller than the
+    // settings' to fit the screen, which is never written over the size the player chose (so a
+    // larger screen gets that size back), until the player makes it another size.
+    WindowMemory(Settings& settings, Size frame, const WindowReading& first,
+                 std::optional<Settings::WindowSize> fitted = std::nullopt);
     // Is the window fullscreen, read as `now`?
     bool fullscreen(const WindowReading& now) const;
     // Was the window maximised when last it lay settled outside the fullscreen?
@@ -83,6 +101,7 @@ class WindowMemory {
     bool last_wm_state_ = false;  // the property's fullscreen in the last reading
     std::optional<Placement> last_;
     int settle_ = 0;  // frames until a changed placement is taken; 0: nothing waiting
+    std::optional<Settings::WindowSize> fitted_;
 };
 
 // Keeps the window's state in the game's settings (which the frame loop writes to the settings
@@ -91,7 +110,9 @@ class WindowMemory {
 // own fullscreen; under Wayland SDL's state is all there is.
 class WindowState {
   public:
-    WindowState(SDL_Window* window, Settings& settings, Size frame);
+    // `fitted`: what open_window said of the window's size.
+    WindowState(SDL_Window* window, Settings& settings, Size frame,
+                std::optional<Settings::WindowSize> fitted = std::nullopt);
     // Enters or leaves the desktop's fullscreen (F11, Alt+Return): always the other of what
     // the settings say now.
     void toggle_fullscreen();

@@ -15,8 +15,8 @@ states=$here/world_states.py
 #   on the game's one line of stderr; EXPECTED_STATE is what world_states.py check prints.
 check_case() {
     local name=$1 break_it=$2 file=$3 reason=$4 expected=$5
-    rm -rf "$WORK/worlds" "$WORK/world_items"
-    mkdir -p "$WORK/worlds" "$WORK/world_items"
+    rm -rf "$WORK/worlds" "$WORK/world_items" "$WORK/world_info"
+    mkdir -p "$WORK/worlds" "$WORK/world_items" "$WORK/world_info"
     python3 "$states" write "$WORK" 1
     start_game
     enter_first_world
@@ -43,15 +43,18 @@ check_case() {
 
 # The grid's temporary file cannot be made (a folder stands in its place): nothing is written.
 check_case "grid cannot be written" "mkdir worlds/.w.json.tmp" "worlds/w.json" "Is a directory" \
-    "grid=old items=old tmp=1"
-# The items' temporary file cannot be made: both files are written before either replaces its
-# old one, so the grid stays as it was too, and its own temporary file is gone. (The inventory is
-# staged under a name that carries the save's digest.)
-staged_items=$(python3 "$states" staged-items "$WORK" 1)
-check_case "items cannot be written" "mkdir world_items/$staged_items" "world_items/w.json" \
-    "Is a directory" "grid=old items=old tmp=1"
+    "grid=old items=old info=old tmp=1"
+# The items' temporary file cannot be made: every file is written before any replaces its old
+# one, so the grid stays as it was too, and its own temporary file is gone. (The inventory is
+# staged under a name that carries the save's digest, of the info's text too, which holds the
+# second of the save: a folder stands at the name of each second from just before the save to
+# well after it.)
+staged_items=$(python3 "$states" staged-items "$WORK" 1 | sed 's|^|world_items/|' | tr '\n' ' ')
+count=$(echo $staged_items | wc -w)
+check_case "items cannot be written" "mkdir $staged_items" "world_items/w.json" \
+    "Is a directory" "grid=old items=old info=old tmp=$count"
 # The items folder has become a plain file: its folder cannot be made, and nothing is written.
 check_case "items folder is a file" "rm -rf world_items && echo not-a-folder >world_items" \
-    "world_items/w.json" "cannot create its folder" "grid=old items=missing tmp=0"
+    "world_items/w.json" "cannot create its folder" "grid=old items=missing info=old tmp=0"
 [ "$(cat "$WORK/world_items")" = not-a-folder ] || kill_fail "the file that stood for the items folder changed"
 kill_log "3 failed exit saves reported with status 1"

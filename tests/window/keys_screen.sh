@@ -3,7 +3,8 @@
 # The keys screen in a world: Esc, Settings, Keys; Jump chosen by a click and J pressed binds
 # Jump to J alone, written at once as "keys": {"jump": ["J"]}; back in the world J jumps and W
 # no longer does; Reset to defaults takes "keys" back to none and W jumps again; F11 while a key
-# is awaited switches the fullscreen and binds nothing, and the key after it is bound.
+# is awaited switches the fullscreen and binds nothing, and the key after it is bound; so does
+# Alt+Return (its Alt binds nothing), and Alt let go alone binds "Left Alt".
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 source "$(dirname "$0")/keys_lib.sh"
@@ -77,6 +78,21 @@ qt_shot f11-refused
 [ "$(qt_settings_value keys)" = '{}' ] || qt_fail "F11 was bound: \"keys\" is $(qt_settings_value keys)"
 xdotool key k
 qt_wait_setting keys '{"jump":["K"]}' "K after F11"
+
+# Alt+Return while a key is awaited is the window's own too: the Alt held for it binds nothing (a
+# modifier binds only when it is let go with no other key pressed since), the fullscreen switches
+# back, and the wait goes on; Alt let go alone then binds "Left Alt". (Jump is still the lit row:
+# Return chooses it again.)
+xdotool key Return
+sleep 0.3
+xdotool key alt+Return
+qt_wait_setting fullscreen false "Alt+Return while a key for Jump is awaited"
+sleep 0.5
+qt_shot alt-return-refused
+[ "$(qt_settings_value keys)" = '{"jump":["K"]}' ] ||
+    qt_fail "Alt+Return was bound: \"keys\" is $(qt_settings_value keys) [$(basename "$SHOT")]"
+xdotool key alt
+qt_wait_setting keys '{"jump":["Left Alt"]}' "Alt alone after Alt+Return"
 
 qt_close
 qt_expect_exit 3 "the close in world 'flat'"

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings as the game writes them: on the save worker, off the frame, the file holding the
+// last change and nothing lost at exit; a failed write told in the settings screen's band (and
+// once on the world screen when the change was made there) and tried again; another copy's
+// changes taken in when the settings screen opens; a file that could not be read said so, and
+// replaced, keeping the old, only when the player answers the question so.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "core/settings_screen.h"
+#include "shell/autosave.h"
+#include "shell/game.h"
+#include "stderr_of.h"
+#include "support.h"
+
+using namespace qt_test;
+using Step = FaultyFiles::Step;
+
+namespace {
+using Row = SettingsScreen::Row;
+const Event esc = Event::key_down(Key::escape);
+const char* const file_name = "conf/settings.json";
+
+Event press_row(Row row) {
+    for (std::size_t i = 0; i < SettingsScreen::row_count; ++i)
+        if (SettingsScreen::rows_shown[i] == row) {
+            const Rect r = SettingsScreen::row_rect(i);
+            return Event::mouse_down(r.x + r.w / 2, r.y + r.h / 2);
+        }
+    throw std::logic_error("no such row");
+}
+Event mute_key() {
+    Event m = Event::key_down(Key::m);
+    m.actions = {Action::mute};
+    return m;
+}
+
+// The disk's files, where the settings file's staged writes wait at their sync until let go, and
+// the renames of the settings file are counted.
+class GatedFiles : public FaultyFiles {
+  public:
+    bool sync(std::FILE* f, std::string& error) override {
+        {
+            std::unique_lock lock(m_);
+            ++waiting_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return open_; });
+            --waiting_;
+        }
+        return FaultyFiles::sync(f, error);
+    }
+    bool rename(const Path& from, const Path& to, std::string& error) override {
+        if (to.filename() == "settings.json") {
+            const std::lock_guard lock(m_);
+            ++renames_;
+        }
+        return FaultyFiles::rename(from, to, error);
+    }
+    void close_gate() {
+        const std::lock_guard lock(m_);
+        open_ = false;
+    }
+    void open_gate() {
+        const std::lock_guard lock(m_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Waits until a write waits at the gate.
+    void wait_for_a_write() {
+        std::unique_lock lock(m_);
+        changed_.wait(lock, [this] { return waiting_ > 0; });
+    }
+    int renames() {
+        const std::lock_guard lock(m_);
+        return renames_;
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    int waiting_ = 0;
+    int renames_ = 0;
+};
+
+// A session whose game keeps its settings in a file of the scratch folder, as main sets it up.
+struct Kept {
+    explicit Kept(FileOps& files, const std::string& text = "")
+        : s(files), file((init(text), s.dir.path() / file_name), files) {
+        s.game->settings = file.values();
+        s.game->muted = s.game->settings.muted;
+        s.game->keep_settings_in(file);
+    }
+    // The game goes first: its worker finishes the jobs it has on the file.
+    ~Kept() { s.game.reset(); }
+    void init(const std::string& text) {
+        if (!text.empty()) s.dir.write(file_name, text);
+    }
+    // A frame as main runs it: the game's, then the settings handed to the worker.
+    void frame(const std::vector<Event>& events = {}) {
+        s.frame(events);
+        s.game->settings_frame();
+    }
+    // Waits for the worker, then a frame takes what it did.
+    void settle() {
+        s.game->finish_settings();
+        frame();
+    }
+    Settings on_disk() { return settings_of_text(s.dir.read(file_name)); }
+
+    Session s;
+    SettingsFile file;
+};
+}  // namespace
+
+// A change is handed to the save worker and the frame goes on while the disk is slow: the frame
+// returns with the write still waiting. Changes made meanwhile are one write, the last change;
+// and the change made at the very end is on disk when the game has finished.
+TEST(SettingsWrites, OffTheFrameTheLastChangeWinsAndNothingIsLostAtExit) {
+    GatedFiles files;
+    Kept k(files);
+    enter_standing(k.s, "{}");
+    files.close_gate();
+    k.frame({mute_key()});
+    files.wait_for_a_write();  // the first write waits on the disk, and the frames go on
+    for (int i = 0; i < 3; ++i) k.frame({mute_key()});
+    EXPECT_EQ(files.renames(), 0);
+    files.open_gate();
+    k.settle();
+    // The first change, then the last of the three made while it waited (M four times: off).
+    EXPECT_EQ(files.renames(), 2);
+    EXPECT_FALSE(k.on_disk().muted);
+    EXPECT_EQ(k.s.dir.read(file_name), "{\n    \"muted\": false\n}\n");
+    EXPECT_EQ(k.s.game->settings_notices.settings_band(), "");
+    // At the end, a change of the last frame is written before finish_settings returns.
+    k.s.frame({mute_key()});
+    EXPECT_TRUE(k.s.game->finish_settings());
+    EXPECT_TRUE(k.on_disk().muted);
+}
+
+// A failed write says why in the settings screen's band, and once on the world screen when the
+// change was made there; the next write makes that change too, and the band goes.
+TEST(SettingsWrites, AFailedWriteIsToldAndItsChangeTriedAgain) {
+    FaultyFiles files;
+    Kept k(files);
+    enter_standing(k.s, "{}");
+    files.fail(Step::rename, 0, "settings");
+    stderr_of([&] {
+        k.frame({mute_key()});
+        k.settle();
+    });
+    SettingsNotices& told = k.s.game->settings_notices;
+    EXPECT_EQ(told.settings_band(),
+              "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
+    EXPECT_EQ(told.take_world_band(),
+              "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
+    EXPECT_EQ(told.take_world_band(), std::nullopt) << "told once";
+    // Failing again on the settings screen: its band, and nothing more for the world screen.
+    k.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+    ASSERT_TRUE(k.s.game->menu.in_settings());
+    stderr_of([&] {
+        k.frame({press_row(Row::mining_progress)});
+        k.settle();
+    });
+    EXPECT_NE(told.settings_band(), "");
+    EXPECT_EQ(told.take_world_band(), std::nullopt);
+    EXPECT_EQ(k.s.dir.read(file_name), "<missing>") << "nothing written";
+    // At exit the failed write is tried once more: failing, it says so.
+    const int failed_before = files.failures();
+    stderr_of([&] { EXPECT_FALSE(k.s.game->finish_settings()); });
+    EXPECT_GT(files.failures(), failed_before);
+    files.heal();
+    k.frame({press_row(Row::autosave)});
+    k.settle();
+    EXPECT_EQ(told.settings_band(), "");
+    const Settings disk = k.on_disk();
+    EXPECT_TRUE(disk.muted) << "the first change, tried again";
+    EXPECT_TRUE(disk.show_mining_progress);
+    EXPECT_EQ(disk.autosave_minutes, k.s.game->settings.autosave_minutes);
+}
+
+// A write that failed, with no change after it, is tried again at exit: nothing is lost once the
+// disk has room again.
+TEST(SettingsWrites, AWriteThatFailedIsTriedAgainAtExit) {
+    FaultyFiles files;
+    Kept k(files);
+    enter_standing(k.s, "{}");
+    files.fail(Step::sync, 0, "settings");
+    stderr_of([&] {
+        k.frame({mute_key()});
+        k.settle();
+    });
+    EXPECT_NE(k.s.game->settings_notices.settings_band(), "");
+    files.heal();
+    EXPECT_TRUE(k.s.game->finish_settings());
+    EXPECT_TRUE(k.on_disk().muted);
+}
+
+// What another copy wrote is taken in when the settings screen opens (and only then): each
+// setting this copy did not change since, the window's own apart; this copy's next write keeps
+// the other's changes.
+TEST(SettingsWrites, AnotherCopysChangesAreTakenInWhenTheSettingsScreenOpens) {
+    PosixFiles files;
+    Kept k(files, R"({"volume": 35})");
+    enter_standing(k.s, "{}");
+    SettingsFile other(k.s.dir.path() / file_name, files);
+    Settings theirs = other.values();
+    theirs.volume = 20;
+    theirs.show_mining_progress = true;
+    theirs.window_size = Settings::WindowSize{1000, 700};
+    theirs.keys = {{"jump", {"J"}}};
+    ASSERT_TRUE(other.save(theirs));
+    k.frame({mute_key()});
+    k.settle();
+    EXPECT_EQ(k.s.game->settings.volume, 35) << "not before the settings screen opens";
+    k.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+    ASSERT_TRUE(k.s.game->menu.in_settings());
+    k.settle();
+    const Settings& mine = k.s.game->settings;
+    EXPECT_EQ(mine.volume, 20);
+    EXPECT_TRUE(mine.show_mining_progress);
+    EXPECT_TRUE(k.s.game->show_mining_progress);
+    EXPECT_EQ(mine.keys, (Settings::Bindings{{"jump", {"J"}}}));
+    EXPECT_TRUE(mine.muted) << "this copy's own change";
+    EXPECT_EQ(mine.window_size, std::nullopt) << "this copy's window is its own";
+    // This copy's next change keeps the other's.
+    k.frame({press_row(Row::mute)});
+    k.settle();
+    const Settings disk = k.on_disk();
+    EXPECT_FALSE(disk.muted);
+    EXPECT_EQ(disk.volume, 20);
+    EXPECT_EQ(disk.window_size, (Settings::WindowSize{1000, 700}));
+}
+
+// A file that could not be read at start is said so on the settings screen, with why; the first
+// change made there asks whether to replace it, and it is never written over until the answer
+// says so. Replace:
+// the old file kept beside it as settings.json.bad, the settings as they are now in its place.
+// Keep: the file stays as it is, and the game's changes are not written to it.
+TEST(SettingsWrites, AFileThatCouldNotBeReadIsReplacedOnlyWhenThePlayerSaysSo) {
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replace" : "keep");
+        PosixFiles files;
+        const std::string broken = R"({"volume": 3,)";
+        std::string err;
+        std::unique_ptr<Kept> k;
+        err = stderr_of([&] { k = std::make_unique<Kept>(files, broken); });
+        SettingsNotices& told = k->s.game->settings_notices;
+        EXPECT_EQ(told.settings_band(), "The settings file could not be read: not valid JSON");
+        enter_standing(k->s, "{}");
+        // A change elsewhere asks nothing (and writes nothing over the file).
+        stderr_of([&] {
+            k->frame({mute_key()});
+            k->settle();
+        });
+        EXPECT_FALSE(told.asking());
+        k->frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+        k->frame({press_row(Row::mining_progress)});
+        EXPECT_TRUE(told.asking());
+        EXPECT_NE(told.question(), "");
+        k->settle();
+        EXPECT_EQ(k->s.dir.read(file_name), broken);
+        k->s.game->answer_replace(replace);
+        EXPECT_FALSE(told.asking());
+        stderr_of([&] { k->settle(); });
+        if (replace) {
+            EXPECT_EQ(k->s.dir.read(std::string(file_name) + ".bad"), broken);
+            const Settings disk = k->on_disk();
+            EXPECT_TRUE(disk.muted);
+            EXPECT_TRUE(disk.show_mining_progress);
+            EXPECT_EQ(told.settings_band(),
+                      "The settings file that could not be read is kept as settings.json.bad");
+            // From then on, changes are written as any other.
+            k->frame({press_row(Row::mining_progress)});
+            k->settle();
+            EXPECT_FALSE(k->on_disk().show_mining_progress);
+        } else {
+            EXPECT_EQ(k->s.dir.read(file_name), broken);
+            EXPECT_FALSE(
+                std::filesystem::exists(k->s.dir.path() / (std::string(file_name) + ".bad")));
+            // Asked once: the next change asks nothing and writes nothing.
+            stderr_of([&] {
+                k->frame({press_row(Row::mining_progress)});
+                k->settle();
+            });
+            EXPECT_FALSE(told.asking());
+            EXPECT_EQ(k->s.dir.read(file_name), broken);
+            EXPECT_EQ(told.settings_band(), "The settings file could not be read: not valid JSON");
+        }
+    }
+}
+
+// With nowhere to keep the settings (no HOME, no XDG_CONFIG_HOME), the settings screen says so;
+// changes work in the game and nothing is written anywhere.
+TEST(SettingsWrites, SettingsKeptNowhereAreSaidSo) {
+    PosixFiles files;
+    Session s(files);
+    SettingsFile nowhere(std::nullopt, files);
+    s.game->keep_settings_in(nowhere);
+    EXPECT_EQ(s.game->settings_notices.settings_band(),
+              "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
+    enter_standing(s, "{}");
+    s.frame({mute_key()});
+    s.game->settings_frame();
+    EXPECT_TRUE(s.game->finish_settings());
+    EXPECT_TRUE(s.game->muted);
+}
+
+// The notices' own rules, apart from any screen: which band shows first, when the question is
+// asked, what is told once.
+TEST(SettingsNotices, BandsQuestionAndOnceTold) {
+    SettingsNotices n;
+    EXPECT_EQ(n.settings_band(), "");
+    EXPECT_FALSE(n.change_on_settings_screen()) << "a readable file: nothing to ask";
+    n.not_kept();
+    EXPECT_EQ(n.settings_band(),
+              "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
+    n.file_refused("not valid JSON\x1b[2J");
+    EXPECT_EQ(n.settings_band(), "The settings file could not be read: not valid JSON?[2J");
+    EXPECT_TRUE(n.change_on_settings_screen());
+    EXPECT_TRUE(n.asking());
+    n.write_failed("No space left on device", true);
+    EXPECT_EQ(n.settings_band(), "Settings could not be saved: No space left on device");
+    EXPECT_EQ(n.take_world_band(), std::nullopt) << "made on the settings screen";
+    n.written();
+    EXPECT_TRUE(n.answer(true));
+    EXPECT_FALSE(n.answer(true)) << "answered once";
+    EXPECT_FALSE(n.asking());
+    EXPECT_FALSE(n.change_on_settings_screen()) << "asked once a game";
+    n.replaced("settings.json.bad");
+    EXPECT_EQ(n.settings_band(),
+              "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
+    // Told once on the world screen: at the first failure after a write that worked.
+    SettingsNotices w;
+    w.write_failed("Read-only file system", false);
+    w.write_failed("Read-only file system", false);
+    EXPECT_EQ(w.take_world_band(), "Settings could not be saved: Read-only file system");
+    EXPECT_EQ(w.take_world_band(), std::nullopt);
+    w.written();
+    w.write_failed("No space left on device", false);
+    EXPECT_EQ(w.take_world_band(), "Settings could not be saved: No space left on device");
+}
