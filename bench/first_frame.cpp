@@ -2,8 +2,9 @@
 // first_frame TITLE TIMEOUT_SECONDS -- PROGRAM [ARGUMENTS...]
 //
 // Starts PROGRAM and reports how long it took to show its first frame: the time from just
-// before the program was started until a viewable top-level window titled TITLE holds a pixel
-// that is not black. The window is read every 2 ms. Prints, each line as soon as it is known:
+// before the program was started until a viewable window titled TITLE (top-level, or in a window
+// manager's frame) shows a pixel that is not black in its middle. The window is read every 2 ms.
+// Prints, each line as soon as it is known:
 //
 //   pid 12345
 //   first_frame_ms 183.4
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,37 +38,46 @@ int ignore_error(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A viewable top-level window with the title, or 0.
-Window find_window(Display* display, const char* title, int& w, int& h) {
-    Window root_back = 0, parent = 0, *children = nullptr;
+// A viewable window with the title, a top-level one or one a window manager's frame holds (its
+// child, or its child's), or 0.
+Window find_in(Display* display, Window parent, const char* title, int& w, int& h, int depth) {
+    Window root_back = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root_back, &parent, &children, &count))
-        return 0;
+    if (!XQueryTree(display, parent, &root_back, &up, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = nullptr;
-        if (!XFetchName(display, children[i], &name) || !name) continue;
-        const bool same = std::strcmp(name, title) == 0;
-        XFree(name);
-        XWindowAttributes attrs{};
-        if (same && XGetWindowAttributes(display, children[i], &attrs) &&
-            attrs.map_state == IsViewable) {
-            found = children[i];
-            w = attrs.width;
-            h = attrs.height;
+        if (XFetchName(display, children[i], &name) && name) {
+            const bool same = std::strcmp(name, title) == 0;
+            XFree(name);
+            XWindowAttributes attrs{};
+            if (same && XGetWindowAttributes(display, children[i], &attrs) &&
+                attrs.map_state == IsViewable) {
+                found = children[i];
+                w = attrs.width;
+                h = attrs.height;
+            }
         }
+        if (!found && depth > 0) found = find_in(display, children[i], title, w, h, depth - 1);
     }
     if (children) XFree(children);
     return found;
 }
+Window find_window(Display* display, const char* title, int& w, int& h) {
+    return find_in(display, DefaultRootWindow(display), title, w, h, 2);
+}
 
+// Whether the middle of the window (a square of at most 64 pixels a side: a whole 4K window
+// would take longer to read than the 2 ms between looks) shows a pixel that is not black.
 bool shows_colour(Display* display, Window window, int w, int h) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    const int side_w = std::min(w, 64), side_h = std::min(h, 64);
+    XImage* image =
+        XGetImage(display, window, (w - side_w) / 2, (h - side_h) / 2,
+                  static_cast<unsigned>(side_w), static_cast<unsigned>(side_h), AllPlanes, ZPixmap);
     if (!image) return false;
     bool coloured = false;
-    for (int y = 0; y < h && !coloured; y += 2)
-        for (int x = 0; x < w && !coloured; x += 2)
+    for (int y = 0; y < side_h && !coloured; ++y)
+        for (int x = 0; x < side_w && !coloured; ++x)
             coloured = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
     XDestroyImage(image);
     return coloured;

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU's share of showing a frame fullscreen where GL is rasterised on the CPU: the frame
-// laid into a window's surface of each size (sharp_scale), from a real walking world frame.
+// laid into a window's surface of each size (sharp_scale), from a real walking world frame; and
+// what the probe that finds GL on the CPU costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "draw/frame_fit.h"
+#include "draw/presentation.h"
 #include "draw/sharp_scale.h"
+#include "present/gl_signs.h"
 #include "sdl_support.h"
 #include "shell/game.h"
 
@@ -42,3 +46,33 @@ BENCHMARK(BM_SharpScale)
     ->Args({2400, 1800})
     ->Args({3840, 2160});
 }  // namespace
+
+// What the game's choice of presenter costs at start where GL would run on the CPU (an X
+// server without DRI, as Xvfb): the GL probe (one request for the X server's extensions and
+// Mesa's variables read) on a real window. Needs an X display (bench/run.sh runs it on its
+// Xvfb); without one it is skipped.
+void BM_GlProbe(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    // (Over the dummy driver the benchmarks' main names for their offscreen frames.)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    Fit fit = Fit::cannot;
+    for (auto _ : state) {
+        fit = gl_fit(gl_signs(window));
+        benchmark::DoNotOptimize(fit);
+    }
+    state.SetLabel(fit == Fit::well     ? "GL would run well"
+                   : fit == Fit::poorly ? "GL would run on the CPU"
+                                        : "no GL");
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, nullptr, SDL_HINT_OVERRIDE);
+}
+BENCHMARK(BM_GlProbe)->Unit(benchmark::kMicrosecond);

@@ -2,38 +2,52 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the game against its yardsticks and prints every ratio with PASS or MISS beside it.
 #
-#   bench/run.sh [--seconds N] [--startup-runs N] [--results FILE] [--no-bench] [--no-window]
+#   bench/run.sh [--seconds N] [--walk-seconds N] [--rounds N] [--before GAME] [--startup-runs N]
+#                [--results FILE] [--no-bench] [--no-window]
 #
 # 1. Builds in Release in build-bench/ and runs quarrytale_bench (5 repetitions, medians):
 #      BM_WorldFrame/far / BM_FullWindowCopy  <= 4     a frame against the floor of any frame
 #      BM_WorldFrame/far / BM_WorldFrame/near <= 1.1   a frame's cost must not grow across the world
 #      BM_SaveWorld / BM_PlainWrite           <= 3     a save against writing its bytes durably
 #      BM_LoadWorld / BM_PlainRead            <= 3     a load against reading its bytes
-#    and, a figure alone: BM_RecoverStagedWorlds/N, the start's recovery of N worlds each with a
-#    save cut short (bench/recovery_bench.cpp)
-# 2. In a private Xvfb, runs the real game idling in a flat world and bare_sdl (a window cleared
-#    and presented at the game's pace) for N seconds each (10 by default), one after the other:
+#    and, figures alone: BM_RecoverStagedWorlds/N, the start's recovery of N worlds each with a
+#    save cut short (bench/recovery_bench.cpp); BM_SharpScale, the frame laid into a window's
+#    surface; BM_GlProbe, the probe that finds GL on the CPU, run again on the Xvfb below.
+# 2. In a private Xvfb (no window manager), runs the real game in its 800x600 window and
+#    bare_sdl (a window cleared and presented at the game's pace) for N seconds each (10 by
+#    default), one after the other:
 #      CPU time over the N seconds (utime + stime of every thread)   game / bare <= 1.25
 #        (the game with its sound on SDL's disk driver, and again with no sound device; each
 #        also measured walking, with the Right arrow held)
 #      peak memory (VmHWM)                                           game / bare <= 1.2
 #      start to first frame (median of the start-up runs, 5 by default)  game / bare <= 1.5
-#    The walk in the 800x600 window is measured again with QUARRYTALE_RENDERER=gl (the way
-#    the game drew everywhere before it drew on the CPU where GL does): at the window's own
-#    size the game still draws through GL, so    game / game through GL <= 1.1 (no worse).
-#    Then on Xvfb screens of 1920x1080 and 3840x2160, under openbox, N seconds each: the game
-#    opened fullscreen walking right in the flat world (its own choice: under Xvfb GL is
-#    llvmpipe, so the frame is drawn on the CPU into the window's surface), the same forced
-#    through GL (QUARRYTALE_RENDERER=gl), bare_sdl --fullscreen, and logical_sdl --fullscreen (a
-#    plain SDL program drawing the game's own walking frames with SDL_RenderSetLogicalSize):
-#      CPU time, the X server's CPU added to each               game / bare <= 1.0
-#      frames a second (bench/frame_rate: the window's damage)  game >= 59 (60 less the
-#        counter's and the frame clock's slack: bare_sdl shows 59.5 to 59.6)
-#      CPU time a frame shown, the game through GL / logical_sdl  gl / logical <= 1.2
+#      the changes the window shows at rest (X DAMAGE), on the start screen and in a world:
+#        at most 1 in 10 s
+#    The walk is measured again with QUARRYTALE_RENDERER=gl:    game / game through GL <= 1.1.
+# 3. Every size the game is shown at, under openbox: the 800x600 window (on a 1024x768
+#    screen), and fullscreen on screens of 1600x1200 (x2), 2400x1800 (x3), 1920x1080 and
+#    3840x2160. At each the game, started under first_frame, enters the flat world and walks
+#    right for WALK_SECONDS (30 by default), against bare_sdl of the same size (--fullscreen);
+#    ROUNDS rounds (3 by default), the programs' order turned round each round, medians. For
+#    each: the CPU of the program's threads and the X server's (per 10 s), the lowest frames a
+#    second over any 60 frames in a row, the intervals between frames over 20 and 25 ms and the
+#    longest (bench/frame_rate: the window's damage), start to first frame, peak memory and the
+#    thread count. Goals, for the game:
+#      (game + X server) / (bare + X server)   <= 1.0 at 800x600, 0.5 at x2 and x3, 0.45 at
+#                                                 1920x1080, 0.2 at 3840x2160
+#      lowest frames a second >= 59.5, and no interval over 25 ms, at every size
+#      start to first frame, game / bare <= 0.6, and peak memory, game / bare <= 0.5, at 800x600
+#        and 1920x1080
+#    --before GAME measures another build of the game beside it in every round (an older
+#    commit's build-bench/quarrytale), as "game before". In the first round, at 1920x1080 and
+#    3840x2160, the game forced through GL (QUARRYTALE_RENDERER=gl) and logical_sdl (a plain SDL
+#    program drawing the game's own walking frames with SDL_RenderSetLogicalSize) walk for N
+#    seconds:  CPU time a frame shown, the game through GL / logical_sdl <= 1.2.
 #    Each CPU time is also split into the program's own threads and the GL driver's (llvmpipe's
 #    workers).
-#    A first frame is the first moment the program's window is viewable and shows a pixel that
-#    is not black (the game's start screen and bare_sdl's clear are both sky blue).
+#    A first frame is the first moment the program's window (top-level or in the window
+#    manager's frame) is viewable and shows a pixel that is not black in its middle (the game's
+#    start screen and bare_sdl's clear are not black there).
 #
 # --results FILE also writes the figures as a Markdown table into FILE. Exits 0 once everything
 # was measured, whatever the ratios; 1 when something could not be built or measured.
@@ -44,6 +58,9 @@ BUILD=$REPO/build-bench   # the CMake preset "bench"
 source "$REPO/tests/screen.sh"
 source "$REPO/tests/xvfb.sh"
 SECONDS_EACH=10
+WALK_SECONDS=30
+ROUNDS=3
+BEFORE=""
 STARTUP_RUNS=5
 RESULTS=""
 DO_BENCH=1
@@ -53,10 +70,13 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --seconds) SECONDS_EACH=$2; shift 2 ;;
     --startup-runs) STARTUP_RUNS=$2; shift 2 ;;
+    --walk-seconds) WALK_SECONDS=$2; shift 2 ;;
+    --rounds) ROUNDS=$2; shift 2 ;;
+    --before) BEFORE=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --results) RESULTS=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --no-bench) DO_BENCH=0; shift ;;
     --no-window) DO_WINDOW=0; shift ;;
-    -h | --help) sed -n '3,36p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,52p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -163,6 +183,11 @@ if [ "$DO_WINDOW" = 1 ]; then
     }
     start_xvfb 1024x768
     echo "== Xvfb on $DISPLAY; $SECONDS_EACH s of each program, $STARTUP_RUNS start-ups each"
+    # What the game's choice of the way to show its frames costs at start on this X server.
+    (cd "$REPO" && "$BUILD/bench/quarrytale_bench" --benchmark_filter='^BM_GlProbe$' \
+        --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_out="$TMP/probe.json" --benchmark_out_format=json) >/dev/null ||
+        fail "BM_GlProbe failed"
 
     # The game's working folder: the repository's pictures and one flat world, no items file.
     WORK=$TMP/work
@@ -227,13 +252,13 @@ if [ "$DO_WINDOW" = 1 ]; then
     # driver's part), its peak memory, the X server's CPU over the same time and, given its
     # window, the frames it showed, into $TMP/NAME.figures.
     measure() {
-        local name=$1 window=${2:-} t0 t1 c0 c1 d0 d1 x0 x1 hwm renderer counter=""
+        local name=$1 window=${2:-} seconds=${3:-$SECONDS_EACH} t0 t1 c0 c1 d0 d1 x0 x1 hwm renderer counter=""
         if [ -n "$window" ]; then
-            "$FRAME_RATE" "$window" "$SECONDS_EACH" >"$TMP/$name.frames" 2>&1 &
+            "$FRAME_RATE" "$window" "$seconds" >"$TMP/$name.frames" 2>&1 &
             counter=$!
         fi
         t0=$(date +%s%N); c0=$(ticks "$PID"); d0=$(driver_ticks "$PID"); x0=$(ticks "$XVFB_PID")
-        nap "$SECONDS_EACH"
+        nap "$seconds"
         t1=$(date +%s%N); c1=$(ticks "$PID"); d1=$(driver_ticks "$PID"); x1=$(ticks "$XVFB_PID")
         if [ -n "$counter" ]; then
             wait "$counter" || fail "$name: frame_rate failed: $(cat "$TMP/$name.frames")"
@@ -254,6 +279,10 @@ if [ "$DO_WINDOW" = 1 ]; then
             echo "${name}_renderer $renderer"
             if [ -n "$counter" ]; then
                 echo "${name}_fps $(awk '/^frame_rate_fps/ {print $2}' "$TMP/$name.frames")"
+                local key
+                for key in lowest_fps intervals_over_20ms intervals_over_25ms longest_interval_ms damage_events; do
+                    echo "${name}_$key $(awk -v k="$key" '$1 == k {print $2}' "$TMP/$name.frames")"
+                done
             fi
         } >>"$TMP/window.figures"
     }
@@ -275,6 +304,13 @@ if [ "$DO_WINDOW" = 1 ]; then
         echo "$1_first_ms $FIRST_MS" >>"$TMP/window.figures"
         WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
         [ -n "$WID" ] || fail "the game's window was not found"
+        if [ "$1" = game ]; then
+            # The start screen at rest, the pointer off the window.
+            xdotool mousemove $((XVFB_WIDTH - 9)) $((XVFB_HEIGHT - 8))
+            sleep 1
+            echo "   $1: the start screen at rest, $SECONDS_EACH s"
+            measure start_idle "$WID"
+        fi
         xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
         sleep 0.3
         xdotool mouseup 1
@@ -287,7 +323,7 @@ if [ "$DO_WINDOW" = 1 ]; then
         [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat'"
         sleep 1   # the player lands
         echo "   $1: in world 'flat', measuring $SECONDS_EACH s at rest, then walking"
-        measure "$1"
+        measure "$1" "$WID"
         xdotool keydown --window "$WID" Right
         sleep 0.2
         measure "$1_walk"
@@ -315,70 +351,114 @@ if [ "$DO_WINDOW" = 1 ]; then
         launch bare bare_sdl "$BARE"; echo "bare_first_ms $FIRST_MS" >>"$TMP/window.figures"; end
     done
 
-    # Walking fullscreen on large screens: the game opened fullscreen (from its settings file)
-    # walks right in the flat world, against bare_sdl clearing and presenting a fullscreen
-    # window of the same size.
-    # (Under openbox: without a window manager no X11 window becomes fullscreen.)
+    # Every size the game is shown at, each against bare_sdl at the same size, walking for
+    # WALK_SECONDS: the 800x600 window, and fullscreen on screens of 1600x1200 (x2), 2400x1800
+    # (x3), 1920x1080 and 3840x2160, under openbox (without a window manager no X11 window becomes
+    # fullscreen). ROUNDS rounds, the programs' order turned round each round; the figures are
+    # medians. In the first round the game forced through GL and logical_sdl are measured too at
+    # 1920x1080 and 3840x2160, SECONDS_EACH each.
     command -v openbox >/dev/null || fail "openbox is needed for the fullscreen measures (apt-get install openbox)"
-    for size in 1920x1080 3840x2160; do
-        start_xvfb "$size"
-        openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
-        PIDS+=($!)
-        sleep 1
+    # (The world's line, frame (300, 130), where the window shows the frame.)
+    click_world() {
+        local vw vh
+        eval "$(xdotool getwindowgeometry --shell "$WID")"
+        vw=$((HEIGHT * 4 / 3)); [ "$vw" -le "$WIDTH" ] || vw=$WIDTH
+        vh=$((vw * 3 / 4))
+        xdotool mousemove --window "$WID" $(((WIDTH - vw) / 2 + 300 * vw / 800)) $(((HEIGHT - vh) / 2 + 130 * vh / 600)) mousedown 1
+        sleep 0.3
+        xdotool mouseup 1
+        xdotool mousemove $((XVFB_WIDTH - 1)) $((XVFB_HEIGHT - 1))
+    }
+    # walk NAME MODE PROGRAM [VARIABLE=VALUE...]: the game (window or fullscreen, from its
+    # settings file) started under first_frame, the flat world entered, NAME measured walking.
+    walk() {
+        local name=$1 mode=$2 program=$3
         rm -rf "$WORK/world_items" "$TMP/config"
         mkdir -p "$TMP/config/quarrytale"
-        echo '{"fullscreen": true}' >"$TMP/config/quarrytale/settings.json"
-        w=${size%x*} h=${size#*x}
-        # (Started straight, not under first_frame, which looks for top-level windows: a
-        # window manager's frame holds them.)
-        plain() {
-            (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${@:2}") </dev/null >/dev/null 2>"$TMP/$1.stderr" &
-            PID=$!
-            PIDS+=("$PID" "$PID")
-        }
-        # walk NAME [VARIABLE=VALUE]: the game started fullscreen, the world entered, NAME
-        # measured walking right.
-        walk() {
-            rm -rf "$WORK/world_items"
-            plain "$1" "${@:2}" "$GAME"
-            WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
-            [ -n "$WID" ] || fail "the game's window was not found at $size"
-            eval "$(xdotool getwindowgeometry --shell "$WID")"
-            [ "$WIDTH" = "$w" ] || fail "the game opened ${WIDTH}x${HEIGHT} at $size, not fullscreen"
-            # The world's line, frame (300, 130), where the scaled frame shows it.
-            vw=$((h * 4 / 3)); [ "$vw" -le "$w" ] || vw=$w
-            xdotool mousemove $(((w - vw) / 2 + 300 * vw / 800)) $((130 * vw / 800)) mousedown 1
-            sleep 0.3
-            xdotool mouseup 1
+        [ "$mode" = fullscreen ] && echo '{"fullscreen": true}' >"$TMP/config/quarrytale/settings.json"
+        RENDERER=("${@:4}")
+        launch "$name" "$TITLE" "$program"
+        RENDERER=()
+        echo "${name}_first_ms $FIRST_MS" >>"$TMP/window.figures"
+        # (The game's stderr, and whether it still runs, for a failure.)
+        why() { echo "$(running "$PID" && echo "still running" || echo "ended"); stderr: $(head -c 400 "$TMP/$name.stderr" | tr '\n' ' ')"; }
+        WID=$(timeout 10 xdotool search --sync --name "$TITLE" | head -n 1)
+        [ -n "$WID" ] || fail "$name: the game's window was not found at $size ($(why))"
+        if [ "$mode" = fullscreen ]; then
+            WIDTH=0
             for _ in $(seq 100); do
+                # (A game that makes a GL renderer makes its window anew: the last one named so.)
+                WID=$(xdotool search --name "$TITLE" | tail -n 1)
+                eval "$(xdotool getwindowgeometry --shell "$WID" 2>/dev/null || echo WIDTH=0)"
+                [ "$WIDTH" = "$w" ] && break
+                sleep 0.05
+            done
+            [ "$WIDTH" = "$w" ] || fail "$name: the game's window $WID is not ${w} wide at $size ($(why); windows named so: $(xdotool search --name "$TITLE" | tr '\n' ' '))"
+        fi
+        # (Clicked again, on the window named so last, when a click came before the window was
+        # made anew.)
+        for _ in 1 2 3; do
+            WID=$(xdotool search --name "$TITLE" | tail -n 1)
+            click_world
+            for _ in $(seq 50); do
                 [ -e "$WORK/world_items/flat.json" ] && break
                 sleep 0.05
             done
-            [ -e "$WORK/world_items/flat.json" ] || fail "the game did not enter the world 'flat' at $size"
-            sleep 1
-            xdotool keydown Right
-            echo "   $1: the game walking fullscreen at $size ${*:2}: measuring $SECONDS_EACH s"
-            measure "$1" "$WID"
-            xdotool keyup Right
-            end
-        }
-        # yardstick NAME TITLE PROGRAM: a fullscreen yardstick, measured with its frames.
-        yardstick() {
-            plain "$1" "${@:3}" --fullscreen
-            WID=$(timeout 10 xdotool search --sync --name "$2" | head -n 1)
-            [ -n "$WID" ] || fail "$2's window was not found at $size"
-            sleep 2
-            echo "   $1: $2 fullscreen at $size: measuring $SECONDS_EACH s"
-            measure "$1" "$WID"
-            end
-        }
-        walk "walk_$w"
-        walk "walkgl_$w" QUARRYTALE_RENDERER=gl
-        yardstick "bare_$w" bare_sdl "$BARE"
-        # (It reads the pictures from the repository, as the tests do.)
-        WORK_SAVED=$WORK; WORK=$REPO
-        yardstick "logical_$w" logical_sdl "$LOGICAL"
-        WORK=$WORK_SAVED
+            [ -e "$WORK/world_items/flat.json" ] && break
+        done
+        [ -e "$WORK/world_items/flat.json" ] || fail "$name: the game did not enter the world 'flat' at $size ($(why))"
+        sleep 1
+        xdotool keydown Right
+        local seconds=$WALK_SECONDS
+        [ $# -gt 3 ] && seconds=$SECONDS_EACH
+        echo "   $name: walking at $size ($mode) ${*:4}: measuring $seconds s"
+        measure "$name" "$WID" "$seconds"
+        xdotool keyup Right
+        end
+    }
+    # yardstick NAME MODE TITLE PROGRAM SECONDS: bare_sdl (or logical_sdl) at the same size,
+    # started under first_frame and measured with its frames.
+    yardstick() {
+        local name=$1 mode=$2 title=$3 program=$4 seconds=$5 args=()
+        [ "$mode" = fullscreen ] && args=(--fullscreen)
+        launch "$name" "$title" "$program" "${args[@]}"
+        echo "${name}_first_ms $FIRST_MS" >>"$TMP/window.figures"
+        WID=$(timeout 10 xdotool search --sync --name "$title" | head -n 1)
+        [ -n "$WID" ] || fail "$title's window was not found at $size"
+        sleep 1
+        echo "   $name: $title at $size ($mode): measuring $seconds s"
+        measure "$name" "$WID" "$seconds"
+        end
+    }
+    SIZES=("800x600 1024x768 window" "1600x1200 1600x1200 fullscreen" "2400x1800 2400x1800 fullscreen"
+        "1920x1080 1920x1080 fullscreen" "3840x2160 3840x2160 fullscreen")
+    for round in $(seq "$ROUNDS"); do
+        for entry in "${SIZES[@]}"; do
+            read -r size screen mode <<<"$entry"
+            start_xvfb "$screen"
+            openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
+            PIDS+=($!)
+            sleep 2   # openbox takes the screen
+            w=${size%x*}
+            programs=(game bare)
+            [ -n "$BEFORE" ] && programs=(game before bare)
+            # Each round in another order, so that neither side always comes first.
+            for _ in $(seq 2 "$round"); do programs=("${programs[@]:1}" "${programs[0]}"); done
+            for who in "${programs[@]}"; do
+                case $who in
+                game) walk "m${round}_game_$size" "$mode" "$GAME" ;;
+                before) walk "m${round}_before_$size" "$mode" "$BEFORE" ;;
+                bare) yardstick "m${round}_bare_$size" "$mode" bare_sdl "$BARE" "$WALK_SECONDS" ;;
+                esac
+            done
+            if [ "$round" = 1 ] && [ "$mode" = fullscreen ] && { [ "$w" = 1920 ] || [ "$w" = 3840 ]; }; then
+                walk "walkgl_$w" "$mode" "$GAME" QUARRYTALE_RENDERER=gl
+                # (It reads the pictures from the repository, as the tests do.)
+                WORK_SAVED=$WORK; WORK=$REPO
+                yardstick "logical_$w" "$mode" logical_sdl "$LOGICAL" "$SECONDS_EACH"
+                WORK=$WORK_SAVED
+            fi
+        done
     done
 fi
 
@@ -393,10 +473,10 @@ fi
     echo "commit $(git -C "$REPO" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 } >"$TMP/machine"
 
-python3 - "$TMP" "$RESULTS" "$SECONDS_EACH" <<'EOF'
+python3 - "$TMP" "$RESULTS" "$SECONDS_EACH" "$WALK_SECONDS" "$ROUNDS" <<'EOF'
 import json, os, statistics, sys
 
-tmp, results, seconds = sys.argv[1], sys.argv[2], sys.argv[3]
+tmp, results, seconds, WALK, ROUNDS = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
 machine = dict(line.rstrip("\n").split(" ", 1) for line in open(os.path.join(tmp, "machine")))
 lines = []          # the Markdown report
 rows = []           # (what, figure) for the figures table
@@ -412,10 +492,13 @@ def fmt_time(ns):
     return f"{ns:.0f} ns"
 
 bench = {}
-path = os.path.join(tmp, "bench.json")
-if os.path.exists(path):
-    data = json.load(open(path))
-    for b in data["benchmarks"]:
+runs = []
+for name in ("bench.json", "probe.json"):
+    path = os.path.join(tmp, name)
+    if os.path.exists(path):
+        runs += json.load(open(path))["benchmarks"]
+if runs:
+    for b in runs:
         if b.get("aggregate_name") not in ("median", "cv"):
             continue
         name = b["run_name"]
@@ -428,6 +511,8 @@ if os.path.exists(path):
     order = ["BM_FullWindowCopy", "BM_WorldFrame/near", "BM_WorldFrame/far", "BM_StartScreenFrame",
              "BM_CraftScreenFrame", "BM_Generate", "BM_SaveWorld", "BM_PlainWrite", "BM_LoadWorld", "BM_PlainRead"]
     for name, e in sorted(bench.items(), key=lambda kv: (order.index(kv[0]) if kv[0] in order else len(order), kv[0])):
+        if "real" not in e:
+            continue
         rows.append((name, f"{fmt_time(e['real'])} (cpu {fmt_time(e['cpu'])}, cv {100 * e.get('cv', 0):.1f}%)"))
     def ratio(a, b, goal):
         if a in bench and b in bench:
@@ -440,6 +525,7 @@ if os.path.exists(path):
     ratio("BM_LoadWorld", "BM_PlainRead", 3)
 
 win = {}
+matrix = []         # one line a size and program: the game (and the game before) against bare_sdl
 path = os.path.join(tmp, "window.figures")
 if os.path.exists(path):
     for line in open(path):
@@ -466,24 +552,74 @@ if os.path.exists(path):
         ratios.append(("CPU walking in the window, game / game through GL (both GL at the window's own size: no worse than before)", f("game_walk_cpu_s") / f("gl_walk_cpu_s") if f("gl_walk_cpu_s") > 0 else None, 1.1))
     with_x = lambda who: f(f"{who}_cpu_s") + f(f"{who}_xvfb_cpu_s")
     for w, size in (("1920", "1920x1080"), ("3840", "3840x2160")):
-        if f"walk_{w}_cpu_s" not in win:
+        if f"walkgl_{w}_cpu_s" not in win:
             continue
-        for who, label in ((f"walk_{w}", f"game walking fullscreen at {size}"),
-                           (f"walkgl_{w}", f"game walking fullscreen at {size} through GL"),
-                           (f"bare_{w}", f"bare_sdl fullscreen at {size}"),
+        for who, label in ((f"walkgl_{w}", f"game walking fullscreen at {size} through GL"),
                            (f"logical_{w}", f"logical_sdl fullscreen at {size}")):
             cpu, wall = f(f"{who}_cpu_s"), f(f"{who}_wall_s")
             driver = f(f"{who}_driver_cpu_s")
             rows.append((f"{label}: CPU", f"{cpu:.2f} s in {wall:.1f} s ({100 * cpu / wall:.1f}% of one core: own threads {cpu - driver:.2f} s, GL driver {driver:.2f} s; X server {f(f'{who}_xvfb_cpu_s'):.2f} s); {f(f'{who}_fps'):.1f} frames a second"))
-        ratios.append((f"CPU walking fullscreen at {size}, game / bare, X server's CPU added to each",
-                       with_x(f"walk_{w}") / with_x(f"bare_{w}") if with_x(f"bare_{w}") > 0 else None, 1.0))
-        ratios.append((f"CPU walking fullscreen at {size}, game / bare (the programs alone)",
-                       f(f"walk_{w}_cpu_s") / f(f"bare_{w}_cpu_s") if f(f"bare_{w}_cpu_s") > 0 else None, 1.0))
         # Per frame shown: through GL either may fall behind the pace, and fewer frames cost less.
         per_frame = lambda who: f(f"{who}_cpu_s") / max(f(f"{who}_fps"), 0.1)
         ratios.append((f"CPU a frame walking fullscreen at {size} through GL, game / logical_sdl",
                        per_frame(f"walkgl_{w}") / per_frame(f"logical_{w}") if f(f"logical_{w}_cpu_s") > 0 else None, 1.2))
-        ratios.append((f"frames a second walking fullscreen at {size}, game", f(f"walk_{w}_fps"), 59, ">="))
+    # Still screens: the frames the window showed at rest (X DAMAGE), per 10 s.
+    for who, label in (("start_idle", "the start screen"), ("game", "a world, the player at rest")):
+        if f"{who}_damage_events" in win:
+            events = f(f"{who}_damage_events") * 10 / f(f"{who}_wall_s")
+            rows.append((f"changes shown idling on {label}", f"{events:.1f} damage events in 10 s"))
+            ratios.append((f"damage events in 10 s idling on {label}", events, 1))
+
+    # Every size, the game against bare_sdl of the same size, medians of the rounds.
+    sizes = [("800x600", "the 800x600 window", 1.0), ("1600x1200", "fullscreen 1600x1200 (x2)", 0.5),
+             ("2400x1800", "fullscreen 2400x1800 (x3)", 0.5), ("1920x1080", "fullscreen 1920x1080", 0.45),
+             ("3840x2160", "fullscreen 3840x2160", 0.2)]
+    rounds = sorted({int(k[1:k.index("_")]) for k in win if k.startswith("m") and k[1:2].isdigit()})
+    def med(who, size, key, per10=False):
+        values = []
+        for r in rounds:
+            k = f"m{r}_{who}_{size}"
+            if f"{k}_{key}" not in win and key != "cpu_x":
+                continue
+            if key == "cpu_x":
+                if f"{k}_cpu_s" not in win:
+                    continue
+                v = with_x(k)
+            else:
+                v = f(f"{k}_{key}")
+            if per10:
+                v = v * 10 / f(f"{k}_wall_s")
+            values.append(v)
+        return statistics.median(values) if values else None
+    def renderer(who, size):
+        k = f"m{rounds[0]}_{who}_{size}_renderer" if rounds else ""
+        return win[k][0] if k in win else "?"
+    if rounds:
+        who_list = ["game"] + (["before"] if any(k.startswith(f"m{rounds[0]}_before_") for k in win) else [])
+        for size, label, goal in sizes:
+            bare = med("bare", size, "cpu_x", True)
+            if bare is None:
+                continue
+            for who in who_list:
+                game = med(who, size, "cpu_x", True)
+                if game is None:
+                    continue
+                name = "game" if who == "game" else "game before"
+                matrix.append((label, name, renderer(who, size), game, bare, game / bare if bare > 0 else None,
+                               med(who, size, "lowest_fps"), med("bare", size, "lowest_fps"),
+                               med(who, size, "intervals_over_20ms"), med(who, size, "intervals_over_25ms"),
+                               med("bare", size, "intervals_over_20ms"), med(who, size, "longest_interval_ms"),
+                               med(who, size, "first_ms"), med("bare", size, "first_ms"),
+                               med(who, size, "hwm_kb") / 1024, med("bare", size, "hwm_kb") / 1024,
+                               med(who, size, "threads"), med("bare", size, "threads")))
+                if who != "game":
+                    continue
+                ratios.append((f"CPU walking, {label}, (game + X server) / (bare_sdl + X server)", game / bare if bare > 0 else None, goal))
+                ratios.append((f"lowest frames a second walking, {label}, game", med(who, size, "lowest_fps"), 59.5, ">="))
+                ratios.append((f"intervals over 25 ms in {WALK} s walking, {label}, game", med(who, size, "intervals_over_25ms"), 0))
+                if size in ("800x600", "1920x1080"):
+                    ratios.append((f"start to first frame, {label}, game / bare_sdl", med(who, size, "first_ms") / med("bare", size, "first_ms"), 0.6))
+                    ratios.append((f"peak memory, {label}, game / bare_sdl", med(who, size, "hwm_kb") / med("bare", size, "hwm_kb"), 0.5))
     ratios.append(("peak memory, game / bare", f("game_hwm_kb") / f("bare_hwm_kb"), 1.2))
     ratios.append(("start-up, game / bare",
                    statistics.median(map(float, win["game_first_ms"])) / statistics.median(map(float, win["bare_first_ms"])), 1.5))
@@ -494,6 +630,24 @@ print()
 width = max([len(w) for w, _ in rows] + [1])
 for what, figure in rows:
     print(f"  {what:<{width}}  {figure}")
+def fmt(v, spec):
+    return "-" if v is None else format(v, spec)
+matrix_head = ["window", "program", "path", "CPU in 10 s with the X server's", "bare_sdl's", "program / bare",
+               "lowest fps (bare_sdl's)", f"intervals over 20 ms in {WALK} s, over 25 ms (bare_sdl's over 20 ms)",
+               "longest interval", "first frame (bare_sdl's)", "peak memory (bare_sdl's)", "threads (bare_sdl's)"]
+def matrix_cells(m):
+    (label, name, path, game, bare, ratio, low, low_bare, i20, i25, i20_bare, longest,
+     first, first_bare, hwm, hwm_bare, threads, threads_bare) = m
+    return [label, name, path, f"{game:.2f} s", f"{bare:.2f} s", fmt(ratio, ".2f"),
+            f"{fmt(low, '.1f')} ({fmt(low_bare, '.1f')})", f"{fmt(i20, '.0f')}, {fmt(i25, '.0f')} ({fmt(i20_bare, '.0f')})",
+            f"{fmt(longest, '.1f')} ms", f"{fmt(first, '.0f')} ms ({fmt(first_bare, '.0f')} ms)",
+            f"{hwm:.1f} MiB ({hwm_bare:.1f} MiB)", f"{fmt(threads, '.0f')} ({fmt(threads_bare, '.0f')})"]
+if matrix:
+    print(f"walking at every size, medians of {ROUNDS} rounds of {WALK} s each:")
+    for m in matrix:
+        print("  " + " | ".join(matrix_cells(m)))
+    print()
+
 print()
 # A ratio is (what, value, goal) with the goal an upper bound, or (what, value, goal, ">=").
 at_least = lambda r: len(r) > 3 and r[3] == ">="
@@ -515,6 +669,11 @@ if results:
            f"{seconds} s of each program in a private Xvfb.", "",
            "| figure | value |", "| --- | --- |"]
     out += [f"| {w} | {v} |" for w, v in rows]
+    if matrix:
+        out += ["", f"Walking at every size, each program against bare_sdl of the same size (medians of {ROUNDS} rounds of {WALK} s, "
+                "the programs' order turned round each round; CPU is the program's threads and the X server's, per 10 s):", "",
+                "| " + " | ".join(matrix_head) + " |", "|" + " --- |" * len(matrix_head)]
+        out += ["| " + " | ".join(matrix_cells(m)) + " |" for m in matrix]
     out += ["", "| ratio | value | goal | |", "| --- | --- | --- | --- |"]
     for r in ratios:
         what, value, goal = r[:3]

@@ -1,30 +1,43 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what building and checking the Debian package needs, builds the game for release
-# and makes the package: build-package/quarrytale_<version>_<arch>.deb (its path is printed).
+# Installs what building the Debian package needs (debian/control's Build-Depends), then builds
+# it as Debian does, with dpkg-buildpackage -us -uc -b from debian/, in a copy of the source
+# tree (the files git tracks or would track: nothing built, nothing ignored), so that neither
+# the checkout nor the folder above it gets the build's files:
+#   build-package/quarrytale_<version>_<arch>.deb   (its path is printed)
+# The build's output is in build-package/build.log. DEB_BUILD_OPTIONS passes through (nocheck
+# leaves out the logic tests the build runs; parallel=N is set from QUARRYTALE_JOBS, nproc by
+# default); with ccache installed the compiles go through it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
 jobs=${QUARRYTALE_JOBS:-$(nproc)}
-# Debian's hardening flags (fortified functions, full RELRO, bind now), as its own packages have;
-# the preset "package" reads them from these two variables.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-QUARRYTALE_DEB_CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-QUARRYTALE_DEB_LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export QUARRYTALE_DEB_CXXFLAGS QUARRYTALE_DEB_LDFLAGS
-source scripts/preset_folder.sh
-preset_folder_ready build-package
-cmake --preset package >/dev/null
-cmake --build --preset package -j"$jobs" >build-package/build.log 2>&1 || {
-  tail -n 30 build-package/build.log >&2
-  echo "package.sh: the build failed; its output is in build-package/build.log" >&2
+version=$(dpkg-parsechangelog -S Version)
+out=$PWD/build-package
+src=$out/quarrytale-$version
+rm -rf "$src" "$out"/quarrytale_*
+mkdir -p "$src"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # (A file deleted but not yet committed is left out.)
+  git ls-files -z --cached --others --exclude-standard --deduplicate |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf - | tar -xf - -C "$src"
+else
+  tar --exclude='./build-*' --exclude='./.git' -cf - . | tar -xf - -C "$src"
+fi
+path=$PATH
+if [ -d /usr/lib/ccache ] && command -v ccache >/dev/null; then
+  path=/usr/lib/ccache:$PATH
+  # debhelper gives the build a HOME of its own, where ccache would keep a cache of its own.
+  CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}
+  export CCACHE_DIR
+fi
+options="${DEB_BUILD_OPTIONS:-} parallel=$jobs"
+(cd "$src" && PATH=$path DEB_BUILD_OPTIONS=${options# } dpkg-buildpackage -us -uc -b) \
+  >"$out/build.log" 2>&1 || {
+  tail -n 30 "$out/build.log" >&2
+  echo "package.sh: dpkg-buildpackage failed; its output is in build-package/build.log" >&2
   exit 1
 }
-rm -f build-package/quarrytale_*.deb
-(cd build-package && cpack -G DEB >cpack.log 2>&1) || {
-  tail -n 30 build-package/cpack.log >&2
-  echo "package.sh: cpack failed; its output is in build-package/cpack.log" >&2
-  exit 1
-}
-deb=$(ls build-package/quarrytale_*.deb)
-echo "$PWD/$deb"
+deb=$(ls "$out"/quarrytale_"$version"_*.deb)
+echo "$deb"

@@ -16,21 +16,19 @@
 #include "base/settings.h"
 #include "core/image_loader.h"
 #include "core/world_store.h"
-#include "draw/frame_fit.h"
 #include "draw/presentation.h"
 #include "files/posix_files.h"
 #include "frame_clock/frame_clock.h"
 #include "gfx/font.h"
 #include "gfx/font_finder.h"
-#include "gfx/sdl_canvas.h"
 #include "gfx/sdl_image.h"
-#include "gfx/window_surface_frame.h"
 #include "input/actions.h"
 #include "platform/command_line.h"
 #include "platform/game_pads.h"
 #include "platform/hangup.h"
 #include "platform/key_bindings.h"
 #include "platform/sdl_input.h"
+#include "present/presenters.h"
 #include "shell/exit_save.h"
 #include "shell/game.h"
 #include "start_up/start_up.h"
@@ -140,42 +138,11 @@ int main(int argc, char* argv[]) try {
     }
     if (SurfacePtr icon = surface_view(images->icon_image))
         SDL_SetWindowIcon(window.get(), icon.get());
-    // GL where it is drawn by the graphics card; where it is rasterised on the CPU itself (or
-    // there is no GL) the frame is drawn on the CPU and laid into the window's own surface.
-    const PresentationChoice asked_way = presentation_choice(std::getenv(presentation_variable));
-    if (!asked_way.error.empty()) report(asked_way.error);
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-    std::unique_ptr<SdlCanvas> canvas;
-    // GL rasterised on the CPU still draws the frame when the window shows it at a whole scale
-    // (its own size, or squares of 2, 3, ... pixels), so that picture stays the one GL has always
-    // shown there; the window's surface takes every fractional scale, where GL costs most. SDL's
-    // own software renderer draws into the window's surface itself, and goes.
-    bool gl_at_whole_scales = false;
-    if (asked_way.presentation != Presentation::software) {
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
-        if (renderer && asked_way.presentation == Presentation::automatic &&
-            renderer_draws_on_cpu(renderer.get())) {
-            SDL_RendererInfo info{};
-            if (SDL_GetRendererInfo(renderer.get(), &info) != 0 ||
-                (info.flags & SDL_RENDERER_SOFTWARE) != 0)
-                renderer.reset();
-            else
-                gl_at_whole_scales = true;
-        }
-    }
-    if ((!renderer || gl_at_whole_scales) && asked_way.presentation != Presentation::gl)
-        canvas = SdlCanvas::on_window_surface(window.get(), Game::screen_size);
-    std::unique_ptr<SdlCanvas> whole_scale_canvas;
-    if (canvas && gl_at_whole_scales)
-        whole_scale_canvas = std::make_unique<SdlCanvas>(renderer.get(), Game::screen_size);
-    // Without a surface (SDL 2 under Wayland), or when GL was asked for: a renderer.
-    if (!canvas && !renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
-    if (!canvas && !renderer)
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!canvas && !renderer) {
-        return fail_at_start(std::string("cannot draw in the window: ") + SDL_GetError());
-    }
-    if (!canvas) canvas = std::make_unique<SdlCanvas>(renderer.get(), Game::screen_size);
+    // GL where a graphics card draws it; else the frame drawn on the CPU into the window's surface.
+    const auto shown =
+        choose_presenter(window.get(), Game::screen_size, std::getenv(presentation_variable));
+    if (!shown) return fail_at_start(std::string("cannot draw in the window: ") + SDL_GetError());
+    SdlCanvas& canvas = *shown->canvas;
 
     int status = 0;
     {
@@ -189,35 +156,21 @@ int main(int argc, char* argv[]) try {
         Game game(*images, font, small_font, store, random, settings.values());
         game.keep_settings_in(settings);
         SoundPlayer sound(*sounds);
-        SdlInput input(window.get(), renderer.get(), Game::screen_size);
+        SdlInput input(window.get(), shown->renderer.get(), Game::screen_size);
         // The player's keys and buttons, read once SDL knows the keyboard (the names of the
         // defaults), and made anew when the keys screen changes them.
         FollowedBindings bindings(game.settings, settings.path() ? settings.path()->string() : "");
         input.set_bindings(bindings.bindings());
         WindowState window_state(window.get(), game.settings, Game::screen_size, fitted);
         FrameClock clock;
-        SdlCanvas* shown = nullptr;
         bool told_frame_failure = false;
         while (game.running) try {
                 input.report_window_keys(game.waiting_for_key());
                 const auto events = input.poll();
                 if (input.take_fullscreen_toggle()) window_state.toggle_fullscreen();
                 window_state.frame();
-                // The canvas that shows this frame: the renderer's at a whole scale when it is kept
-                // for those, else the one chosen above. One taken over draws in full.
-                SdlCanvas* drawn = canvas.get();
-                if (whole_scale_canvas) {
-                    int w = 0, h = 0;
-                    if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) == 0 &&
-                        fit_frame(Game::screen_size, {w, h}).whole)
-                        drawn = whole_scale_canvas.get();
-                }
-                if (drawn != shown) {
-                    drawn->invalidate();
-                    shown = drawn;
-                }
-                if (input.take_redraw_request()) drawn->invalidate();
-                game.frame(events, input.held(), *drawn);
+                if (input.take_redraw_request()) canvas.invalidate();
+                game.frame(events, input.held(), canvas);
                 if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
                 if (bindings.follow(game.settings)) input.set_bindings(bindings.bindings());
                 sound.play(game.sounds, game.settings);
@@ -225,7 +178,7 @@ int main(int argc, char* argv[]) try {
                 // tried again at the next change and at exit, not in every frame.
                 game.settings_frame();
                 // The frame clock holds the pace between the window's presents.
-                drawn->present([&clock] { clock.wait(); });
+                canvas.present([&clock] { clock.wait(); });
             } catch (const std::exception& e) {
                 // Nothing of the game's own throws in a frame; should anything, it is told once and
                 // the game goes on at its pace, so that the world is saved at its end as ever.

@@ -4,7 +4,9 @@
 // text scaled up by the next whole number and filtered linearly, shows what the frame through a
 // texture at that whole scale shows, filtered down, within the tolerance measured on game
 // frames below; at the frame's own size and at whole scales it is that picture exactly; a
-// still frame is not drawn again. With no display or no GL renderer the tests are skipped.
+// still frame is not drawn again. The frame drawn on the CPU is GL's within 2 a channel on every
+// screen; and on such an X server the game's list of presenters takes the window's surface unless
+// GL is asked for. With no display or no GL renderer the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "core/menu.h"
+#include "core/tile_catalogue.h"
 #include "draw/recording_canvas.h"
 #include "gfx/scaled_frame.h"
 #include "gfx/text_render.h"
+#include "present/gl_signs.h"
+#include "present/presenters.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "stderr_of.h"
 
 using namespace qt_test;
 
@@ -85,23 +92,102 @@ struct GlWindow {
     int width, height;
 };
 
+// A hidden window of w × h pixels whose frame is drawn on the CPU and laid into its own surface,
+// as the game does where GL would be rasterised on the CPU; the surface is read back.
+struct SurfaceWindow {
+    SurfaceWindow(int w, int h)
+        : window(SDL_CreateWindow("cpu", 0, 0, w, h, SDL_WINDOW_HIDDEN)), width(w), height(h) {
+        if (window) canvas = SdlCanvas::on_window_surface(window.get(), frame);
+    }
+    std::vector<std::uint32_t> show(const std::vector<DrawCall>& calls) {
+        replay(calls, *canvas);
+        canvas->present();
+        const SDL_Surface* out = SDL_GetWindowSurface(window.get());
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = surface_pixel(out, x, y);
+        return pixels;
+    }
+    std::unique_ptr<SDL_Window, WindowGone> window;
+    std::unique_ptr<SdlCanvas> canvas;
+    int width, height;
+};
+
+// The screens of the game, each reached as a player reaches it.
+enum class Shown { start, world, mining, crafting, pause, settings, keys };
+const char* name_of(Shown screen) {
+    switch (screen) {
+        case Shown::start:
+            return "start screen";
+        case Shown::world:
+            return "world";
+        case Shown::mining:
+            return "world, a tile mined with its cracks shown";
+        case Shown::crafting:
+            return "crafting";
+        case Shown::pause:
+            return "pause menu";
+        case Shown::settings:
+            return "settings";
+        case Shown::keys:
+            return "keys";
+    }
+    return "?";
+}
+
 // One frame of the game as it draws it: the start screen, or a world with every tile, the
-// player landed and the bar with its counts.
+// player landed and the bar with its counts, and the screens over it.
 struct GameFrame {
-    explicit GameFrame(bool in_world) {
+    explicit GameFrame(bool in_world) : GameFrame(in_world ? Shown::world : Shown::start) {}
+    explicit GameFrame(Shown screen) {
         auto recording = std::make_unique<RecordingCanvas>(
             frame, [](const Font& f, std::string_view words) { return text_width(f, words); });
         RecordingCanvas* r = recording.get();
         s.canvas = std::move(recording);
-        if (in_world) {
+        if (screen == Shown::mining) {
+            // Stone, half mined: its crack's translucent pixels over it, the pointer's outline.
+            enter_standing(s, "", world_with_every_tile());
+            s.game->settings.show_mining_progress = true;
+            s.frame({press_cell(7 + static_cast<int>(*catalogue_tile("stone")), 9)});
+            s.frames(tile_mining("stone")->frames / 2);
+        } else if (screen != Shown::start) {
             s.enter("w", world_with_every_tile(), R"({"stone": 12, "wood": 3})");
             s.frames(60);
         }
+        const Event esc = Event::key_down(Key::escape);
+        switch (screen) {
+            case Shown::start:
+            case Shown::world:
+            case Shown::mining:
+                break;
+            case Shown::crafting:
+                s.frame({Event::key_down(Key::e, "e")});
+                break;
+            case Shown::pause:
+                s.frame({esc});
+                break;
+            case Shown::settings:
+            case Shown::keys:
+                s.frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
+                if (screen == Shown::keys) {
+                    choose(s, MenuId::keys);
+                    reached = s.game->top() == ScreenId::keys;
+                } else {
+                    reached = s.game->top() == ScreenId::settings;
+                }
+                break;
+        }
+        if (screen == Shown::pause) reached = s.game->top() == ScreenId::pause;
+        if (screen == Shown::crafting) reached = s.game->showing(ScreenId::crafting);
+        if (screen == Shown::mining)
+            reached = s.game->world_screen.mining && s.game->world_screen.mine_timer > 0;
         s.frame();
         calls = r->calls();
     }
     Session s;
     std::vector<DrawCall> calls;
+    bool reached = true;
 };
 
 struct Differences {
@@ -210,5 +296,96 @@ TEST_F(GlFrames, GlDrawsAFractionalScaleStraightAndAWholeOneThroughATexture) {
         through.begin();
         EXPECT_FALSE(through.straight());
         through.finish();
+    }
+}
+
+// Where GL would be rasterised on the CPU the game draws its frame on the CPU (SDL's software
+// renderer) and lays it into the window's surface at every scale. At the frame's own size and
+// at whole scales that picture is GL's within 2 a channel on every screen, where the two blend
+// alike but round differently (text edges, translucent layers: the bar's band, the menu's dim);
+// and at ×2 and ×3 each way shows every pixel of its own 800×600 frame as an exact square.
+TEST_F(GlFrames, TheFrameDrawnOnTheCpuIsGlsWithinTwoAChannelOnEveryScreen) {
+    const Shown screens[] = {Shown::start, Shown::world,    Shown::mining, Shown::crafting,
+                             Shown::pause, Shown::settings, Shown::keys};
+    for (const Shown screen : screens) {
+        SCOPED_TRACE(name_of(screen));
+        const GameFrame game(screen);
+        ASSERT_TRUE(game.reached);
+        ASSERT_GT(game.calls.size(), 3u);
+        std::vector<std::uint32_t> gl_own, cpu_own;  // each way at the frame's own size
+        int most = 0;
+        for (const int scale : {1, 2, 3}) {
+            SCOPED_TRACE("x" + std::to_string(scale));
+            const int w = 800 * scale, h = 600 * scale;
+            GlWindow gl(w, h);
+            if (!gl.renderer) GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
+            SurfaceWindow cpu(w, h);
+            ASSERT_TRUE(cpu.canvas) << SDL_GetError();
+            const auto want = gl.show(game.calls, FractionalScale::through_texture);
+            const auto got = cpu.show(game.calls);
+            const Differences d = compare(got, want);
+            std::printf("%s, x%d: %ld pixels of %zu differ between GL and the CPU, by %d at most\n",
+                        name_of(screen), scale, d.pixels, want.size(), d.most);
+            EXPECT_LE(d.most, 2);
+            most = std::max(most, d.most);
+            if (scale == 1) {
+                gl_own = want;
+                cpu_own = got;
+                continue;
+            }
+            // Squares of the frame's own pixels, to the last one.
+            const auto squares = [&](const std::vector<std::uint32_t>& own,
+                                     const std::vector<std::uint32_t>& big) {
+                long off = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        off +=
+                            (big[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF) !=
+                            (own[static_cast<std::size_t>(y / scale) * 800 + x / scale] & 0xFFFFFF);
+                return off;
+            };
+            EXPECT_EQ(squares(gl_own, want), 0) << "GL";
+            EXPECT_EQ(squares(cpu_own, got), 0) << "the CPU";
+        }
+        std::printf("%s: at most %d a channel apart\n", name_of(screen), most);
+    }
+}
+
+// The game's own list on a real X server whose GL is Mesa's on the CPU (Xvfb: GLX, no DRI): the
+// window's surface unless GL is asked for, and GL then; an unknown name is told on stderr.
+TEST_F(GlFrames, OnAnXServerWithoutDriTheSurfaceIsChosenAndGlOnlyWhenAskedFor) {
+    struct Case {
+        const char* asked;
+        std::string_view want;
+        bool renderer;
+        bool told;
+    };
+    const Case cases[] = {{nullptr, "software", false, false},
+                          {"software", "software", false, false},
+                          {"gl", "gl", true, false},
+                          {"bogus", "software", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked ? c.asked : "(unset)");
+        std::unique_ptr<SDL_Window, WindowGone> window(
+            SDL_CreateWindow("list", 0, 0, 800, 600, SDL_WINDOW_HIDDEN));
+        ASSERT_TRUE(window) << SDL_GetError();
+        const GlSigns signs = gl_signs(window.get());
+        EXPECT_TRUE(signs.x11);
+        EXPECT_TRUE(signs.glx);
+        if (signs.card) GTEST_SKIP() << "this X server offers DRI: not the CPU's GL";
+        std::unique_ptr<Presenter> shown;
+        const std::string err =
+            stderr_of([&] { shown = choose_presenter(window.get(), frame, c.asked); });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->name, c.want);
+        EXPECT_EQ(shown->renderer != nullptr, c.renderer);
+        ASSERT_TRUE(shown->canvas);
+        EXPECT_EQ(!err.empty(), c.told) << err;
+        if (c.told) {
+            EXPECT_NE(err.find("QUARRYTALE_RENDERER"), std::string::npos) << err;
+        }
+        // And it shows a frame.
+        shown->canvas->fill({90, 150, 250});
+        shown->canvas->present();
     }
 }

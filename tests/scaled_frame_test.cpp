@@ -38,21 +38,46 @@ void draw(Canvas& c) {
     c.fill_rect({799, 599, 1, 1}, {0, 255, 0});
 }
 
-std::unique_ptr<SdlCanvas> reference() {
-    auto c = offscreen();
-    draw(*c);
-    c->present();
-    return c;
+// Only what is opaque: fills, an opaque picture, an outline, single pixels.
+void draw_opaque(Canvas& c) {
+    c.fill({90, 150, 250});
+    c.fill_rect({50, 50, 700, 500}, {190, 140, 80});
+    c.image(*assets().images.item_images.find("stone"), 100, 200);
+    c.outline({400, 100, 64, 64}, {255, 255, 255}, 3);
+    c.fill_rect({0, 0, 1, 1}, {255, 0, 0});
+}
+
+// The frame as the same renderer draws it at the frame's own size, straight into its target.
+struct Reference {
+    Reference() : w(800, 600) {
+        draw(*w.canvas);
+        w.canvas->present();
+    }
+    Window w;
+};
+std::unique_ptr<Reference> reference() {
+    return std::make_unique<Reference>();
+}
+Rgb pixel(const std::unique_ptr<Reference>& r, int x, int y) {
+    return r->w.at(x, y);
 }
 }  // namespace
 
-TEST(ScaledFrame, AtTheFramesOwnSizeEveryPixelIsAsDrawnOffscreen) {
-    const auto want = reference();
-    Window w(800, 600);
-    draw(*w.canvas);
-    w.canvas->present();
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) ASSERT_EQ(w.at(x, y), pixel(*want, x, y)) << x << "," << y;
+TEST(ScaledFrame, AtTheFramesOwnSizeEveryPixelIsAsDrawnOffscreenWithinSdlsBlending) {
+    // The offscreen canvas blends text, translucent pictures and layers as GL does; SDL's
+    // software renderer blends up to 3 a channel lower. Whatever is opaque is the same pixel.
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "blended too");
+        const auto want = offscreen();
+        Window w(800, 600);
+        for (Canvas* c : {static_cast<Canvas*>(want.get()), static_cast<Canvas*>(w.canvas.get())})
+            opaque ? draw_opaque(*c) : draw(*c);
+        want->present();
+        w.canvas->present();
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                ASSERT_TRUE(near(w.at(x, y), pixel(*want, x, y), opaque ? 0 : 3)) << x << "," << y;
+    }
 }
 
 TEST(ScaledFrame, AtAWholeScaleEachFramePixelIsASquareOfScreenPixels) {
@@ -62,7 +87,7 @@ TEST(ScaledFrame, AtAWholeScaleEachFramePixelIsASquareOfScreenPixels) {
     w.canvas->present();
     for (int y = 0; y < 1800; ++y)
         for (int x = 0; x < 2400; ++x)
-            ASSERT_EQ(w.at(x, y), pixel(*want, x / 3, y / 3)) << x << "," << y;
+            ASSERT_EQ(w.at(x, y), pixel(want, x / 3, y / 3)) << x << "," << y;
     // Still a still scene costs nothing.
     draw(*w.canvas);
     w.canvas->present();
@@ -86,11 +111,11 @@ TEST(ScaledFrame, AtAFractionalScaleTheFrameIsCentredSharpAndBetweenBlackBars) {
     int edges = 0, blended = 0;
     for (int y : {126, 405, 540}) {  // through the text, the stone picture, the player
         const int fy = static_cast<int>((y + 0.5) / 1.8);
-        for (int fx = 1; fx < 800; ++fx) edges += pixel(*want, fx, fy) != pixel(*want, fx - 1, fy);
+        for (int fx = 1; fx < 800; ++fx) edges += pixel(want, fx, fy) != pixel(want, fx - 1, fy);
         for (int x = 240; x < 1680; ++x) {
             const double fx = (x + 0.5 - 240) / 1.8;
             const Rgb got = w.at(x, y);
-            const Rgb own = pixel(*want, static_cast<int>(fx), fy);
+            const Rgb own = pixel(want, static_cast<int>(fx), fy);
             const double inside = fx - static_cast<int>(fx);
             if (inside > 0.3 && inside < 0.7) {
                 ASSERT_TRUE(near(got, own, 1)) << x << "," << y << " " << got;
@@ -116,7 +141,7 @@ TEST(ScaledFrame, AtAFractionalScaleTheFrameIsItsOwnPictureScaledUpWholeThenFilt
     for (int y = 0; y < frame.h; ++y)
         for (int x = 0; x < frame.w; ++x)
             static_cast<std::uint32_t*>(frame_pixels->pixels)[y * frame_pixels->pitch / 4 + x] =
-                want->pixel(x, y);
+                surface_pixel(want->w.target.get(), x, y);
     Window old(1920, 1080);
     SDL_Renderer* r = old.renderer.get();
     std::unique_ptr<SDL_Texture, TextureDeleter> picture(
@@ -150,10 +175,10 @@ TEST(ScaledFrame, AWindowThatChangesSizeIsLaidOutAnew) {
     Window big(2400, 1800);
     draw(*big.canvas);
     big.canvas->present();
-    EXPECT_EQ(big.at(2399, 1799), pixel(*want, 799, 599));
+    EXPECT_EQ(big.at(2399, 1799), pixel(want, 799, 599));
     Window small(400, 300);  // below the frame's size: the frame is scaled down
     draw(*small.canvas);
     small.canvas->present();
-    EXPECT_TRUE(near(small.at(200, 100), pixel(*want, 400, 200), 40));
+    EXPECT_TRUE(near(small.at(200, 100), pixel(want, 400, 200), 40));
     EXPECT_EQ(small.at(10, 10), (Rgb{90, 150, 250}));
 }

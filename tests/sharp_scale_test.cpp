@@ -119,14 +119,22 @@ TEST(SharpScale, ARowLikeTheOneAboveIsItsCopy) {
 }
 
 namespace {
-using Scaler = void (*)(const ScaleTable&, PixelRows, std::uint32_t*, std::ptrdiff_t);
+// A pass over the view's rows from `first` up to `end`.
+using Scaler = void (*)(const ScaleTable&, PixelRows, std::uint32_t*, std::ptrdiff_t, std::size_t,
+                        std::size_t);
 struct Pass {
     const char* name;
     Scaler scale;
 };
 // The faster passes: the one this machine runs and the plain C++ one other machines run.
-constexpr Pass passes[] = {{"sharp_scale", sharp_scale},
-                           {"sharp_scale_portable", sharp_scale_portable}};
+constexpr Pass passes[] = {
+    {"sharp_scale",
+     [](const ScaleTable& t, PixelRows f, std::uint32_t* o, std::ptrdiff_t p, std::size_t first,
+        std::size_t end) { sharp_scale(t, f, o, p, first, end); }},
+    {"sharp_scale_portable",
+     [](const ScaleTable& t, PixelRows f, std::uint32_t* o, std::ptrdiff_t p, std::size_t first,
+        std::size_t end) { sharp_scale_portable(t, f, o, p, first, end); }},
+};
 
 // Random pixels of every channel (alpha too), with runs of one colour.
 std::vector<std::uint32_t> noisy_frame(std::size_t count, unsigned seed) {
@@ -151,7 +159,8 @@ void expect_passes_match_plain(const ScaleTable& t, const std::vector<std::uint3
     for (const Pass& pass : passes) {
         SCOPED_TRACE(pass.name);
         std::vector<std::uint32_t> fast = bars;
-        pass.scale(t, {frame.data(), frame_pitch}, fast.data() + top * pitch + left, pitch);
+        pass.scale(t, {frame.data(), frame_pitch}, fast.data() + top * pitch + left, pitch, 0,
+                   t.rows.size());
         for (std::size_t i = 0; i < size; ++i)
             ASSERT_EQ(fast[i], plain[i])
                 << "surface pixel " << static_cast<std::ptrdiff_t>(i) % pitch - left << ","
@@ -214,5 +223,102 @@ TEST(SharpScale, TheFasterPassesFollowAnyTaps) {
                 if (random() % 4 == 0) t.rows[y] = t.rows[y - 1];
             ASSERT_NO_FATAL_FAILURE(expect_passes_match_plain(t, frame, f.w));
         }
+    }
+}
+
+TEST(SharpScale, ABandOfRowsIsThoseRowsOfTheWholePassAndLeavesTheOthers) {
+    // A band starts anywhere: on a row the same as the one above (which must not be copied from
+    // the stale row above it), within a run of blended rows, at the first or the last row.
+    struct Case {
+        Size frame, output;
+    };
+    const Case cases[] = {{{800, 600}, {800, 600}},
+                          {{800, 600}, {2400, 1800}},
+                          {{800, 600}, {1920, 1080}},
+                          {{13, 9}, {41, 27}},
+                          {{9, 7}, {27, 21}}};
+    std::mt19937 random(31);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.output.w) + "x" + std::to_string(c.output.h));
+        const FrameFit fit = fit_frame(c.frame, c.output);
+        const ScaleTable t = scale_table(c.frame, fit);
+        const auto frame = noisy_frame(static_cast<std::size_t>(c.frame.w * c.frame.h), 32);
+        const auto w = static_cast<std::ptrdiff_t>(t.columns.size());
+        const std::size_t h = t.rows.size();
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(w) * h);
+        sharp_scale_plain(t, {frame.data(), c.frame.w}, whole.data(), w);
+        std::vector<std::pair<std::size_t, std::size_t>> bands = {{0, 1}, {h - 1, h}, {0, h}};
+        for (int i = 0; i < 12; ++i) {
+            const std::size_t a = random() % h, b = a + 1 + random() % (h - a);
+            bands.emplace_back(a, b);
+        }
+        for (const Pass& pass : passes) {
+            for (const auto& [first, end] : bands) {
+                SCOPED_TRACE(std::string(pass.name) + " rows " + std::to_string(first) + " to " +
+                             std::to_string(end));
+                const std::uint32_t stale = 0xA5A5A5A5u;
+                std::vector<std::uint32_t> out(whole.size(), stale);
+                pass.scale(t, {frame.data(), c.frame.w}, out.data(), w, first, end);
+                for (std::size_t y = 0; y < h; ++y)
+                    for (std::ptrdiff_t x = 0; x < w; ++x) {
+                        const std::size_t i =
+                            y * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+                        ASSERT_EQ(out[i], y >= first && y < end ? whole[i] : stale)
+                            << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
+TEST(SharpScale, TheViewRowsOfChangedFrameRowsComeInRuns) {
+    // Rows of a ×2 view (each frame row twice) and of a fractional one whose second row blends
+    // frame rows 0 and 1.
+    const std::vector<ScaleTap> twice = scale_taps(6, 12, 2, true);
+    const std::vector<ScaleTap> blended = {{0, 0, 0},  {0, 1, 64}, {1, 1, 0}, {2, 2, 0},
+                                           {2, 3, 32}, {3, 3, 0},  {4, 4, 0}, {5, 5, 0}};
+    struct Case {
+        const char* what;
+        const std::vector<ScaleTap>* rows;
+        std::vector<std::uint8_t> changed;
+        std::size_t gap, most;
+        std::vector<RowRun> want;
+    };
+    const Case cases[] = {
+        {"nothing changed", &twice, {0, 0, 0, 0, 0, 0}, 0, 16, {}},
+        {"one frame row: its two view rows", &twice, {0, 0, 1, 0, 0, 0}, 0, 16, {{4, 6}}},
+        {"two apart", &twice, {1, 0, 0, 0, 1, 0}, 0, 16, {{0, 2}, {8, 10}}},
+        {"... joined across a gap that small", &twice, {1, 0, 0, 0, 1, 0}, 6, 16, {{0, 10}}},
+        {"... not across a gap one row larger",
+         &twice,
+         {1, 0, 0, 0, 1, 0},
+         5,
+         16,
+         {{0, 2}, {8, 10}}},
+        {"more runs than allowed: one from the first to the last",
+         &twice,
+         {1, 0, 1, 0, 1, 0},
+         0,
+         2,
+         {{0, 10}}},
+        {"the last row", &twice, {0, 0, 0, 0, 0, 1}, 0, 16, {{10, 12}}},
+        {"a blended row shows a change of either frame row",
+         &blended,
+         {0, 1, 0, 0, 0, 0},
+         0,
+         16,
+         {{1, 3}}},
+        {"... and of its first", &blended, {0, 0, 0, 1, 0, 0}, 0, 16, {{4, 6}}},
+        {"a row of weight 0 names its second row in vain",
+         &blended,
+         {0, 0, 0, 0, 0, 1},
+         0,
+         16,
+         {{7, 8}}},
+        {"everything", &twice, {1, 1, 1, 1, 1, 1}, 0, 16, {{0, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(changed_rows(*c.rows, c.changed, c.gap, c.most), c.want);
     }
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The frame drawn on the CPU and laid into a window's own surface shows the pixels the window's
-// renderer shows (ScaledFrame, on SDL's software renderer): the same game frames at the frame's
-// own size, at a whole scale and at fractional ones, bars and all; and a still frame is not
-// drawn again.
+// The frame drawn on the CPU and laid into a window's own surface is scaled as the window's
+// renderer scales it (ScaledFrame, on SDL's software renderer): the same game frames at the
+// frame's own size, at a whole scale and at fractional ones, bars and all; a still frame is not
+// drawn again, and a frame that changed is laid anew in the rows that changed.
 #include "gfx/window_surface_frame.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +85,27 @@ struct GameFrame {
         }
         s.frame();
         calls = r->calls();
+        auto drawn = offscreen();
+        replay(calls, *drawn);
+        drawn->present();
+        for (int y = 0; y < frame.h; ++y)
+            for (int x = 0; x < frame.w; ++x)
+                picture.set_pixel(x, y, drawn->pixel(x, y) | 0xFF000000u);
     }
     void draw(SdlCanvas& c) const {
         replay(calls, c);
         c.present();
     }
+    // The frame as the CPU draws it, as one opaque picture: what the renderer's canvas is given,
+    // so that both ways scale the very same pixels (SDL's software renderer blends text and
+    // layers a few units apart from the CPU's canvas, see ScaledFrame's tests).
+    void draw_picture(SdlCanvas& c) const {
+        c.image(picture, 0, 0);
+        c.present();
+    }
     Session s;
     std::vector<DrawCall> calls;
+    Image picture{frame.w, frame.h};
 };
 
 struct Differences {
@@ -133,7 +147,7 @@ TEST_F(SurfaceFrame, GameFramesShowAsTheRenderersScaledFrameShowsThem) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(in_world ? "world, " : "start screen, ") + c.what);
             RendererWindow want(c.w, c.h);
-            game.draw(*want.canvas);
+            game.draw_picture(*want.canvas);
             SurfaceWindow got(c.w, c.h);
             ASSERT_TRUE(got.canvas) << SDL_GetError();
             game.draw(*got.canvas);
@@ -182,7 +196,7 @@ TEST_F(SurfaceFrame, AFrameThatChangesRedrawsThePictureAndLeavesTheBars) {
     EXPECT_EQ(w.canvas->unchanged_frames(), 0u);
     EXPECT_EQ(w.at(11, 11) & 0xFFFFFF, 0xFF00FFu);
     RendererWindow want(1920, 1080);
-    world.draw(*want.canvas);
+    world.draw_picture(*want.canvas);
     for (int y = 0; y < 1080; y += 7)
         for (int x = 240; x < 1680; x += 3)
             ASSERT_TRUE(near(rgb(w.at(x, y)), rgb(want.at(x, y)), tolerance)) << x << "," << y;
@@ -199,7 +213,47 @@ TEST_F(SurfaceFrame, AWindowThatChangesSizeIsLaidOutAnew) {
     game.draw(*w.canvas);
     ASSERT_EQ(w.surface()->w, 1920);
     RendererWindow want(1920, 1080);
-    game.draw(*want.canvas);
+    game.draw_picture(*want.canvas);
     const Differences d = compare(w, want, 1920, 1080);
     EXPECT_LE(d.most, tolerance) << d.pixels << " pixels differ, the first at " << d.first;
+}
+
+TEST_F(SurfaceFrame, OnlyTheRowsThatChangedAreLaidAnew) {
+    // Two frames of the same sky, a block in frame rows 100 to 109 in the first and in rows 300
+    // to 309 in the second: between them only those rows change.
+    const auto draw = [](SdlCanvas& c, int block_y) {
+        c.fill({90, 150, 250});
+        c.fill_rect({200, block_y, 300, 10}, {200, 40, 40});
+        c.fill_rect({0, 560, 800, 40}, {60, 60, 60});
+        c.present();
+    };
+    for (const Size out : {Size{800, 600}, Size{1600, 1200}, Size{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(out.w) + "x" + std::to_string(out.h));
+        SurfaceWindow w(out.w, out.h);
+        ASSERT_TRUE(w.canvas) << SDL_GetError();
+        draw(*w.canvas, 100);
+        const FrameFit fit = fit_frame(frame, out);
+        const auto view_y = [&](int frame_y) { return fit.view.y + frame_y * fit.view.h / 600; };
+        const int x = fit.view.x + 350 * fit.view.w / 800;
+        // Marks over rows that will not change (the sky above, the bar) and over those that will.
+        const std::uint32_t mark = SDL_MapRGB(w.surface()->format, 255, 0, 255);
+        for (const int frame_y : {20, 105, 305, 580}) {
+            SDL_Rect spot{x, view_y(frame_y), 4, 2};
+            SDL_FillRect(w.surface(), &spot, mark);
+        }
+        draw(*w.canvas, 300);
+        EXPECT_EQ(w.at(x, view_y(20)) & 0xFFFFFF, 0xFF00FFu) << "the sky above was laid anew";
+        EXPECT_EQ(w.at(x, view_y(580)) & 0xFFFFFF, 0xFF00FFu) << "the bar was laid anew";
+        EXPECT_EQ(rgb(w.at(x, view_y(105))), (Rgb{90, 150, 250})) << "the block's old rows";
+        EXPECT_EQ(rgb(w.at(x, view_y(305))), (Rgb{200, 40, 40})) << "the block's new rows";
+        // And every row that changed is the picture the renderer shows.
+        RendererWindow want(out.w, out.h);
+        draw(*want.canvas, 300);
+        for (int y = view_y(98); y < view_y(112); ++y)
+            for (int px = fit.view.x; px < fit.view.right(); px += 5)
+                ASSERT_EQ(rgb(w.at(px, y)), rgb(want.at(px, y))) << px << "," << y;
+        for (int y = view_y(298); y < view_y(312); ++y)
+            for (int px = fit.view.x; px < fit.view.right(); px += 5)
+                ASSERT_EQ(rgb(w.at(px, y)), rgb(want.at(px, y))) << px << "," << y;
+    }
 }

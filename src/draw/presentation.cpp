@@ -4,6 +4,15 @@
 #include <algorithm>
 #include <cctype>
 
+namespace {
+std::string lowered(std::string_view s) {
+    std::string lower(s);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+}  // namespace
+
 PresentationChoice presentation_choice(const char* value) {
     PresentationChoice choice;
     if (!value || !*value) return choice;
@@ -23,10 +32,30 @@ PresentationChoice presentation_choice(const char* value) {
 }
 
 bool software_rasteriser(std::string_view gl_renderer) {
-    std::string lower(gl_renderer);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = lowered(gl_renderer);
     for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
         if (lower.find(name) != std::string::npos) return true;
     return false;
+}
+
+std::string_view presentation_name(Presentation p) {
+    switch (p) {
+        case Presentation::gl:
+            return "gl";
+        case Presentation::software:
+            return "software";
+        case Presentation::automatic:
+            break;
+    }
+    return {};
+}
+
+Fit gl_fit(const GlSigns& signs) {
+    if (signs.x11 && !signs.glx) return Fit::cannot;
+    // As Mesa reads a boolean from the environment: anything else leaves it off.
+    const std::string always = lowered(signs.always_software);
+    if (always == "1" || always == "true" || always == "y" || always == "yes") return Fit::poorly;
+    const std::string gallium = lowered(signs.gallium_driver);
+    if (gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr") return Fit::poorly;
+    return !signs.x11 || signs.card ? Fit::well : Fit::poorly;
 }

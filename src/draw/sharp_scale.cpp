@@ -265,9 +265,10 @@ using Fastest = Portable;
 
 template <class Kernel>
 void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
-                   std::ptrdiff_t out_pitch) {
+                   std::ptrdiff_t out_pitch, std::size_t first_row, std::size_t end_row) {
     const std::size_t n = table.columns.size();
-    if (n == 0) return;
+    end_row = std::min(end_row, table.rows.size());
+    if (n == 0 || first_row >= end_row) return;
     bool identity = true;  // each column its own frame pixel: rows are copied as they are
     bool blends = false;   // some column across two frame pixels
     for (std::size_t i = 0; i < n; ++i) {
@@ -297,10 +298,10 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
         return kept[k].data();
     };
     const std::size_t row_bytes = n * sizeof(std::uint32_t);
-    for (std::size_t y = 0; y < table.rows.size(); ++y) {
+    for (std::size_t y = first_row; y < end_row; ++y) {
         std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * out_pitch;
         const ScaleTap& r = table.rows[y];
-        if (y > 0 && r == table.rows[y - 1] && (Kernel::copies_rows || !blends)) {
+        if (y > first_row && r == table.rows[y - 1] && (Kernel::copies_rows || !blends)) {
             std::memcpy(to, to - out_pitch, row_bytes);
         } else if (r.weight == 0 && identity) {
             std::memcpy(to, row_of(r.first), row_bytes);
@@ -319,10 +320,35 @@ void scale_by_rows(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
 
 void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
                  std::ptrdiff_t out_pitch) {
-    scale_by_rows<Fastest>(table, frame, out, out_pitch);
+    scale_by_rows<Fastest>(table, frame, out, out_pitch, 0, table.rows.size());
+}
+
+void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
+                 std::ptrdiff_t out_pitch, std::size_t first_row, std::size_t end_row) {
+    scale_by_rows<Fastest>(table, frame, out, out_pitch, first_row, end_row);
 }
 
 void sharp_scale_portable(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
-                          std::ptrdiff_t out_pitch) {
-    scale_by_rows<Portable>(table, frame, out, out_pitch);
+                          std::ptrdiff_t out_pitch, std::size_t first_row, std::size_t end_row) {
+    scale_by_rows<Portable>(table, frame, out, out_pitch, first_row, end_row);
+}
+
+std::vector<RowRun> changed_rows(const std::vector<ScaleTap>& rows,
+                                 const std::vector<std::uint8_t>& changed, std::size_t gap,
+                                 std::size_t most) {
+    const auto changed_at = [&](int r) {
+        return r >= 0 && static_cast<std::size_t>(r) < changed.size() &&
+               changed[static_cast<std::size_t>(r)] != 0;
+    };
+    std::vector<RowRun> runs;
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        const ScaleTap& t = rows[y];
+        if (!changed_at(t.first) && !(t.weight != 0 && changed_at(t.second))) continue;
+        if (!runs.empty() && y - runs.back().end <= gap)
+            runs.back().end = y + 1;
+        else
+            runs.push_back({y, y + 1});
+    }
+    if (runs.size() > most && most > 0) runs = {{runs.front().first, runs.back().end}};
+    return runs;
 }

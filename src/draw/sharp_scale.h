@@ -53,10 +53,27 @@ struct PixelRows {
 // has it).
 void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
                  std::ptrdiff_t out_pitch);
+// The view's rows from `first_row` up to `end_row` alone, the others left as they are (`out` is
+// still where the view's first row goes): the same pixels as the whole pass gives them.
+void sharp_scale(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
+                 std::ptrdiff_t out_pitch, std::size_t first_row, std::size_t end_row);
 
 // The same passes in plain C++, as a machine without SSE2 runs them.
 void sharp_scale_portable(const ScaleTable& table, PixelRows frame, std::uint32_t* out,
-                          std::ptrdiff_t out_pitch);
+                          std::ptrdiff_t out_pitch, std::size_t first_row = 0,
+                          std::size_t end_row = SIZE_MAX);
+
+// The view rows (first, end) whose pixels come from the frame rows marked in `changed` (one
+// entry a frame row, non-zero where it changed), as runs of rows: a run begins where the gap
+// since the last one is more than `gap` rows, and there are at most `most` runs (past that, one
+// from the first changed row to the last).
+struct RowRun {
+    std::size_t first = 0, end = 0;
+    bool operator==(const RowRun&) const = default;
+};
+std::vector<RowRun> changed_rows(const std::vector<ScaleTap>& rows,
+                                 const std::vector<std::uint8_t>& changed, std::size_t gap,
+                                 std::size_t most);
 
 // The same pixels one view pixel at a time, straight from the taps: what the passes above are
 // held to.

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/sdl_canvas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gfx/prescaled.h"
 #include "gfx/scaled_frame.h"
@@ -9,6 +15,106 @@
 #include "gfx/window_surface_frame.h"
 
 namespace {
+// x × y / 255, rounded to the nearest, in integers.
+std::uint32_t times(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// A layer of colour c at `opacity` over the ARGB surface's pixels within r: each channel
+// c × opacity + under × (255 - opacity), both products rounded.
+void blend_layer(SDL_Surface& s, const Rect& r, Color c, std::uint8_t opacity) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.right(), s.w), y1 = std::min(r.bottom(), s.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t a = opacity, rest = 255 - a;
+    // Each channel's value under the layer gives the same channel over it: a table of each.
+    std::uint32_t table[4][256];
+    const std::uint32_t over[4] = {times(c.b, a), times(c.g, a), times(c.r, a), a};
+    for (std::uint32_t k = 0; k < 4; ++k)
+        for (std::uint32_t v = 0; v < 256; ++v) table[k][v] = (over[k] + times(v, rest)) << (8 * k);
+    if (SDL_MUSTLOCK(&s)) SDL_LockSurface(&s);
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits: under × rest + 128 is at most 65153, and
+    // the rounding's (t + (t >> 8)) >> 8 stays below 65536.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i times_rest = _mm_set1_epi16(static_cast<short>(rest));
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i over_lanes = _mm_set_epi16(
+        static_cast<short>(over[3]), static_cast<short>(over[2]), static_cast<short>(over[1]),
+        static_cast<short>(over[0]), static_cast<short>(over[3]), static_cast<short>(over[2]),
+        static_cast<short>(over[1]), static_cast<short>(over[0]));
+    const auto blend_two = [&](__m128i under) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(under, times_rest), half);
+        return _mm_add_epi16(over_lanes, _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8));
+    };
+#endif
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * s.pitch);
+        int x = x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= x1; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i four = _mm_loadu_si128(at);
+            _mm_storeu_si128(at, _mm_packus_epi16(blend_two(_mm_unpacklo_epi8(four, zero)),
+                                                  blend_two(_mm_unpackhi_epi8(four, zero))));
+        }
+#endif
+        for (; x < x1; ++x) {
+            const std::uint32_t under = row[x];
+            row[x] = table[0][under & 0xFFu] | table[1][(under >> 8) & 0xFFu] |
+                     table[2][(under >> 16) & 0xFFu] | table[3][under >> 24];
+        }
+    }
+    if (SDL_MUSTLOCK(&s)) SDL_UnlockSurface(&s);
+}
+
+// ARGB pixels (`pitch` from row to row) with their top-left at (x, y) over the surface, mirrored
+// left to right when asked: an opaque pixel is copied, a translucent one blended as GL blends it
+// (colour × alpha + under × (255 - alpha), both rounded; SDL's software blitter comes out up to
+// 3 units lower).
+void blend_pixels(SDL_Surface& s, const std::uint32_t* pixels, int w, int h, std::ptrdiff_t pitch,
+                  int x, int y, bool mirrored) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, s.w), y1 = std::min(y + h, s.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (SDL_MUSTLOCK(&s)) SDL_LockSurface(&s);
+    for (int ty = y0; ty < y1; ++ty) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
+                                                     static_cast<std::ptrdiff_t>(ty) * s.pitch);
+        const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(ty - y) * pitch;
+        // A row of opaque pixels (a tile's, most of a picture's) is a copy.
+        std::uint32_t all = 0xFFFFFFFFu;
+        const int first = mirrored ? w - (x1 - x) : x0 - x;
+        for (int i = first; i < first + (x1 - x0); ++i) all &= from[i];
+        if (all >> 24 == 0xFFu) {
+            if (!mirrored) {
+                std::memcpy(row + x0, from + (x0 - x), static_cast<std::size_t>(x1 - x0) * 4);
+            } else {
+                for (int tx = x0; tx < x1; ++tx) row[tx] = from[w - 1 - (tx - x)];
+            }
+            continue;
+        }
+        for (int tx = x0; tx < x1; ++tx) {
+            const std::uint32_t p = from[mirrored ? w - 1 - (tx - x) : tx - x];
+            const std::uint32_t a = p >> 24;
+            if (a == 255) {
+                row[tx] = p;
+            } else if (a != 0) {
+                const std::uint32_t under = row[tx], rest = 255 - a;
+                std::uint32_t out = (a + times(under >> 24, rest)) << 24;
+                for (int k = 0; k < 3; ++k)
+                    out |=
+                        (times((p >> (8 * k)) & 0xFFu, a) + times((under >> (8 * k)) & 0xFFu, rest))
+                        << (8 * k);
+                row[tx] = out;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(&s)) SDL_UnlockSurface(&s);
+}
+
 // Text that is no longer drawn is let go once this many different texts have piled up, or once
 // they hold this many pixels: a long typed name is drawn anew, one letter wider, at each key.
 constexpr std::size_t text_cache_limit = 512;
@@ -90,6 +196,13 @@ void SdlCanvas::run(const Command& c) {
             draw_fill_rect(c.rect, c.colour);
             break;
         case Command::Op::fill_layer: {
+            if (target_) {
+                // Drawn on the CPU, the layer is blended here, each channel rounded as GL rounds
+                // it (SDL's software fill truncates, a unit below GL here and there).
+                SDL_RenderFlush(renderer_);
+                blend_layer(*target_, c.rect, c.colour, c.opacity);
+                break;
+            }
             if (straight_) {
                 fill_on_view(c.rect, c.colour, SDL_BLENDMODE_BLEND, c.opacity);
                 break;
@@ -256,6 +369,11 @@ SDL_Texture* SdlCanvas::scaled_texture_of(const Image& img) {
 }
 
 void SdlCanvas::draw_image(const Image& img, int x, int y, bool mirrored) {
+    if (target_) {
+        SDL_RenderFlush(renderer_);
+        blend_pixels(*target_, img.data(), img.width(), img.height(), img.width(), x, y, mirrored);
+        return;
+    }
     if (straight_) {
         SDL_Texture* tex = scaled_texture_of(img);
         // (Where the renderer cannot hold the picture so large, it goes at its own size.)
@@ -288,10 +406,16 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         SurfacePtr s = std::move(rendered.surface);
         if (!s) return;
         CachedText cached;
-        cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
-        if (!cached.texture) return;
-        SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(cached.texture.get(), SDL_ScaleModeNearest);
+        if (target_) {
+            // Drawn on the CPU: its pixels, blended as the canvas blends pictures.
+            cached.pixels.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (!cached.pixels) return;
+        } else {
+            cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+            if (!cached.texture) return;
+            SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(cached.texture.get(), SDL_ScaleModeNearest);
+        }
         cached.w = s->w;
         cached.h = s->h;
         cached.above = rendered.above;
@@ -305,6 +429,15 @@ void SdlCanvas::draw_text(const Font& font, const std::string& words, Color c, i
         it = text_cache_.emplace(std::move(key), std::move(cached)).first;
     }
     CachedText& cached = it->second;
+    if (cached.pixels) {
+        SDL_RenderFlush(renderer_);
+        SDL_Surface& p = *cached.pixels;
+        if (SDL_MUSTLOCK(&p)) SDL_LockSurface(&p);
+        blend_pixels(*target_, static_cast<const std::uint32_t*>(p.pixels), p.w, p.h, p.pitch / 4,
+                     x, y - cached.above, false);
+        if (SDL_MUSTLOCK(&p)) SDL_UnlockSurface(&p);
+        return;
+    }
     if (straight_) {
         if (cached.scaled_by != upscale_) {
             cached.scaled.reset();

@@ -110,6 +110,7 @@ class SdlCanvas final : public Canvas {
     };
     struct CachedText {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        SurfacePtr pixels;  // instead of the texture, on a canvas drawn on the CPU
         int w = 0, h = 0;
         int above = 0;  // how far above the text's top the texture begins
         // The text scaled up `scaled_by` times, for frames drawn straight (prescaled.h).

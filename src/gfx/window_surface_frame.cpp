@@ -2,9 +2,6 @@
 #include "gfx/window_surface_frame.h"
 
 #include <cstring>
-#include <string>
-
-#include "draw/presentation.h"
 
 WindowSurfaceFrame::WindowSurfaceFrame(SDL_Window* window, Size frame)
     : window_(window), frame_(frame) {}
@@ -49,43 +46,57 @@ bool WindowSurfaceFrame::show(const SDL_Surface& frame, bool whole,
         if (pace) pace();
         return true;
     }
+    // The frame rows that differ from those last shown, kept for the next frame; all of them when
+    // the whole window is drawn anew.
+    const auto w = static_cast<std::size_t>(frame_.w), h = static_cast<std::size_t>(frame_.h);
+    const std::size_t row_bytes = w * sizeof(std::uint32_t);
+    shown_.resize(w * h);
+    changed_.assign(h, whole ? 1 : 0);
+    for (std::size_t y = 0; y < h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(frame.pixels) +
+                          static_cast<std::ptrdiff_t>(y) * frame.pitch;
+        std::uint32_t* kept = shown_.data() + y * w;
+        if (!whole && std::memcmp(row, kept, row_bytes) == 0) continue;
+        std::memcpy(kept, row, row_bytes);
+        changed_[y] = 1;
+    }
+    // A run of view rows is sent as one rectangle; runs a few rows apart are sent as one, and a
+    // frame that changed all over as one from its first changed row to its last.
+    runs_ = whole ? std::vector<RowRun>{{0, table_.rows.size()}}
+                  : changed_rows(table_.rows, changed_, 8, 16);
+    if (runs_.empty()) {
+        if (pace) pace();
+        return true;
+    }
     if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
     if (whole) {
         // The bars: black, painted once per size (and after an expose), never again per frame.
         const SDL_Rect all{0, 0, out->w, out->h};
         SDL_FillRect(out, &all, SDL_MapRGB(out->format, 0, 0, 0));
     }
-    const PixelRows pixels{static_cast<const std::uint32_t*>(frame.pixels), frame.pitch / 4};
-    if (frame_layout(*out)) {
-        auto* to = static_cast<std::uint32_t*>(out->pixels) +
-                   static_cast<std::ptrdiff_t>(v.y) * (out->pitch / 4) + v.x;
-        sharp_scale(table_, pixels, to, out->pitch / 4);
-    } else {
-        staging_.resize(static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h));
-        sharp_scale(table_, pixels, staging_.data(), v.w);
-        auto* to = static_cast<Uint8*>(out->pixels) +
-                   static_cast<std::ptrdiff_t>(v.y) * out->pitch +
-                   static_cast<std::ptrdiff_t>(v.x) * out->format->BytesPerPixel;
-        SDL_ConvertPixels(v.w, v.h, SDL_PIXELFORMAT_ARGB8888, staging_.data(), v.w * 4,
-                          out->format->format, to, out->pitch);
+    const PixelRows pixels{shown_.data(), frame_.w};
+    rects_.clear();
+    for (const RowRun& run : runs_) {
+        const int y0 = static_cast<int>(run.first), rows = static_cast<int>(run.end - run.first);
+        if (frame_layout(*out)) {
+            auto* to = static_cast<std::uint32_t*>(out->pixels) +
+                       static_cast<std::ptrdiff_t>(v.y) * (out->pitch / 4) + v.x;
+            sharp_scale(table_, pixels, to, out->pitch / 4, run.first, run.end);
+        } else {
+            staging_.resize(static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h));
+            sharp_scale(table_, pixels, staging_.data(), v.w, run.first, run.end);
+            auto* to = static_cast<Uint8*>(out->pixels) +
+                       static_cast<std::ptrdiff_t>(v.y + y0) * out->pitch +
+                       static_cast<std::ptrdiff_t>(v.x) * out->format->BytesPerPixel;
+            SDL_ConvertPixels(v.w, rows, SDL_PIXELFORMAT_ARGB8888,
+                              staging_.data() + static_cast<std::ptrdiff_t>(y0) * v.w, v.w * 4,
+                              out->format->format, to, out->pitch);
+        }
+        rects_.push_back({v.x, v.y + y0, v.w, rows});
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     if (pace) pace();
-    const SDL_Rect changed = whole ? SDL_Rect{0, 0, out->w, out->h} : SDL_Rect{v.x, v.y, v.w, v.h};
-    return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
-}
-
-bool renderer_draws_on_cpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
-    const std::string name = info.name ? info.name : "";
-    if (name.rfind("opengl", 0) != 0) return false;
-    // The renderer's context is the current one once it is made.
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!get_string || !SDL_GL_GetCurrentContext()) return false;
-    constexpr unsigned int gl_renderer = 0x1F01;
-    const unsigned char* text = get_string(gl_renderer);
-    return text && software_rasteriser(reinterpret_cast<const char*>(text));
+    if (whole) rects_ = {SDL_Rect{0, 0, out->w, out->h}};
+    return SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) ==
+           0;
 }

@@ -15,9 +15,11 @@
 // window's own surface (SDL_GetWindowSurface, which SDL hands to the display as it is: X shared
 // memory under X11) in one pass, as fit_frame places it and sharp_scale scales it (the pixels of
 // ScaledFrame's nearest-neighbour upscale filtered down, on SDL's software renderer), and only
-// the frame's rectangle is sent to the display. The black bars are painted and sent when the
-// window's size changes and when a whole redraw is asked for (an expose). At the frame's own
-// size the frame is copied as it is.
+// the view's rows whose frame rows changed since the frame last shown are laid anew and sent to
+// the display (a band of sky or the bar that did not change is neither scaled again nor sent).
+// The black bars are painted and everything sent when the window's size changes and when a whole
+// redraw is asked for (an expose). At the frame's own size the frame's rows are copied as they
+// are.
 class WindowSurfaceFrame {
   public:
     WindowSurfaceFrame(SDL_Window* window, Size frame);
@@ -28,8 +30,9 @@ class WindowSurfaceFrame {
     static bool available(SDL_Window* window);
 
     // Lays `frame` (frame-sized, 32 bits a pixel) into the window's surface, bars and all when
-    // `whole` or when the window's size changed, calls `pace` (when given) and sends what
-    // changed to the display. False when the window's surface cannot be had.
+    // `whole` or when the window's size changed (else the rows that changed alone), calls `pace`
+    // (when given) and sends what changed to the display. False when the window's surface cannot
+    // be had.
     bool show(const SDL_Surface& frame, bool whole, const std::function<void()>& pace = {});
     // The layout of the last show().
     const FrameFit& fit() const { return fit_; }
@@ -42,8 +45,8 @@ class WindowSurfaceFrame {
     FrameFit fit_;
     ScaleTable table_;
     std::vector<std::uint32_t> staging_;  // the view's pixels, for a surface of another format
+    std::vector<std::uint32_t> shown_;    // the frame's pixels as last shown
+    std::vector<std::uint8_t> changed_;   // of each frame row, whether it differs from shown_
+    std::vector<RowRun> runs_;            // the view's rows to lay anew
+    std::vector<SDL_Rect> rects_;         // ... and where they are sent
 };
-
-// Whether the renderer draws on the CPU: SDL's own software renderer, or a GL one whose
-// renderer string names a software rasteriser (Mesa's llvmpipe or softpipe).
-bool renderer_draws_on_cpu(SDL_Renderer* renderer);

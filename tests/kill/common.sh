@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the scripts in this folder: a private Xvfb, a scratch working folder with the game's
-# assets linked in, starting the game there and ending everything at exit.
-#   source common.sh; kill_init GAME REPO
+# Shared by the scripts in this folder: a scratch working folder with the game's assets linked
+# in, starting the game there, its pointer and its screen, and ending everything at exit. The game
+# runs in a private Xvfb, driven with xdotool and seen through screenshots; or, given DRIVE (the
+# library tests/kill/headless_drive.c builds), on SDL's dummy video with no X server at all, the
+# pointer and the screenshots through that library.
+#   source common.sh; kill_init GAME REPO [DRIVE]
 set -Eeuo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../screen.sh"
@@ -29,11 +32,17 @@ kill_cleanup() {
 }
 
 kill_init() {
-    [ $# -ge 2 ] || { echo "usage: $(basename "$0") GAME REPO" >&2; exit 2; }
+    [ $# -ge 2 ] || { echo "usage: $(basename "$0") GAME REPO [DRIVE]" >&2; exit 2; }
     GAME=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
     REPO=$(cd "$2" && pwd)
-    local tool
-    for tool in Xvfb xdotool python3; do
+    DRIVE=""
+    if [ -n "${3:-}" ]; then
+        DRIVE=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+        [ -f "$DRIVE" ] || kill_fail "the headless drive library '$3' is missing"
+    fi
+    local tool tools=(python3)
+    [ -n "$DRIVE" ] || tools+=(Xvfb xdotool import)
+    for tool in "${tools[@]}"; do
         command -v "$tool" >/dev/null || kill_fail "needed program '$tool' is not installed"
     done
     [ -x "$GAME" ] || kill_fail "game binary '$GAME' is missing"
@@ -49,27 +58,90 @@ kill_init() {
     mkdir "$HOME"
     unset XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
     ln -s "$REPO/assets" "$WORK/assets"
-    xvfb_start "$KT" || kill_fail "$XVFB_ERROR"
+    if [ -n "$DRIVE" ]; then
+        # Nothing to reach a display through: the game finds SDL's dummy driver alone.
+        unset DISPLAY WAYLAND_DISPLAY
+    else
+        xvfb_start "$KT" || kill_fail "$XVFB_ERROR"
+    fi
 }
 
-# Starts the game in the working folder, with a scratch config folder; sets GAME_PID.
+# Starts the game in the working folder, with a scratch config folder; sets GAME_PID. Headless,
+# each start has a new command folder ($KT/drive).
 launch_game() {
-    (cd "$WORK" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$KT/config" "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
+    local run=(env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$KT/config")
+    if [ -n "$DRIVE" ]; then
+        rm -rf "$KT/drive"
+        mkdir "$KT/drive"
+        DRIVE_COMMANDS=0
+        run+=(SDL_VIDEODRIVER=dummy LD_PRELOAD="$DRIVE" QUARRYTALE_DRIVE_DIR="$KT/drive")
+    fi
+    (cd "$WORK" && exec "${run[@]}" "$GAME") </dev/null >"$KT/game.stdout" 2>"$KT/game.stderr" &
     GAME_PID=$!
 }
 
-# Starts the game and waits for its window; sets GAME_PID and WID.
+# drive COMMAND...: one command to the headless game (tests/kill/headless_drive.c says which).
+drive() {
+    DRIVE_COMMANDS=$((DRIVE_COMMANDS + 1))
+    printf '%s\n' "$*" >"$KT/drive/.next"
+    mv "$KT/drive/.next" "$KT/drive/cmd.$DRIVE_COMMANDS"
+}
+
+# Starts the game and waits for its window (headless: its first frame); sets GAME_PID and WID.
 start_game() {
     launch_game
+    if [ -n "$DRIVE" ]; then
+        local i
+        for i in $(seq 300); do
+            [ -e "$KT/drive/shown" ] && return 0
+            kill -0 "$GAME_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill_fail "no game frame within 15 s"
+    fi
     WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^${QT_CAPTION}\$" 2>/dev/null | head -n 1) || WID=""
     [ -n "$WID" ] || kill_fail "no game window within 15 s"
 }
 
+# pointer_down X Y, pointer_up: the left button pressed at window point (X, Y), and released.
+pointer_down() {
+    if [ -n "$DRIVE" ]; then
+        drive down "$1" "$2"
+    else
+        xdotool mousemove --window "$WID" "$1" "$2" mousedown 1
+    fi
+}
+pointer_up() {
+    if [ -n "$DRIVE" ]; then
+        drive up
+    else
+        xdotool mouseup 1
+    fi
+}
+
+# shot FILE: what the screen shows, as a PPM: under X the whole screen (the game's window on the
+# X server's background), headless the game's next frame (waited for up to 5 s).
+shot() {
+    if [ -z "$DRIVE" ]; then
+        import -window root "ppm:$1" 2>/dev/null
+        return
+    fi
+    rm -f "$1"
+    drive shot "$1"
+    local i
+    for i in $(seq 500); do
+        [ -e "$1" ] && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        sleep 0.01
+    done
+    return 1
+}
+
 # Holds the left button on the first world line until the game has entered that world.
 enter_first_world() {
-    xdotool mousemove --window "$WID" "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y" mousedown 1
+    pointer_down "$QT_FIRST_WORLD_X" "$QT_FIRST_WORLD_Y"
     sleep 0.2
-    xdotool mouseup 1
+    pointer_up
 }
 
 # Waits for the game to end; sets GAME_RC.

@@ -9,14 +9,16 @@
 # exactly the one world (it is compared with the screen of a start before any kill), and once it
 # is showing, the world's three files must be all old or all of one save, with nothing staged
 # left.
-#   tests/kill/kill_saves.sh GAME REPO [RUNS | FIRST-LAST]
+#   tests/kill/kill_saves.sh GAME REPO [RUNS | FIRST-LAST] [DRIVE]
 # RUNS: runs 1 to RUNS (200 by default); FIRST-LAST: only those runs, so that the 200 can be
 # shared out among scripts that run side by side (ctest's kill.kill_saves.1 to .8), each run the
 # same as in one long script: its world and whether it mines are the run's, its kill's delay is
-# drawn at random as there.
+# drawn at random as there. DRIVE: the library of tests/kill/headless_drive.c; with it the game
+# runs on SDL's dummy video with no X server (what is checked is the files, and the start
+# screen's frame), without it in a private Xvfb.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/common.sh"
-kill_init "$@"
+kill_init "$1" "$2" "${4:-}"
 runs=${3:-200}
 if [[ $runs =~ ^([1-9][0-9]*)-([1-9][0-9]*)$ ]]; then
     first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
@@ -30,11 +32,6 @@ runs=$((last - first + 1))
 min_delay=${KILL_MIN_DELAY_MS:-10}
 max_delay=${KILL_MAX_DELAY_MS:-40}
 states=$here/world_states.py
-command -v import >/dev/null || kill_fail "needed program 'import' (ImageMagick) is not installed"
-
-# shot FILE: the whole screen (the game's window on the X server's background), as a PPM.
-shot() { import -window root "ppm:$1" 2>/dev/null; }
-
 # shows_start_screen FILE: waits (up to 5 s) until the screen is the same picture, byte for
 # byte, as FILE, the start screen listing world "w" alone; the last screenshot is $KT/shot.ppm.
 shows_start_screen() {
@@ -71,10 +68,9 @@ for run in $(seq "$first" "$last"); do
     if [ "$mine" = 1 ]; then
         # The player stands on the grass of row 7, so the flower at cell (10, 6), the row above,
         # is under window point (608, 380); it breaks in 10 frames.
-        xdotool mousemove --window "$WID" $((10 * QT_TILE + QT_WORLD_LEFT_X + QT_TILE / 2)) \
-            $((QT_GROUND_Y - QT_TILE / 2)) mousedown 1
+        pointer_down $((10 * QT_TILE + QT_WORLD_LEFT_X + QT_TILE / 2)) $((QT_GROUND_Y - QT_TILE / 2))
         sleep 0.3
-        xdotool mouseup 1
+        pointer_up
     else
         sleep 0.05
     fi

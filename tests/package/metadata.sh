@@ -4,7 +4,7 @@
 # the software centre's metadata (appstreamcli validate), the manual page (man --warnings);
 # one version in the package, the metadata's release and the manual page; one licence in the
 # copyright file and the metadata; the file name quarrytale_<version>_<arch>.deb; the
-# dependencies dpkg lists.
+# dependencies dpkg lists, and the fonts the game can do without only recommended.
 source "$(dirname "$0")/common.sh"
 pkg_init "$@"
 root=$PKG_TMP/root
@@ -76,7 +76,14 @@ arch=$(dpkg-deb -f "$DEB" Architecture)
 [ "$man_version" = "$version" ] || pkg_fail "the manual page says version '$man_version', the package $version"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
-for want in fonts-liberation2 fonts-wqy-microhei fonts-symbola libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libc6; do
+for want in fonts-liberation2 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libc6; do
     grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || pkg_fail "Depends lacks $want: $depends"
 done
-pkg_log "passed: version $version, Depends: $depends"
+# The faces for CJK and emoji, and the title bar under Wayland: the game runs without them, so
+# they are recommended, not required.
+recommends=$(dpkg-deb -f "$DEB" Recommends)
+for want in fonts-wqy-microhei fonts-symbola libdecor-0-plugin-1-cairo; do
+    grep -Eq "(^|, )$want( |,|$)" <<<"$recommends" || pkg_fail "Recommends lacks $want: $recommends"
+    ! grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || pkg_fail "$want is in Depends: $depends"
+done
+pkg_log "passed: version $version, Depends: $depends; Recommends: $recommends"

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fullscreen at exactly three times the frame (an Xvfb screen of 2400x1800, under openbox):
 # F11 and Alt+Return toggle the desktop's fullscreen; each frame pixel is then a 3x3 square of
-# the 800x600 frame of the same state, for the start screen and for a world; presses at the
-# scaled positions enter the world and mine the tile; the choice is kept in the settings file
-# and the next start opens fullscreen.
+# the 800x600 frame of the same state, for the start screen and for a world (drawn on the CPU at
+# every scale, as Xvfb's GL is llvmpipe: no GL is loaded); presses at the scaled positions enter
+# the world and mine the tile; the choice is kept in the settings file and the next start opens
+# fullscreen.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 qt_init "$@"
@@ -16,6 +17,9 @@ qt_start_wm
 qt_start_game
 qt_wait_window
 qt_wait_size 800 600 "the first start with no settings file"
+# Xvfb's GL is llvmpipe: the frame is drawn on the CPU at every scale, the whole ones too, and no
+# GL is loaded.
+! grep -q '_dri\.so\|libGLX' "/proc/$GAME_PID/maps" || qt_fail "the game loaded GL where it would run on the CPU"
 
 # compare_x3 NAME: the window, fullscreen now, shows each pixel of the windowed shot $WINDOWED
 # as a 3x3 square (with the pointer on the same frame pixel in both).

@@ -5,7 +5,8 @@
 # presses nothing; the scaled places of the world's line and of a tile enter and mine; F11 and
 # Alt+Return type nothing into the name field and do nothing else; F11 back to the window is
 # kept for the next start. Under Xvfb GL is llvmpipe, so the frame is laid into the window's own
-# surface; window.letterbox_gl runs it all again with QUARRYTALE_RENDERER=gl, through GL.
+# surface with no GL loaded at all; window.letterbox_gl runs it all again with
+# QUARRYTALE_RENDERER=gl, through GL.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/fit_lib.sh"
 qt_init "$@"
@@ -20,6 +21,9 @@ qt_wait_window
 qt_wait_size 1920 1080 "a start with \"fullscreen\": true"
 if [ "${QUARRYTALE_RENDERER:-}" = gl ]; then
     grep -q '_dri\.so' "/proc/$GAME_PID/maps" || qt_fail "QUARRYTALE_RENDERER=gl, and the game has loaded no GL driver"
+elif grep -q '_dri\.so\|libGLX' "/proc/$GAME_PID/maps"; then
+    # Xvfb's GL is llvmpipe: the X server offers no DRI, and the game loads no GL at all.
+    qt_fail "the game loaded GL where it would run on the CPU: $(grep -o '[^/]*\(_dri\.so\|libGLX[^ ]*\)' "/proc/$GAME_PID/maps" | sort -u | tr '\n' ' ')"
 fi
 qt_wait_for 10 "the start screen, fullscreen" qt_frame_is_start_screen
 

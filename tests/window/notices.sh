@@ -34,10 +34,12 @@ typed=$QT_LAST_SHOT
 band_gone "$typed" || qt_fail "a band shows in the panel's bottom before any Return [$(basename "$typed")]"
 xdotool key Return
 qt_wait_for 2 "the refusal's band ($QT_NOTICE_BAND) after Return on 'ab'" has_band
+# (Timed from the band's first sight, before the comparison, which takes a while on a busy
+# machine and would shorten what is measured.)
+t0=$(date +%s%N)
 refused=$QT_LAST_SHOT
 changed=$(pix differ "$typed" "$refused" "${QT_NOTICE_BAND// /,}")
 [ "$changed" = 0 ] || qt_fail "Return on 'ab' changed $changed pixels outside the band [$(basename "$refused")]"
-t0=$(date +%s%N)
 qt_wait_for 8 "the refusal's band to go by itself" band_gone
 took=$((($(date +%s%N) - t0) / 1000000))
 [ "$took" -ge 2000 ] || qt_fail "the band went after $took ms, before its 3 s"
