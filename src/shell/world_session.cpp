@@ -128,7 +128,9 @@ void WorldSession::play_frame() {
 void WorldSession::sapling_planted(int x, int y) {
     cell_mined(x, y);
     if (waiting_.size() >= max_saplings) return;
-    waiting_.push_back({x, y, played_ + sapling_grow_frames});
+    // Planted in a frame of play not yet counted: it grows in the sapling_grow_frames-th frame
+    // after this one.
+    waiting_.push_back({x, y, played_ + 1 + sapling_grow_frames});
 }
 
 void WorldSession::cell_mined(int x, int y) {
