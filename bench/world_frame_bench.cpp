@@ -85,8 +85,8 @@ void BM_WorldFrameAtSize(benchmark::State& state) {
             return;
         }
         const GridSize cells = grid_size_of(world_size);
-        state.SetLabel(std::string(size_name(world_size)) + " " + std::to_string(cells.cols) +
-                       "x" + std::to_string(cells.rows) + " " + where_names[where] + " (cell " +
+        state.SetLabel(std::string(size_name(world_size)) + " " + std::to_string(cells.cols) + "x" +
+                       std::to_string(cells.rows) + " " + where_names[where] + " (cell " +
                        std::to_string(place->x) + ", " + std::to_string(place->y) + ")");
     }
     // Ten columns on, or one short of the grid's last column (still standing on the grid).
