@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/report.h"
 #include "core/text.h"
 
 Hotbar::Hotbar(ItemCounts items_, Size screen_size, const NamedImages& item_images)
@@ -112,8 +113,13 @@ void Hotbar::draw_name(Canvas& screen, const Font& small_font, int x, int y,
     if (!at) return;
     constexpr int pad = 4;
     const Rect s = slot(*at);
-    const std::string name = fit_text(shown_name(items[*at].first), rect.w - 2 * pad,
-                                      [&](auto w) { return screen.text_width(small_font, w); });
+    // A name from a world file may be long (up to the file's bound) and hold controls: it is cut
+    // to its first longest_name characters before it is measured, so each frame measures little.
+    std::string name = mask_controls(shown_name(items[*at].first));
+    if (code_point_count(name) > longest_name)
+        name = name.substr(0, code_point_bytes(name, longest_name)) + "...";
+    name =
+        fit_text(name, rect.w - 2 * pad, [&](auto w) { return screen.text_width(small_font, w); });
     const int w = screen.text_width(small_font, name) + 2 * pad;
     const int left = std::clamp(s.x + s.w / 2 - w / 2, rect.x, rect.right() - w);
     const int top = s.y - name_height - (over_tooltip ? tooltip_height : 0);
