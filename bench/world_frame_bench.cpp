@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/generate_varied.h"
+#include "core/tilemap.h"
 #include "core/world_text.h"
 #include "sdl_support.h"
 #include "shell/game.h"
@@ -112,6 +113,30 @@ BENCHMARK(BM_WorldFrameAtSize)
     ->Args({0, 0})
     ->Args({0, 1})
     ->ArgsProduct({{1, 2, 3}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The map's window alone, made anew for the camera of a player at the grid's top-left corner
+// (near) and at its bottom-right corner (far), at every size: what a frame pays for it, whatever
+// is drawn.
+void BM_MapWindow(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const bool far = state.range(1) != 0;
+    const TileGrid grid =
+        size == 0 ? flat_world() : generate_varied(static_cast<WorldSize>(size - 1), 1);
+    TileMap map(grid, 32, SolidTiles(solid_tiles), assets().images.tile_images);
+    const int px = far ? (grid.cols() - 3) * 32 : 2 * 32;
+    const int py = far ? (grid.rows() - 4) * 32 : 2 * 32;
+    for (auto _ : state) {
+        map.update_see_tiles({800, 600}, px - 400, py - 300);
+        benchmark::DoNotOptimize(map.see_tiles);
+    }
+    state.SetLabel(std::to_string(grid.cols()) + "x" + std::to_string(grid.rows()) +
+                   (far ? " far" : " near"));
+    state.counters["cells"] = static_cast<double>(map.see_tiles.cols()) * map.see_tiles.rows();
+}
+BENCHMARK(BM_MapWindow)
+    ->ArgNames({"size", "far"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
