@@ -751,3 +751,5 @@ TEST_F(GamePadInput, AMappingFileIsReadByTheGameWithinItsBound) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
 }
+
+#undef PLUG_OR_SKIP
