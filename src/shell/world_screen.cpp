@@ -138,11 +138,13 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
     const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
-    // Only cells the window holds count: it is empty until the first world frame has built it
-    // (while width and height still give the map's size), and it ends just past the window's
-    // right and bottom edges, which a press from a captured pointer can lie beyond.
-    if (!tilemap.see_tiles.has_cell(cx, cy)) return;
-    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    // Only cells the last frame's window reaches count: none until the first world frame has
+    // built it (while width and height still give the map's size), and none beyond the cells
+    // just past the frame's right and bottom edges, which a key pressed with the pointer over the
+    // bars round the frame can lie beyond.
+    const std::optional<TileId> found_seen = tilemap.seen(cx, cy);
+    if (!found_seen) return;
+    const TileId seen = *found_seen;
 
     if (seen == tile::air) {
         if (what == Click::mine) return;
@@ -168,7 +170,7 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
     }
     if (what == Click::place) return;
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
-    const auto found = tile_mining(tilemap.see_tiles.name_of(seen));
+    const auto found = tile_mining(tilemap.map.name_of(seen));
     if (!found) return;
     mine_timer = found->frames;
     mine_time_ = found->frames;
@@ -205,10 +207,11 @@ std::optional<WorldScreen::Cell> WorldScreen::cell_to_act_on(int px, int py) con
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
     const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
-    if (!tilemap.see_tiles.has_cell(cx, cy)) return std::nullopt;
-    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    const std::optional<TileId> found_seen = tilemap.seen(cx, cy);
+    if (!found_seen) return std::nullopt;
+    const TileId seen = *found_seen;
     if (seen != tile::air) {
-        if (!tile_mining(tilemap.see_tiles.name_of(seen))) return std::nullopt;
+        if (!tile_mining(tilemap.map.name_of(seen))) return std::nullopt;
         return Cell{cx, cy};
     }
     // Air takes a block of the selected item while some is held, but never over the player.
