@@ -5,7 +5,9 @@
 # of the table must say the same. A library's floor is 0 when it links none of the game's
 # libraries, else one above the highest it links; what it includes is its own folder's headers
 # and those of every library it links and of what they pass on (PUBLIC, INTERFACE).
-#   floor_table.py LAYERS_TXT ARCHITECTURE_MD
+#   floor_table.py LAYERS_TXT ARCHITECTURE_MD [CMAKELISTS_TXT]
+# Given CMakeLists.txt too, the comment there that lists the libraries floor by floor
+# ("#   floor N  quarrytale_x  src/x: ...") must put each on the same floor.
 # layers.txt: one line per library, "NAME<TAB>FOLDER<TAB>DIRECT LINKS<TAB>PASSED-ON LINKS", the
 # lists separated by ';' (the game's own libraries and the external ones alike).
 import sys
@@ -93,6 +95,26 @@ def read_table(path):
     return rows
 
 
+def read_cmake_floors(path):
+    """The floor the comment in CMakeLists.txt gives each library, in its order."""
+    import re
+    rows, floor = [], None
+    row = re.compile(r"^#\s+(?:floor (\d+)\s+)?(quarrytale\w*)\s+src/")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = row.match(line)
+            if not m:
+                continue
+            if m.group(1) is not None:
+                floor = int(m.group(1))
+            if floor is None:
+                sys.exit(f"{path}: a library listed before any floor: {line.rstrip()}")
+            rows.append((m.group(2), floor))
+    if not rows:
+        sys.exit(f"{path}: no comment listing the libraries floor by floor")
+    return rows
+
+
 def listed(text):
     """The items of a comma-separated cell, each its first word, without a trailing '/'."""
     items = set()
@@ -104,8 +126,8 @@ def listed(text):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: floor_table.py LAYERS_TXT ARCHITECTURE_MD")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: floor_table.py LAYERS_TXT ARCHITECTURE_MD [CMAKELISTS_TXT]")
     layers = read_layers(sys.argv[1])
     floor = floors(layers)
     rows = read_table(sys.argv[2])
@@ -147,12 +169,28 @@ def main():
         if said_links != links:
             problems.append(f"{lib}: the table says it links {sorted(said_links) or 'none'} of "
                             f"the game's libraries, CMake {sorted(links) or 'none'}")
+    if len(sys.argv) == 4:
+        said = {}
+        for lib, lib_floor in read_cmake_floors(sys.argv[3]):
+            if lib in said:
+                problems.append(f"CMakeLists.txt's comment lists {lib} twice")
+            said[lib] = lib_floor
+        for lib in sorted(set(layers) - set(said)):
+            problems.append(f"CMakeLists.txt's comment does not list {lib}")
+        for lib in sorted(set(said) - set(layers)):
+            problems.append(f"CMakeLists.txt's comment lists {lib}, which CMake does not build")
+        for lib, lib_floor in said.items():
+            if lib in layers and lib_floor != floor[lib]:
+                problems.append(f"CMakeLists.txt's comment puts {lib} on floor {lib_floor}, its "
+                                f"links on {floor[lib]}")
     if problems:
-        print("ARCHITECTURE.md's floor table does not say what CMake builds:")
+        print("The floor tables (ARCHITECTURE.md's, CMakeLists.txt's comment) do not say what "
+              "CMake builds:")
         for p in problems:
             print("  " + p)
         sys.exit(1)
-    print(f"the floor table's {len(rows)} rows say what CMake builds")
+    print(f"the floor table's {len(rows)} rows say what CMake builds"
+          + (", and so does CMakeLists.txt's comment" if len(sys.argv) == 4 else ""))
 
 
 if __name__ == "__main__":

@@ -1283,29 +1283,12 @@ void expect_every_key_told(const std::map<std::string, Told>& told) {
         EXPECT_TRUE(known) << "told, but the game has no key " << name;
     }
 }
-}  // namespace
 
-// The README's table of the keys (| `key` | takes | default |), and every key named in
-// backquotes in a paragraph about the settings file.
-TEST(SettingsDocs, TheReadmeTellsEveryKeyAndNoOther) {
-    const auto lines = lines_of("README.md");
-    ASSERT_FALSE(lines.empty()) << "README.md not found from " << std::filesystem::current_path();
-    std::map<std::string, Told> told;
-    const auto head = std::find(lines.begin(), lines.end(), "| key | takes | default |");
-    ASSERT_NE(head, lines.end()) << "no table of the settings' keys";
-    for (auto it = head + 2; it != lines.end() && it->starts_with("|"); ++it) {
-        std::vector<std::string> cells;
-        std::istringstream row(it->substr(1));
-        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(trimmed(cell));
-        ASSERT_EQ(cells.size(), 3u) << *it;
-        ASSERT_TRUE(cells[0].size() > 2 && cells[0].front() == '`' && cells[0].back() == '`')
-            << *it;
-        const std::string name = cells[0].substr(1, cells[0].size() - 2);
-        EXPECT_TRUE(told.emplace(name, Told{cells[1], cells[2]}).second) << "twice: " << name;
-    }
-    expect_every_key_told(told);
-
-    // A paragraph about the settings file names no key the table lacks.
+// Every key named in backquotes in a paragraph about the settings file (one naming
+// settings.json) is one the table tells; returns how many such paragraphs the file has.
+int expect_paragraphs_name_only_keys(const std::filesystem::path& path,
+                                     const std::map<std::string, Told>& told) {
+    SCOPED_TRACE(path.string());
     std::string paragraph;
     int about_settings = 0;
     const auto check = [&] {
@@ -1321,12 +1304,12 @@ TEST(SettingsDocs, TheReadmeTellsEveryKeyAndNoOther) {
                 !word.empty() &&
                 word.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
             if (a_name) {
-                EXPECT_TRUE(told.contains(word)) << "named in the README, not a key: " << word;
+                EXPECT_TRUE(told.contains(word)) << "named in " << path << ", not a key: " << word;
             }
             at = paragraph.find('`', end + 1);
         }
     };
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines_of(path)) {
         if (trimmed(line).empty()) {
             check();
             paragraph.clear();
@@ -1335,7 +1318,41 @@ TEST(SettingsDocs, TheReadmeTellsEveryKeyAndNoOther) {
         }
     }
     check();
-    EXPECT_GE(about_settings, 3);
+    return about_settings;
+}
+}  // namespace
+
+// The players' guide's table of the keys (| `key` | takes | default |), and every key named in
+// backquotes in a paragraph about the settings file there, in the README and in the other docs.
+TEST(SettingsDocs, TheDocsTellEveryKeyAndNoOther) {
+    const auto lines = lines_of("docs/playing.md");
+    ASSERT_FALSE(lines.empty()) << "docs/playing.md not found from "
+                                << std::filesystem::current_path();
+    std::map<std::string, Told> told;
+    const auto head = std::find(lines.begin(), lines.end(), "| key | takes | default |");
+    ASSERT_NE(head, lines.end()) << "no table of the settings' keys";
+    for (auto it = head + 2; it != lines.end() && it->starts_with("|"); ++it) {
+        std::vector<std::string> cells;
+        std::istringstream row(it->substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(trimmed(cell));
+        ASSERT_EQ(cells.size(), 3u) << *it;
+        ASSERT_TRUE(cells[0].size() > 2 && cells[0].front() == '`' && cells[0].back() == '`')
+            << *it;
+        const std::string name = cells[0].substr(1, cells[0].size() - 2);
+        EXPECT_TRUE(told.emplace(name, Told{cells[1], cells[2]}).second) << "twice: " << name;
+    }
+    expect_every_key_told(told);
+
+    // A paragraph about the settings file names no key the table lacks, wherever it is.
+    EXPECT_GE(expect_paragraphs_name_only_keys("docs/playing.md", told), 3);
+    ASSERT_FALSE(lines_of("README.md").empty());
+    EXPECT_GE(expect_paragraphs_name_only_keys("README.md", told), 1);
+    std::vector<std::filesystem::path> docs;
+    for (const auto& entry : std::filesystem::directory_iterator("docs"))
+        if (entry.path().extension() == ".md" && entry.path().filename() != "playing.md")
+            docs.push_back(entry.path());
+    ASSERT_FALSE(docs.empty());
+    for (const auto& doc : docs) expect_paragraphs_name_only_keys(doc, told);
 }
 
 // The manual page's SETTINGS section: a tagged paragraph for each key, whose text begins with
