@@ -14,6 +14,11 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       start_panel(*this),
       settings_screen(*this),
       keys_screen(*this),
+      worlds_screen(*this, store),
+      world_actions(*this, store),
+      rename_screen(*this, store),
+      new_world_screen(*this, store),
+      question(*this),
       images_(images),
       font_(font),
       small_font_(small_font),
@@ -66,7 +71,13 @@ void Game::start_frame(const std::vector<Event>& events, const HeldInput& held, 
     const bool menu_shown = menu_was_open || (showing(ScreenId::start) && menu_open());
     menu_update(held);
     start.end_frame(events, held, screen, menu_shown);
-    if (showing(ScreenId::start) && menu_open()) stack_.back()->draw(screen);
+    if (showing(ScreenId::start) && menu_open()) draw_menus(screen);
+}
+
+void Game::draw_menus(Canvas& screen) const {
+    std::size_t first = stack_.size() - 1;
+    while (first > 0 && stack_[first]->over_menu() && stack_[first - 1]->is_menu()) --first;
+    for (std::size_t i = first; i < stack_.size(); ++i) stack_[i]->draw(screen);
 }
 
 void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
@@ -92,7 +103,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         crafting.draw(screen);
     else
         world_screen.draw(screen);
-    if (menu_open()) stack_.back()->draw(screen);
+    if (menu_open()) draw_menus(screen);
     world.autosave_frame(events, true, autosave_period(), !running);
 }
 

@@ -16,11 +16,14 @@
 #include "input/input.h"
 #include "shell/crafting_screen.h"
 #include "shell/menu_screens.h"
+#include "shell/new_world_screen.h"
+#include "shell/question_screen.h"
 #include "shell/screen.h"
 #include "shell/settings_keeper.h"
 #include "shell/start_screen.h"
 #include "shell/world_screen.h"
 #include "shell/world_session.h"
+#include "shell/worlds_screen.h"
 
 // The shell of the game: it holds the player's settings, the world being played and the stack of
 // screens (shell/screen.h), and routes each frame and its events to the screen on top. A frame
@@ -159,10 +162,17 @@ class Game {
     StartPanel start_panel;
     SettingsScreen settings_screen;
     KeysScreen keys_screen;
+    WorldsScreen worlds_screen;
+    WorldActionsScreen world_actions;
+    RenameScreen rename_screen;
+    NewWorldScreen new_world_screen;
+    QuestionScreen question;
 
   private:
     // A frame of the start screen and the menus over it.
     void start_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    // The menu on top, over the menus it lies over (a question over the worlds screen).
+    void draw_menus(Canvas& screen) const;
     // A frame of the world or crafting screen while a menu shows or opens in it.
     void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
     // The menu on top after its events: a slider follows the pointer, a move of the pointer

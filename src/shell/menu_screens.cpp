@@ -26,7 +26,9 @@ Menu pause_menu() {
 
 Menu start_menu() {
     Menu m;
-    m.add_submenu(MenuId::settings, "Settings").add_action(MenuId::quit, "Quit");
+    m.add_submenu(MenuId::worlds, "Worlds")
+        .add_submenu(MenuId::settings, "Settings")
+        .add_action(MenuId::quit, "Quit");
     return m;
 }
 
@@ -66,10 +68,15 @@ void MenuScreen::carry_out(const MenuDone& done) {
     if (done.changed) game_.settings_changed_on_screen();
     if (done.cue) game_.sounds.push_back(Sound::menu_choice);
     if (done.back) {
-        game_.back();
+        went_back();
         return;
     }
+    if (done.stepped) stepped(*done.stepped);
     if (done.chosen) chosen(*done.chosen);
+}
+
+void MenuScreen::went_back() {
+    game_.back();
 }
 
 PauseScreen::PauseScreen(Game& game) : MenuScreen(ScreenId::pause, game, pause_menu()) {}
@@ -99,6 +106,7 @@ void PauseScreen::chosen(ItemId id) {
 StartPanel::StartPanel(Game& game) : MenuScreen(ScreenId::start_panel, game, start_menu()) {}
 
 void StartPanel::chosen(ItemId id) {
+    if (id.id == MenuId::worlds) game_.open(game_.worlds_screen);
     if (id.id == MenuId::settings) game_.open(game_.settings_screen);
     if (id.id == MenuId::quit) {
         game_.back();

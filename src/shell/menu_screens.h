@@ -28,6 +28,10 @@ class MenuScreen : public Screen {
   protected:
     // What the item of `id` does when chosen.
     virtual void chosen(ItemId id) = 0;
+    // A choice of the menu's own values was stepped.
+    virtual void stepped(ItemId) {}
+    // Back, Esc, B or the menu's key: the screen it was opened from again.
+    virtual void went_back();
     void carry_out(const MenuDone& done);
 
     Game& game_;
@@ -43,7 +47,7 @@ class PauseScreen : public MenuScreen {
     void chosen(ItemId id) override;
 };
 
-// Esc on the start screen, when no name is typed: Settings and Quit.
+// Esc on the start screen, when no name is typed: Worlds, Settings and Quit.
 class StartPanel : public MenuScreen {
   public:
     explicit StartPanel(Game& game);
