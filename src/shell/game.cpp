@@ -157,3 +157,27 @@ void Game::draw_marks(Canvas& screen, const HeldInput& held) const {
     const Image& cursor = images_.pad_cursor_image;
     screen.image(cursor, held.cursor_x - cursor.width() / 2, held.cursor_y - cursor.height() / 2);
 }
+
+void Game::keep_settings_in(SettingsFile& file) {
+    keeper_.keep_in(file, settings);
+    if (!file.path()) start.menu.notice = settings_notices.settings_band();
+}
+
+void Game::settings_frame() {
+    keeper_.frame(settings, settings_moving(), showing(ScreenId::settings));
+    const auto band = settings_notices.take_world_band();
+    if (!band) return;
+    if (showing(ScreenId::start))
+        start.menu.notice = *band;
+    else
+        world_screen.settings_failure.tell(*band);
+}
+
+void Game::settings_changed_on_screen() {
+    const bool asked_before = settings_notices.asking();
+    if (!keeper_.changed_on_screen() || asked_before) return;
+    // The question takes the pointer: a slider dragged when it came is let go.
+    settings_screen.menu.dragging = false;
+    question.ask("Replace the settings file?", settings_notices.question(), "Replace it",
+                 "Keep it as it is", [this](bool replace) { answer_replace(replace); });
+}

@@ -32,9 +32,14 @@ Menu start_menu() {
     return m;
 }
 
+// The settings screen's band, beside its title and above its first row: two lines of the small
+// font, drawn only while there is something to tell of the settings file.
+constexpr Rect settings_band{170, 8, 530, 2 * Menu::head_line_h + 8};
+
 Menu settings_menu() {
     Menu m(page_panel, "Settings");
     m.add_settings().add_submenu(MenuId::keys, "Keys").add_back();
+    m.with_head_band(settings_band, true);
     return m;
 }
 
@@ -120,6 +125,12 @@ SettingsScreen::SettingsScreen(Game& game)
 void SettingsScreen::opened() {
     MenuScreen::opened();
     game_.settings_opened();
+    menu.notice = game_.settings_notices.settings_band();
+}
+
+void SettingsScreen::update(const HeldInput& held) {
+    menu.notice = game_.settings_notices.settings_band();
+    MenuScreen::update(held);
 }
 
 void SettingsScreen::chosen(ItemId id) {

@@ -58,12 +58,16 @@ class StartPanel : public MenuScreen {
 
 // The settings screen: a row for each setting with a label (base/settings.h), then Keys and
 // Back. Every change is made to the settings at once; the fullscreen is the window's, so it is
-// asked for, not set.
+// asked for, not set. A band beside the title tells what there is to tell of the settings file
+// (the game's SettingsNotices: a write that failed, a file that could not be read, nowhere to
+// keep them); with nothing to tell the screen has no band.
 class SettingsScreen : public MenuScreen {
   public:
     explicit SettingsScreen(Game& game);
     // Opened anew, the settings file is read again for another copy's changes.
     void opened() override;
+    // The band as the notices tell it now, then the menu's frame.
+    void update(const HeldInput& held) override;
 
   private:
     void chosen(ItemId id) override;

@@ -19,6 +19,9 @@ bool SettingsKeeper::take_done(Settings& settings) {
     bool ok = true;
     for (const BackgroundSave::SettingsDone& done : worker_.take_settings_done()) {
         using Job = BackgroundSave::SettingsDone::Job;
+        // A file broken since it was read at start (found so by a read or a write) is told as one
+        // refused at start is: its writes are refused from then on, and must not pass for saved.
+        notices_.file_refused(done.refusal);
         if (done.job == Job::read) {
             if (!done.read) continue;
             // Another copy's changes (what the file holds now that this copy had not seen in

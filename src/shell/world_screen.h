@@ -49,6 +49,9 @@ class WorldScreen : public Screen {
     // Why the last tile broken dropped nothing, told in a band just above the bar until the next
     // key press or click, or for a few seconds.
     PassingNotice mining_refusal;
+    // A settings write that failed while the world showed, told once at the top, under the
+    // autosave's band when that one shows, for a few seconds whatever the player presses.
+    PassingNotice settings_failure;
 
   private:
     // What a press is allowed to do on the world: the mouse's mines or places, the mine and
