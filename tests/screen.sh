@@ -79,6 +79,16 @@ DIMMED_SKY=37,62,103
 MENU_LIT=235,200,130
 # The start screen's notice band, filled with this colour while a notice shows.
 NOTICE_BAND_FILL=160,100,60
+# The settings screen's band beside its title (X Y W H), filled with NOTICE_BAND_FILL while there
+# is something to tell of the settings file; a question's panel (X Y W H) and the centres of its
+# two answers at x QT_MENU_X; the world screen's top band (X Y W H) where a failure is told, in
+# FAILURE_FILL.
+QT_SETTINGS_BAND='210 48 530 56'
+QT_QUESTION_PANEL='100 162 600 276'
+QT_QUESTION_YES_Y=326
+QT_QUESTION_NO_Y=390
+QT_WORLD_BAND='0 0 800 28'
+FAILURE_FILL=120,30,30
 # The speaker-off mark of the muted sound (X Y W H) on the world and crafting screens, and two of
 # its points: one on the red cross, one on the white speaker.
 QT_MUTED_MARK='768 36 24 24'
