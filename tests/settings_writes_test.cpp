@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,34 @@ TEST(SettingsWrites, AKeyBoundOverAFileThatCouldNotBeReadAsksToo) {
     EXPECT_EQ(top_menu(game).notice, game.settings_notices.settings_band());
     EXPECT_EQ(top_menu(game).notice.rfind("Changes are not saved: ", 0), 0u)
         << top_menu(game).notice;
+}
+
+// What the file held is kept through the keys screen, file to file: binding one action leaves an
+// unknown action and another action's refused list as they were; Reset to defaults resets the
+// game's actions alone, the unknown one kept.
+TEST(SettingsWrites, TheKeysScreenKeepsWhatTheFileHeldThatItDidNotChange) {
+    PosixFiles files;
+    std::unique_ptr<Kept> k;
+    stderr_of([&] {
+        k = std::make_unique<Kept>(files, R"({"keys": {"fly": ["F"], "crafting": "bad"}})");
+    });
+    Game& game = *k->s.game;
+    enter_standing(k->s, "{}");
+    k->frame({esc});
+    choose(k->s, MenuId::settings);
+    choose(k->s, MenuId::keys);
+    k->frame(keys_to_choose(game, bind_item(Action::jump)));
+    Event j = Event::key_down(Key::other);
+    j.key_name = "J";
+    k->frame({j});
+    stderr_of([&] { k->settle(); });
+    const nlohmann::json bound = nlohmann::json::parse(k->s.dir.read(file_name));
+    EXPECT_EQ(bound["keys"],
+              nlohmann::json::parse(R"({"fly": ["F"], "crafting": "bad", "jump": ["J"]})"));
+    choose(k->s, MenuId::reset_keys);
+    stderr_of([&] { k->settle(); });
+    const nlohmann::json reset = nlohmann::json::parse(k->s.dir.read(file_name));
+    EXPECT_EQ(reset["keys"], nlohmann::json::parse(R"({"fly": ["F"]})"));
 }
 
 // A file broken after the start (by another copy, or by hand) is found so when the settings
