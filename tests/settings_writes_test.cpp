@@ -391,7 +391,8 @@ TEST(SettingsWrites, TheKeysScreenKeepsWhatTheFileHeldThatItDidNotChange) {
 
 // A file broken after the start (by another copy, or by hand) is found so when the settings
 // screen reads it again: said so, its writes refused as they are for a file refused at start
-// (never passed for saved), and the next change there asks whether to replace it.
+// (never passed for saved), and the next change there asks whether to replace it (the fullscreen
+// too, which the window changes). Put right, nothing is told; broken anew, it is asked again.
 TEST(SettingsWrites, AFileBrokenSinceTheStartIsToldAndAsked) {
     PosixFiles files;
     Kept k(files, R"({"volume": 35})");
@@ -404,6 +405,27 @@ TEST(SettingsWrites, AFileBrokenSinceTheStartIsToldAndAsked) {
         k.settle();
     });
     EXPECT_EQ(top_menu(game).notice, "The settings file could not be read: not valid JSON");
+    // The fullscreen, which the window changes, is a change made there too.
+    k.press_row("fullscreen");
+    ASSERT_EQ(game.top(), ScreenId::question);
+    EXPECT_TRUE(game.take_fullscreen_toggle());
+    k.frame({press_item(game, MenuId::no)});
+    EXPECT_EQ(k.s.dir.read(file_name), "{\"volume\": ") << "kept as it is";
+    // Broken anew (a file that can be read in between), it is asked again.
+    k.s.dir.write(file_name, "{}");
+    stderr_of([&] {
+        k.frame({esc});
+        choose(k.s, MenuId::settings);
+        k.settle();
+    });
+    EXPECT_EQ(top_menu(game).notice, "") << "readable again: nothing to tell";
+    EXPECT_EQ(game.settings.volume, 80) << "what the file says now taken in";
+    k.s.dir.write(file_name, "{\"volume\": ");
+    stderr_of([&] {
+        k.frame({esc});
+        choose(k.s, MenuId::settings);
+        k.settle();
+    });
     k.press_row("muted");
     ASSERT_EQ(game.top(), ScreenId::question);
     k.frame({press_item(game, MenuId::yes)});
@@ -411,7 +433,7 @@ TEST(SettingsWrites, AFileBrokenSinceTheStartIsToldAndAsked) {
     EXPECT_EQ(k.s.dir.read(std::string(file_name) + ".bad"), "{\"volume\": ");
     const Settings disk = k.on_disk();
     EXPECT_TRUE(disk.muted);
-    EXPECT_EQ(disk.volume, 35);
+    EXPECT_EQ(disk.volume, 80);
     EXPECT_EQ(top_menu(game).notice,
               "The settings file that could not be read is kept as settings.json.bad");
 }
@@ -507,7 +529,8 @@ TEST(SettingsNotices, BandsQuestionAndOnceTold) {
     k.file_refused("not valid JSON");
     EXPECT_FALSE(k.change_on_settings_screen()) << "the same refusal: asked once";
     k.file_refused("");
-    EXPECT_FALSE(k.asking()) << "no refusal: nothing";
+    EXPECT_FALSE(k.asking());
+    EXPECT_EQ(k.settings_band(), "") << "readable again: nothing to tell";
     k.answer(true);
     k.replaced("settings.json.bad");
     k.file_refused("larger than 65536 bytes");

@@ -6,9 +6,9 @@
 #include "base/report.h"
 
 void SettingsNotices::file_refused(std::string why) {
-    if (why.empty()) return;
-    // Refused anew (not the refusal already told): the question is asked again.
-    if (refused_.empty()) {
+    // Refused anew (not the refusal already told), or readable again: the question is asked
+    // again at the next refusal.
+    if (refused_.empty() || why.empty()) {
         answered_ = false;
         kept_ = false;
     }

@@ -14,7 +14,8 @@ class SettingsNotices {
   public:
     // The settings file could not be read, for `why` (as the reader says it): at start, or when
     // it was read again (another copy, or the player, broke it since). A file refused anew asks
-    // again at the next change on the settings screen.
+    // again at the next change on the settings screen. An empty `why`: the file can be read (put
+    // right since), and nothing of a refusal is told any more.
     void file_refused(std::string why);
     // At start: there is nowhere to keep the settings (neither HOME nor XDG_CONFIG_HOME is set).
     void not_kept();

@@ -70,7 +70,8 @@ void MenuScreen::draw(Canvas& screen) const {
 void MenuScreen::carry_out(const MenuDone& done) {
     if (done.asked && done.asked->change == SettingKey::Change::asked_of_window)
         game_.toggle_fullscreen();
-    if (done.changed) game_.settings_changed_on_screen();
+    // The fullscreen asked of the window is a change made here too.
+    if (done.changed || done.asked) game_.settings_changed_on_screen();
     if (done.cue) game_.sounds.push_back(Sound::menu_choice);
     if (done.back) {
         went_back();

@@ -21,6 +21,7 @@ bool SettingsKeeper::take_done(Settings& settings) {
         using Job = BackgroundSave::SettingsDone::Job;
         // A file broken since it was read at start (found so by a read or a write) is told as one
         // refused at start is: its writes are refused from then on, and must not pass for saved.
+        // One put right since (read again) is told no more.
         notices_.file_refused(done.refusal);
         if (done.job == Job::read) {
             if (!done.read) continue;
