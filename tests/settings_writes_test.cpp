@@ -361,6 +361,40 @@ TEST(SettingsWrites, AKeyBoundOverAFileThatCouldNotBeReadAsksToo) {
         << top_menu(game).notice;
 }
 
+// A replacement that fails (the old file cannot be moved aside) is told as a failed write, the
+// file left whole; the next change asks again, and a replacement then works.
+TEST(SettingsWrites, AReplacementThatFailedIsToldAndAskedAgain) {
+    FaultyFiles files;
+    const std::string broken = "{\"muted\": tru";
+    std::unique_ptr<Kept> k;
+    stderr_of([&] { k = std::make_unique<Kept>(files, broken); });
+    Game& game = *k->s.game;
+    enter_standing(k->s, "{}");
+    k->frame({esc});
+    choose(k->s, MenuId::settings);
+    files.fail(Step::rename, 0, "settings");
+    k->press_row("muted");
+    ASSERT_EQ(game.top(), ScreenId::question);
+    stderr_of([&] {
+        k->frame({press_item(game, MenuId::yes)});
+        k->settle();
+    });
+    EXPECT_EQ(top_menu(game).notice,
+              "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
+    EXPECT_EQ(k->s.dir.read(file_name), broken);
+    files.heal();
+    k->press_row("show_mining_progress");
+    ASSERT_EQ(game.top(), ScreenId::question) << "asked again";
+    stderr_of([&] {
+        k->frame({press_item(game, MenuId::yes)});
+        k->settle();
+    });
+    EXPECT_EQ(k->s.dir.read(std::string(file_name) + ".bad"), broken);
+    const Settings disk = k->on_disk();
+    EXPECT_TRUE(disk.muted);
+    EXPECT_TRUE(disk.show_mining_progress);
+}
+
 // What the file held is kept through the keys screen, file to file: binding one action leaves an
 // unknown action and another action's refused list as they were; Reset to defaults resets the
 // game's actions alone, the unknown one kept.

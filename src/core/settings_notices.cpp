@@ -50,6 +50,12 @@ void SettingsNotices::replaced(std::string kept_as) {
     kept_as_ = mask_controls(kept_as);
 }
 
+void SettingsNotices::replace_failed(std::string cause) {
+    write_failed(std::move(cause), true);
+    answered_ = false;
+    kept_ = false;
+}
+
 std::string SettingsNotices::settings_band() const {
     if (!failure_.empty()) return "Settings could not be saved: " + failure_;
     if (!refused_.empty() && kept_)

@@ -36,6 +36,9 @@ class SettingsNotices {
     void written();
     void write_failed(std::string cause, bool on_settings_screen);
     void replaced(std::string kept_as);
+    // The replacement the player asked for failed with `cause`: told as a failed write, and the
+    // next change on the settings screen asks again.
+    void replace_failed(std::string cause);
 
     // The settings screen's band, empty when there is nothing to tell: a failed write first
     // ("Settings could not be saved: CAUSE"), then a file that could not be read ("The settings

@@ -37,6 +37,8 @@ bool SettingsKeeper::take_done(Settings& settings) {
             notices_.replaced(done.kept_as->filename().string());
         if (done.ok)
             notices_.written();
+        else if (done.job == Job::replace)
+            notices_.replace_failed(cause_of(done.failure));
         else if (!done.failure.empty())
             notices_.write_failed(cause_of(done.failure), done.tag == on_settings_screen_tag);
     }
