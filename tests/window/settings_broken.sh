@@ -70,7 +70,7 @@ qt_shot replaced-band
 
 # From then on, a change is written at once and asks nothing.
 click "$QT_SETTINGS_X" "$QT_SETTINGS_MINING_Y"
-qt_wait_setting show_mining_progress true "a click on Show mining progress after the replacement"
+qt_wait_setting show_mining_progress true "a click on Show hints after the replacement"
 qt_pointer_away
 qt_shot after-next-change
 is_question "$SHOT" && qt_fail "asked again at the second change [$(basename "$SHOT")]"
