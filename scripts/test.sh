@@ -118,15 +118,19 @@ package_source=$PWD/build-package/quarrytale-$version
 deb_cxxflags="$(DEB_CXXFLAGS_STRIP="-ffile-prefix-map=$PWD=." dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 deb_ldflags=$(dpkg-buildflags --get LDFLAGS)
 preset_folder_ready build-rules build-test build-asan build-fuzz
+# The test programs compile up to 16 of their files as one (QUARRYTALE_TEST_BATCH, in
+# tests/CMakeLists.txt): less than half the compiling of each file alone. The rules build's
+# batches are the normal build's, found in ccache.
+test_batch=16
 configure() {
     local p
     for p in rules test; do
         cmake --preset "$p" -DCMAKE_BUILD_TYPE=None -DQUARRYTALE_WERROR=OFF \
             "-DCMAKE_CXX_FLAGS=$deb_cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$deb_ldflags" \
             "-DCMAKE_SHARED_LINKER_FLAGS=$deb_ldflags" "-DCMAKE_MODULE_LINKER_FLAGS=$deb_ldflags" \
-            >/dev/null || return 1
+            -DQUARRYTALE_TEST_BATCH=$test_batch >/dev/null || return 1
     done
-    cmake --preset asan >/dev/null
+    cmake --preset asan -DQUARRYTALE_TEST_BATCH=$test_batch >/dev/null
 }
 in_front configure configure
 # (debhelper builds with LC_ALL=C.UTF-8, and ccache keeps the compiler's locale in its key.)

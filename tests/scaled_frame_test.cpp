@@ -76,7 +76,8 @@ TEST(ScaledFrame, AtTheFramesOwnSizeEveryPixelIsAsDrawnOffscreenWithinSdlsBlendi
         w.canvas->present();
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                ASSERT_TRUE(near(w.at(x, y), pixel(*want, x, y), opaque ? 0 : 3)) << x << "," << y;
+                ASSERT_TRUE(near(w.at(x, y), qt_test::pixel(*want, x, y), opaque ? 0 : 3))
+                    << x << "," << y;
     }
 }
 

@@ -67,7 +67,10 @@ qt_fail() {
         cp "$QT_TMP"/game.stdout "$QT_TMP"/game.stderr "$QT_TMP"/xvfb.log "$keep"/ 2>/dev/null
         if [ -n "$WORK" ] && [ -d "$WORK" ]; then
             (cd "$WORK" && find . -path ./assets -prune -o -print | sort) >"$keep/work-folder.txt" 2>/dev/null
-            cp -r "$WORK/worlds" "$WORK/world_items" "$keep"/ 2>/dev/null
+            local kept
+            for kept in worlds world_items world_info; do
+                [ ! -d "$WORK/$kept" ] || cp -r "$WORK/$kept" "$keep"/ 2>/dev/null
+            done
         fi
         echo "FAIL [$QT_NAME]: $reason"
         echo "screenshots and logs of the failure kept in $keep"

@@ -60,18 +60,22 @@ qt_pointer_away
 # c * 32 - (px - 400), and dirt row 12 at window y 12 * 32 - (224 - 300) = 460.
 cam_x=$((px - QT_PLAYER_X))
 marks_where_left() {
-    local shot=$1 c x stone="" dirt seen=0
-    dirt=$(pix at "$shot" 1 476)
+    local shot=$1 c x stone="" seen=0
     for c in $(seq 20 4 499); do
         x=$((c * QT_TILE - cam_x))
-        [ "$x" -ge 0 ] && [ $((x + QT_TILE)) -le "$QT_WINDOW_WIDTH" ] || continue
+        # The mark's tile and the dirt tile right of it (a column that never has a mark) are
+        # in the window: each dirt pixel is compared with the one at the same place in its own
+        # tile, so no sample of "dirt" can fall on a mark, wherever the walk ended.
+        [ "$x" -ge 0 ] && [ $((x + 2 * QT_TILE)) -le "$QT_WINDOW_WIDTH" ] || continue
         # Both ends of the mark's tile are stone, and the columns beside it dirt.
         local a b
         a=$(pix at "$shot" $((x + 3)) 476) b=$(pix at "$shot" $((x + QT_TILE - 4)) 476)
         [ -n "$stone" ] || stone=$a
         qt_same_colour "$a" "$stone" 2 && qt_same_colour "$b" "$stone" 2 || return 1
-        ! qt_same_colour "$a" "$dirt" 8 || return 1
-        [ $((x - 4)) -lt 0 ] || qt_same_colour "$(pix at "$shot" $((x - 4)) 476)" "$dirt" 2 || return 1
+        ! qt_same_colour "$a" "$(pix at "$shot" $((x + QT_TILE + 3)) 476)" 8 || return 1
+        [ $((x - 4)) -lt 0 ] ||
+            qt_same_colour "$(pix at "$shot" $((x - 4)) 476)" \
+                "$(pix at "$shot" $((x + 2 * QT_TILE - 4)) 476)" 2 || return 1
         seen=$((seen + 1))
     done
     [ "$seen" -ge 5 ]
