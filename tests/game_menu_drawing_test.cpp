@@ -122,8 +122,10 @@ TEST(GameMenuDrawing, TheStartScreensPanelOverTheDimmedList) {
     s.frame({esc});
     const Menu& menu = top_menu(*s.game);
     EXPECT_EQ(not_dimmed_outside(*s.canvas, start, menu.layout().panel), 0);
-    const Rect settings = *menu.rect_of(MenuId::settings), quit = *menu.rect_of(MenuId::quit);
-    EXPECT_EQ(pixel(*s.canvas, settings.x + 1, settings.y + 1), rgb(Menu::highlight_colour));
+    const Rect worlds = *menu.rect_of(MenuId::worlds), settings = *menu.rect_of(MenuId::settings),
+               quit = *menu.rect_of(MenuId::quit);
+    EXPECT_EQ(pixel(*s.canvas, worlds.x + 1, worlds.y + 1), rgb(Menu::highlight_colour));
+    EXPECT_EQ(pixel(*s.canvas, settings.x + 1, settings.y + 1), rgb(Menu::panel_colour));
     EXPECT_EQ(pixel(*s.canvas, quit.x + 1, quit.y + 1), rgb(Menu::panel_colour));
     s.frame({esc});
     EXPECT_EQ(all_pixels(*s.canvas), start) << "closed, the start screen as it was";

@@ -75,7 +75,14 @@ TEST(GameMenu, TheScreensMoveAsTheirItemsSay) {
          {},
          {},
          ScreenId::start_panel,
-         MenuId::settings},
+         MenuId::worlds},
+        {"Worlds on the start screen's panel",
+         false,
+         {},
+         MenuId::worlds,
+         {key(Key::enter)},
+         ScreenId::worlds,
+         MenuId::new_world},
         {"Esc again resumes", true, {}, MenuId::return_to_worlds, {esc}, ScreenId::world, {}},
         {"Resume", true, {}, MenuId::resume, {key(Key::enter)}, ScreenId::world, {}},
         {"Settings", true, {}, MenuId::settings, {key(Key::enter)}, ScreenId::settings, volume},
@@ -154,7 +161,7 @@ TEST(GameMenu, TheScreensMoveAsTheirItemsSay) {
          {esc},
          ScreenId::start_panel,
          MenuId::settings},
-        {"the start panel has two items",
+        {"the start panel ends at Quit",
          false,
          {},
          MenuId::quit,
@@ -500,7 +507,7 @@ TEST(GameMenuStart, EscCancelsANameThenOpensSettingsAndQuit) {
     // While the panel shows, the screen under it takes nothing.
     s.frame({Event::mouse_down(150, 75)});
     EXPECT_FALSE(s.game->start.menu.makeing_world);
-    s.frame({key(Key::enter)});
+    s.frame(keys_to_choose(*s.game, MenuId::settings));
     EXPECT_EQ(s.game->top(), ScreenId::settings);
     s.frame({esc});
     EXPECT_EQ(s.game->top(), ScreenId::start_panel);

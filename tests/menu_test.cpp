@@ -74,6 +74,9 @@ TEST(MenuLayout, ThePanelFitsItsRowsOrItsListScrollsAndEveryRowShownIsInside) {
         {"a list of nineteen with two at the foot and a band", list_panel, 19, 2, true, 7},
         {"a list that fits above its foot", list_panel, 5, 2, true, 5},
         {"a page with a band", page_panel, 8, 0, true, 6},
+        {"a titled small panel of four", titled_panel, 4, 0, false, 4},
+        {"a titled small panel of twelve scrolls", titled_panel, 12, 0, false, 6},
+        {"a question's two answers", question_panel, 2, 0, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +121,26 @@ TEST(MenuLayout, ThePanelFitsItsRowsOrItsListScrollsAndEveryRowShownIsInside) {
             }
         }
     }
+}
+
+// A titled small panel is as much higher as its title's head, its rows below it; a head band
+// lies where it was put, over no row, and the list's rows are where they would be without it.
+TEST(MenuLayout, ATitledPanelsRowsStartBelowItsHeadAndAHeadBandTakesNoRowsPlace) {
+    for (const MenuLook look : {small_panel, titled_panel, question_panel}) {
+        const MenuLayout l = menu_of(look, 3).layout();
+        EXPECT_EQ(l.rows[0]->y, l.panel.y + look.list_top);
+        EXPECT_EQ(l.panel.bottom(), l.rows[2]->bottom() + look.inset);
+        EXPECT_EQ(l.panel.y, (Menu::frame.h - l.panel.h) / 2);
+    }
+    Menu plain = menu_of(page_panel, 5, 1);
+    Menu banded = menu_of(page_panel, 5, 1);
+    banded.with_head_band({200, 8, 500, 56}, true);
+    const MenuLayout a = plain.layout(), b = banded.layout();
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.shown, b.shown);
+    ASSERT_TRUE(b.band);
+    EXPECT_EQ(*b.band, (Rect{page_panel.panel.x + 200, page_panel.panel.y + 8, 500, 56}));
+    for (const auto& r : b.rows) EXPECT_FALSE(r && r->overlaps(*b.band));
 }
 
 TEST(MenuLayout, TheLitRowIsKeptInViewAndTheWheelTurnsTheListWithinItsEnds) {
@@ -379,6 +402,12 @@ TEST(MenuTextEntry, TakesWhatIsTypedWhileLitAndReturnChoosesIt) {
           Event::key_down(Key::other, "z")})
         EXPECT_FALSE(m.take(e, s).back);
     EXPECT_EQ(m.items[0].text, "apz") << "a control character is not taken, Backspace takes é";
+    // E and M, keys the game tells apart, type their letters too.
+    m.take(Event::key_down(Key::e, "e"), s);
+    m.take(Event::key_down(Key::m, "M"), s);
+    EXPECT_EQ(m.items[0].text, "apzeM");
+    m.take(key(Key::backspace), s);
+    m.take(key(Key::backspace), s);
     EXPECT_EQ(m.take(key(Key::enter), s).chosen, ItemId(MenuId::text, 1));
     // Off the entry, typing does nothing and the menu's key goes back.
     m.take(key(Key::down), s);

@@ -46,9 +46,9 @@ QT_DIRT_ROW_Y=450
 QT_SLOT0='20 510 64 64'
 
 # The game's menu (Esc), in frame coordinates: the centres of the pause panel's items (Resume,
-# Settings, Save and return to the worlds, Save and quit) and of the start screen's (Settings,
-# Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen, Autosave,
-# Show hints, Keys, Back) at x QT_SETTINGS_X, and the volume slider's track from x
+# Settings, Save and return to the worlds, Save and quit) and of the start screen's (Worlds,
+# Settings, Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen,
+# Autosave, Show hints, Keys, Back) at x QT_SETTINGS_X, and the volume slider's track from x
 # QT_VOLUME_X0 (0) to QT_VOLUME_X100 (100); the keys screen's rows (the first seven actions,
 # then Reset to defaults and Back) at x QT_KEYS_X, and a point of its scroll bar's thumb at the
 # top of the list (white there, on that screen alone); the sky dimmed under the menu, and the
@@ -58,8 +58,9 @@ QT_PAUSE_RESUME_Y=204
 QT_PAUSE_SETTINGS_Y=268
 QT_PAUSE_RETURN_Y=332
 QT_PAUSE_QUIT_Y=396
-QT_START_SETTINGS_Y=268
-QT_START_QUIT_Y=332
+QT_START_WORLDS_Y=236
+QT_START_SETTINGS_Y=300
+QT_START_QUIT_Y=364
 QT_SETTINGS_X=200
 QT_SETTINGS_VOLUME_Y=137
 QT_SETTINGS_MUTE_Y=199
@@ -79,6 +80,16 @@ DIMMED_SKY=37,62,103
 MENU_LIT=235,200,130
 # The start screen's notice band, filled with this colour while a notice shows.
 NOTICE_BAND_FILL=160,100,60
+# The settings screen's band beside its title (X Y W H), filled with NOTICE_BAND_FILL while there
+# is something to tell of the settings file; a question's panel (X Y W H) and the centres of its
+# two answers at x QT_MENU_X; the world screen's top band (X Y W H) where a failure is told, in
+# FAILURE_FILL.
+QT_SETTINGS_BAND='210 48 530 56'
+QT_QUESTION_PANEL='100 162 600 276'
+QT_QUESTION_YES_Y=326
+QT_QUESTION_NO_Y=390
+QT_WORLD_BAND='0 0 800 28'
+FAILURE_FILL=120,30,30
 # The speaker-off mark of the muted sound (X Y W H) on the world and crafting screens, and two of
 # its points: one on the red cross, one on the white speaker.
 QT_MUTED_MARK='768 36 24 24'

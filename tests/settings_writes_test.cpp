@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,8 @@ TEST(SettingsWrites, AFailedWriteIsToldAndItsChangeTriedAgain) {
     SettingsNotices& told = k.s.game->settings_notices;
     EXPECT_EQ(told.settings_band(),
               "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
-    EXPECT_EQ(told.take_world_band(),
+    // Taken by the game for the world screen's band.
+    EXPECT_EQ(k.s.game->world_screen.settings_failure.text(),
               "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
     EXPECT_EQ(told.take_world_band(), std::nullopt) << "told once";
     // Failing again on the settings screen: its band, and nothing more for the world screen.
@@ -280,10 +282,15 @@ TEST(SettingsWrites, AFileThatCouldNotBeReadIsReplacedOnlyWhenThePlayerSaysSo) {
         k->frame({esc, Event::key_down(Key::down), Event::key_down(Key::enter)});
         k->press_row("show_mining_progress");
         EXPECT_TRUE(told.asking());
-        EXPECT_NE(told.question(), "");
+        EXPECT_TRUE(k->s.game->settings.show_mining_progress) << "the change is made at once";
+        // Asked on the question screen over the settings screen, "Replace it" lit first.
+        ASSERT_EQ(k->s.game->top(), ScreenId::question);
+        EXPECT_EQ(k->s.game->question.words(), told.question());
+        EXPECT_EQ(lit_item(*k->s.game), ItemId(MenuId::yes));
         k->settle();
         EXPECT_EQ(k->s.dir.read(file_name), broken);
-        k->s.game->answer_replace(replace);
+        k->frame({press_item(*k->s.game, replace ? MenuId::yes : MenuId::no)});
+        EXPECT_EQ(k->s.game->top(), ScreenId::settings);
         EXPECT_FALSE(told.asking());
         stderr_of([&] { k->settle(); });
         if (replace) {
@@ -307,14 +314,205 @@ TEST(SettingsWrites, AFileThatCouldNotBeReadIsReplacedOnlyWhenThePlayerSaysSo) {
                 k->settle();
             });
             EXPECT_FALSE(told.asking());
+            EXPECT_EQ(k->s.game->top(), ScreenId::settings);
             EXPECT_EQ(k->s.dir.read(file_name), broken);
-            EXPECT_EQ(told.settings_band(), "The settings file could not be read: not valid JSON");
+            EXPECT_EQ(told.settings_band(),
+                      "Changes are not saved: the settings file could not be read (not valid "
+                      "JSON) and is kept as it is");
         }
+        // The settings screen's band says what the notices say.
+        k->frame();
+        EXPECT_EQ(top_menu(*k->s.game).notice, told.settings_band());
     }
 }
 
-// With nowhere to keep the settings (no HOME, no XDG_CONFIG_HOME), the settings screen says so;
-// changes work in the game and nothing is written anywhere.
+// The first change on the keys screen asks too, over it; going back from the question (Esc) is
+// "Keep it as it is": the file untouched, the key bound in play, the band saying so.
+TEST(SettingsWrites, AKeyBoundOverAFileThatCouldNotBeReadAsksToo) {
+    PosixFiles files;
+    const std::string broken = "[1, 2]";
+    std::unique_ptr<Kept> k;
+    stderr_of([&] { k = std::make_unique<Kept>(files, broken); });
+    Game& game = *k->s.game;
+    enter_standing(k->s, "{}");
+    k->frame({esc});
+    choose(k->s, MenuId::settings);
+    EXPECT_EQ(top_menu(game).notice, "The settings file could not be read: " + k->file.refusal());
+    choose(k->s, MenuId::keys);
+    k->frame(keys_to_choose(game, bind_item(Action::jump)));
+    ASSERT_EQ(game.keys_screen.waiting(), Action::jump);
+    Event j = Event::key_down(Key::other);
+    j.key_name = "J";
+    k->frame({j});
+    ASSERT_EQ(game.top(), ScreenId::question);
+    EXPECT_EQ(game.settings.keys, (Settings::Bindings{{"jump", {"J"}}}));
+    stderr_of([&] {
+        k->frame({esc});
+        k->settle();
+    });
+    EXPECT_EQ(game.top(), ScreenId::keys);
+    EXPECT_EQ(game.settings.keys, (Settings::Bindings{{"jump", {"J"}}})) << "kept in play";
+    EXPECT_EQ(k->s.dir.read(file_name), broken);
+    EXPECT_FALSE(std::filesystem::exists(k->s.dir.path() / (std::string(file_name) + ".bad")));
+    k->frame({esc});
+    ASSERT_EQ(game.top(), ScreenId::settings);
+    EXPECT_EQ(top_menu(game).notice, game.settings_notices.settings_band());
+    EXPECT_EQ(top_menu(game).notice.rfind("Changes are not saved: ", 0), 0u)
+        << top_menu(game).notice;
+}
+
+// A replacement that fails (the old file cannot be moved aside) is told as a failed write, the
+// file left whole; the next change asks again, and a replacement then works.
+TEST(SettingsWrites, AReplacementThatFailedIsToldAndAskedAgain) {
+    FaultyFiles files;
+    const std::string broken = "{\"muted\": tru";
+    std::unique_ptr<Kept> k;
+    stderr_of([&] { k = std::make_unique<Kept>(files, broken); });
+    Game& game = *k->s.game;
+    enter_standing(k->s, "{}");
+    k->frame({esc});
+    choose(k->s, MenuId::settings);
+    files.fail(Step::rename, 0, "settings");
+    k->press_row("muted");
+    ASSERT_EQ(game.top(), ScreenId::question);
+    stderr_of([&] {
+        k->frame({press_item(game, MenuId::yes)});
+        k->settle();
+    });
+    EXPECT_EQ(top_menu(game).notice,
+              "Settings could not be saved: " + FaultyFiles::reason(Step::rename));
+    EXPECT_EQ(k->s.dir.read(file_name), broken);
+    files.heal();
+    k->press_row("show_mining_progress");
+    ASSERT_EQ(game.top(), ScreenId::question) << "asked again";
+    stderr_of([&] {
+        k->frame({press_item(game, MenuId::yes)});
+        k->settle();
+    });
+    EXPECT_EQ(k->s.dir.read(std::string(file_name) + ".bad"), broken);
+    const Settings disk = k->on_disk();
+    EXPECT_TRUE(disk.muted);
+    EXPECT_TRUE(disk.show_mining_progress);
+}
+
+// What the file held is kept through the keys screen, file to file: binding one action leaves an
+// unknown action and another action's refused list as they were; Reset to defaults resets the
+// game's actions alone, the unknown one kept.
+TEST(SettingsWrites, TheKeysScreenKeepsWhatTheFileHeldThatItDidNotChange) {
+    PosixFiles files;
+    std::unique_ptr<Kept> k;
+    stderr_of([&] {
+        k = std::make_unique<Kept>(files, R"({"keys": {"fly": ["F"], "crafting": "bad"}})");
+    });
+    Game& game = *k->s.game;
+    enter_standing(k->s, "{}");
+    k->frame({esc});
+    choose(k->s, MenuId::settings);
+    choose(k->s, MenuId::keys);
+    k->frame(keys_to_choose(game, bind_item(Action::jump)));
+    Event j = Event::key_down(Key::other);
+    j.key_name = "J";
+    k->frame({j});
+    stderr_of([&] { k->settle(); });
+    const nlohmann::json bound = nlohmann::json::parse(k->s.dir.read(file_name));
+    EXPECT_EQ(bound["keys"],
+              nlohmann::json::parse(R"({"fly": ["F"], "crafting": "bad", "jump": ["J"]})"));
+    choose(k->s, MenuId::reset_keys);
+    stderr_of([&] { k->settle(); });
+    const nlohmann::json reset = nlohmann::json::parse(k->s.dir.read(file_name));
+    EXPECT_EQ(reset["keys"], nlohmann::json::parse(R"({"fly": ["F"]})"));
+}
+
+// A file broken after the start (by another copy, or by hand) is found so when the settings
+// screen reads it again: said so, its writes refused as they are for a file refused at start
+// (never passed for saved), and the next change there asks whether to replace it (the fullscreen
+// too, which the window changes). Put right, nothing is told; broken anew, it is asked again.
+TEST(SettingsWrites, AFileBrokenSinceTheStartIsToldAndAsked) {
+    PosixFiles files;
+    Kept k(files, R"({"volume": 35})");
+    Game& game = *k.s.game;
+    enter_standing(k.s, "{}");
+    k.s.dir.write(file_name, "{\"volume\": ");
+    stderr_of([&] {
+        k.frame({esc});
+        choose(k.s, MenuId::settings);
+        k.settle();
+    });
+    EXPECT_EQ(top_menu(game).notice, "The settings file could not be read: not valid JSON");
+    // The fullscreen, which the window changes, is a change made there too.
+    k.press_row("fullscreen");
+    ASSERT_EQ(game.top(), ScreenId::question);
+    EXPECT_TRUE(game.take_fullscreen_toggle());
+    k.frame({press_item(game, MenuId::no)});
+    EXPECT_EQ(k.s.dir.read(file_name), "{\"volume\": ") << "kept as it is";
+    // Broken anew (a file that can be read in between), it is asked again.
+    k.s.dir.write(file_name, "{}");
+    stderr_of([&] {
+        k.frame({esc});
+        choose(k.s, MenuId::settings);
+        k.settle();
+    });
+    EXPECT_EQ(top_menu(game).notice, "") << "readable again: nothing to tell";
+    EXPECT_EQ(game.settings.volume, 80) << "what the file says now taken in";
+    k.s.dir.write(file_name, "{\"volume\": ");
+    stderr_of([&] {
+        k.frame({esc});
+        choose(k.s, MenuId::settings);
+        k.settle();
+    });
+    k.press_row("muted");
+    ASSERT_EQ(game.top(), ScreenId::question);
+    k.frame({press_item(game, MenuId::yes)});
+    stderr_of([&] { k.settle(); });
+    EXPECT_EQ(k.s.dir.read(std::string(file_name) + ".bad"), "{\"volume\": ");
+    const Settings disk = k.on_disk();
+    EXPECT_TRUE(disk.muted);
+    EXPECT_EQ(disk.volume, 80);
+    EXPECT_EQ(top_menu(game).notice,
+              "The settings file that could not be read is kept as settings.json.bad");
+}
+
+// A failed write made away from the settings screen is told once where it was made: on the
+// world screen in the band under the autosave's place for a few seconds (presses do not end it,
+// and leaving the world and entering again tells nothing), on the start screen in its notice.
+TEST(SettingsWrites, AFailedWriteAwayFromTheSettingsScreenIsToldWhereItWasMade) {
+    FaultyFiles files;
+    Kept k(files);
+    Game& game = *k.s.game;
+    files.fail(Step::rename, 0, "settings");
+    const std::string told = "Settings could not be saved: " + FaultyFiles::reason(Step::rename);
+    // On the start screen.
+    game.settings.volume = 10;
+    stderr_of([&] { k.settle(); });
+    EXPECT_EQ(game.start.menu.notice, told);
+    // In a world.
+    enter_standing(k.s, "{}");
+    EXPECT_FALSE(game.world_screen.settings_failure.showing());
+    files.heal();
+    k.frame({mute_key()});
+    k.settle();
+    ASSERT_EQ(game.settings_notices.settings_band(), "");
+    files.fail(Step::rename, 0, "settings");
+    stderr_of([&] {
+        k.frame({mute_key()});
+        k.settle();
+    });
+    EXPECT_EQ(game.world_screen.settings_failure.text(), told);
+    k.frame({Event::key_down(Key::other)});
+    EXPECT_EQ(game.world_screen.settings_failure.text(), told) << "a press does not end it";
+    k.s.frames(PassingNotice::lifetime);
+    EXPECT_FALSE(game.world_screen.settings_failure.showing());
+    // Failing again (the retry with the next change) tells nothing more.
+    stderr_of([&] {
+        k.frame({mute_key()});
+        k.settle();
+    });
+    EXPECT_FALSE(game.world_screen.settings_failure.showing());
+}
+
+// With nowhere to keep the settings (no HOME, no XDG_CONFIG_HOME), the start screen says so once
+// and the settings screen's band says so; changes work in the game and nothing is written
+// anywhere.
 TEST(SettingsWrites, SettingsKeptNowhereAreSaidSo) {
     PosixFiles files;
     Session s(files);
@@ -322,6 +520,7 @@ TEST(SettingsWrites, SettingsKeptNowhereAreSaidSo) {
     s.game->keep_settings_in(nowhere);
     EXPECT_EQ(s.game->settings_notices.settings_band(),
               "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
+    EXPECT_EQ(s.game->start.menu.notice, s.game->settings_notices.settings_band());
     enter_standing(s, "{}");
     s.frame({mute_key()});
     s.game->settings_frame();
@@ -353,6 +552,23 @@ TEST(SettingsNotices, BandsQuestionAndOnceTold) {
     n.replaced("settings.json.bad");
     EXPECT_EQ(n.settings_band(),
               "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set");
+    // Kept as it is: the band says changes are not saved. A file refused anew asks again.
+    SettingsNotices k;
+    k.file_refused("not valid JSON");
+    EXPECT_TRUE(k.change_on_settings_screen());
+    EXPECT_FALSE(k.answer(false));
+    EXPECT_EQ(k.settings_band(),
+              "Changes are not saved: the settings file could not be read (not "
+              "valid JSON) and is kept as it is");
+    k.file_refused("not valid JSON");
+    EXPECT_FALSE(k.change_on_settings_screen()) << "the same refusal: asked once";
+    k.file_refused("");
+    EXPECT_FALSE(k.asking());
+    EXPECT_EQ(k.settings_band(), "") << "readable again: nothing to tell";
+    k.answer(true);
+    k.replaced("settings.json.bad");
+    k.file_refused("larger than 65536 bytes");
+    EXPECT_TRUE(k.change_on_settings_screen()) << "refused anew after a replacement";
     // Told once on the world screen: at the first failure after a write that worked.
     SettingsNotices w;
     w.write_failed("Read-only file system", false);

@@ -571,6 +571,21 @@ void PrintTo(ScreenId id, std::ostream* out) {
         case ScreenId::keys:
             *out << "keys";
             return;
+        case ScreenId::worlds:
+            *out << "worlds";
+            return;
+        case ScreenId::world_actions:
+            *out << "world_actions";
+            return;
+        case ScreenId::rename:
+            *out << "rename";
+            return;
+        case ScreenId::new_world:
+            *out << "new_world";
+            return;
+        case ScreenId::question:
+            *out << "question";
+            return;
     }
     *out << "ScreenId " << static_cast<int>(id);
 }

@@ -160,3 +160,30 @@ TEST(Text, ControlsAndBytesThatAreNotUtf8AreMaskedAndEverythingElseKept) {
     EXPECT_TRUE(is_valid_utf8("\xC3\xA9\xF4\x8F\xBF\xBF"));
     EXPECT_FALSE(is_valid_utf8("\xC3\xA9\xED\xA0\x80"));
 }
+
+// Words laid on lines of a width, ten pixels a byte here: broken at spaces, a word too wide for a
+// line cut, at most so many lines, the last ending with "..." where the words go on.
+TEST(Text, WrappingBreaksAtSpacesWithinTheWidthAndTheLinesAllowed) {
+    const auto width_of = [](std::string_view s) { return static_cast<int>(s.size()) * 10; };
+    struct Case {
+        const char* words;
+        int width;
+        std::size_t lines;
+        std::vector<std::string> wrapped;
+    };
+    const Case cases[] = {
+        {"", 100, 3, {}},
+        {"short", 100, 3, {"short"}},
+        {"one two three four", 100, 3, {"one two", "three four"}},
+        {"one two three four", 90, 3, {"one two", "three", "four"}},
+        {"one two three four five six", 100, 2, {"one two", "three f..."}},
+        {"abcdefghijklmnop qr", 100, 3, {"abcdefg...", "qr"}},
+        {"  spaced   out  ", 100, 3, {"spaced", "out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const auto wrapped = wrap_text(c.words, c.width, c.lines, width_of);
+        EXPECT_EQ(wrapped, c.wrapped);
+        for (const std::string& line : wrapped) EXPECT_LE(width_of(line), c.width) << line;
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/generate_varied.h"
 #include "core/world_text.h"
 #include "shell/game.h"
 #include "stderr_of.h"
@@ -134,6 +135,47 @@ TEST(WorldList, AMissingWorldsFolderListsNothingAndTheFirstSaveMakesTheFolders) 
     EXPECT_EQ(grid->rows(), 30);
     EXPECT_EQ(grid->cols(), 500);
     EXPECT_EQ(s.store.get_world_names(), (std::vector<std::string>{"forest"}));
+}
+
+// A world of a kind and a size: a classic one is the world "make world" makes, byte for byte
+// (the size aside); a varied one is generated from a seed of two draws of the store's random
+// source, and its info tells the kind, the size and the place where the player starts.
+TEST(WorldMake, AWorldOfAKindAndASize) {
+    Store plain;
+    ASSERT_TRUE(plain.store.make_world("w"));
+    Store classic;
+    ASSERT_TRUE(classic.store.make_world("w", WorldKind::classic, WorldSize::large));
+    EXPECT_EQ(classic.dir.read("worlds/w.json"), plain.dir.read("worlds/w.json"));
+    EXPECT_EQ(classic.dir.read("world_items/w.json"), plain.dir.read("world_items/w.json"));
+    std::string error, refused;
+    const auto classic_info = parse_info(classic.dir.read("world_info/w.json"), error, refused);
+    ASSERT_TRUE(classic_info) << error;
+    EXPECT_EQ(classic_info->kind, "classic");
+    EXPECT_TRUE(classic_info->other_keys.empty());
+
+    for (const WorldSize size : {WorldSize::small, WorldSize::medium}) {
+        SCOPED_TRACE(size_name(size));
+        TempDir dir;
+        PosixFiles files;
+        // The seed's high 32 bits from the first draw, its low ones from the second.
+        WorldStore store(dir.path(), files, sequence({0.25, 0.75}));
+        ASSERT_TRUE(store.make_world("v", WorldKind::varied, size));
+        const auto grid = parse_grid(dir.read("worlds/v.json"), error);
+        ASSERT_TRUE(grid) << error;
+        EXPECT_EQ(*grid, generate_varied(size, std::uint64_t{0x40000000} << 32 | 0xc0000000u));
+        EXPECT_EQ(dir.read("world_items/v.json"), "{}");
+        const auto info = parse_info(dir.read("world_info/v.json"), error, refused);
+        ASSERT_TRUE(info) << error;
+        EXPECT_EQ(info->kind, "varied");
+        EXPECT_EQ(info->other_keys, (std::vector<std::pair<std::string, std::string>>{
+                                        {"size", "\"" + std::string(size_name(size)) + "\""}}));
+        const auto spawn = find_spawn(*grid);
+        ASSERT_TRUE(spawn && info->place);
+        EXPECT_EQ(*info->place, (PlayerPlace{spawn->x * 32, spawn->y * 32, false, std::nullopt}));
+        EXPECT_TRUE(place_fits(*info->place, *grid, 32, 48, 96,
+                               SolidTiles(solid_tiles_of(WorldKind::varied))))
+            << "the place a world screen puts the player back at";
+    }
 }
 
 TEST(WorldList, AWorldsPathThatIsNoFolderIsReportedAndListsNothing) {

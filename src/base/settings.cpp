@@ -817,6 +817,9 @@ std::optional<SettingsFile::ReadAgain> SettingsFile::read_again() {
             refusal_ = r.refusal;
             return std::nullopt;
         }
+        // Readable again (put right by hand, or replaced by another copy): written as any other
+        // from now on.
+        refusal_.clear();
         out.now = std::move(r.values);
         seen_ = out.now;
         return out;

@@ -239,7 +239,8 @@ class SettingsFile {
     // The file read again, for another copy's changes: the settings it holds now, and those
     // this copy had seen in it before (as it read them, with its own writes since). What differs
     // between the two is the other copy's (taken_in). None when there is no file to read or it
-    // cannot be read (refusal then tells why); a missing file holds the defaults.
+    // cannot be read (refusal then tells why); a missing file holds the defaults. A file that
+    // could not be read before and can now is written over as any other from then on.
     struct ReadAgain {
         Settings now;
         Settings seen;

@@ -22,9 +22,10 @@ constexpr int bar_gap = 8;
 constexpr int centred_margin = 40;
 
 // Whether the item's row shows a value beside its label.
-bool has_value(ItemKind kind) {
+bool has_value(const MenuItem& item) {
+    const ItemKind kind = item.kind;
     return kind == ItemKind::toggle || kind == ItemKind::choice || kind == ItemKind::slider ||
-           kind == ItemKind::capture || kind == ItemKind::text_entry;
+           kind == ItemKind::capture || kind == ItemKind::text_entry || !item.detail.empty();
 }
 
 template <class T>
@@ -63,6 +64,28 @@ std::string_view menu_id_name(MenuId id) {
             return "back";
         case MenuId::text:
             return "text";
+        case MenuId::worlds:
+            return "worlds";
+        case MenuId::world:
+            return "world";
+        case MenuId::new_world:
+            return "new_world";
+        case MenuId::rename:
+            return "rename";
+        case MenuId::copy:
+            return "copy";
+        case MenuId::delete_world:
+            return "delete_world";
+        case MenuId::make:
+            return "make";
+        case MenuId::kind:
+            return "kind";
+        case MenuId::size:
+            return "size";
+        case MenuId::yes:
+            return "yes";
+        case MenuId::no:
+            return "no";
     }
     return "?";
 }
@@ -97,11 +120,14 @@ Menu& Menu::add(MenuItem item) {
     return *this;
 }
 
-Menu& Menu::add_action(MenuId id, std::string label) {
-    return add({.id = id, .kind = ItemKind::action, .label = std::move(label)});
+Menu& Menu::add_action(ItemId id, std::string label, std::string detail) {
+    return add({.id = id,
+                .kind = ItemKind::action,
+                .label = std::move(label),
+                .detail = std::move(detail)});
 }
 
-Menu& Menu::add_submenu(MenuId id, std::string label) {
+Menu& Menu::add_submenu(ItemId id, std::string label) {
     return add({.id = id, .kind = ItemKind::submenu, .label = std::move(label)});
 }
 
@@ -158,6 +184,12 @@ Menu& Menu::with_band() {
     return *this;
 }
 
+Menu& Menu::with_head_band(Rect at, bool filled) {
+    head_band = at;
+    head_filled = filled;
+    return *this;
+}
+
 void Menu::reset() {
     lit = 0;
     first = 0;
@@ -175,12 +207,14 @@ MenuLayout Menu::layout() const {
     Rect panel = look.panel;
     std::size_t fits = 0;
     if (panel.h == 0) {
-        // As high as its rows, centred on the frame; past what the frame holds, the list scrolls.
+        // As high as its rows (and its title's head), centred on the frame; past what the frame
+        // holds, the list scrolls.
         const int most = frame.h - 2 * centred_margin;
+        const int margins = look.list_top + look.inset;
         fits = static_cast<std::size_t>(
-            std::max(1, (most - 2 * look.inset + gap) / look.row_step - static_cast<int>(feet)));
+            std::max(1, (most - margins + gap) / look.row_step - static_cast<int>(feet)));
         const std::size_t rows = std::min(out.list_rows, fits) + feet;
-        panel.h = 2 * look.inset + static_cast<int>(rows) * look.row_step - gap;
+        panel.h = margins + static_cast<int>(rows) * look.row_step - gap;
         panel.y = (frame.h - panel.h) / 2;
     }
     const int row_x = panel.x + look.inset;
@@ -195,7 +229,9 @@ MenuLayout Menu::layout() const {
         end -= look.row_step;
     }
     if (feet > 0) end += gap;
-    if (band) {
+    if (head_band) {
+        out.band = Rect{panel.x + head_band->x, panel.y + head_band->y, head_band->w, head_band->h};
+    } else if (band) {
         if (feet > 0) end -= band_gap;
         out.band = Rect{row_x, end - band_h, row_w, band_h};
         end = out.band->y;
@@ -408,7 +444,8 @@ MenuDone Menu::take(const Event& e, Settings& settings) {
                     pop_code_point(text);
                     return done;
                 }
-                if (e.key == Key::other && !e.text.empty()) {
+                // Whatever key typed it (E and M are keys the game tells apart).
+                if (!e.text.empty()) {
                     if (is_printable_text(e.text)) text += e.text;
                     return done;
                 }
@@ -449,7 +486,7 @@ void Menu::draw(Canvas& screen, const Font& font, const Font& small_font,
         const MenuItem& item = items[i];
         if (i == lit) screen.fill_rect(*r, highlight_colour);
         const int y = r->y + look.text_dy;
-        const int label_end = has_value(item.kind) && look.value_x ? value_x - 10 : r->right() - 12;
+        const int label_end = has_value(item) && look.value_x ? value_x - 10 : r->right() - 12;
         screen.text(font, fitted_.get(screen, font, item.label, label_end - (r->x + 12)), ink,
                     r->x + 12, y);
         switch (item.kind) {
@@ -488,11 +525,18 @@ void Menu::draw(Canvas& screen, const Font& font, const Font& small_font,
                             ink, second_x, y);
                 break;
             }
-            case ItemKind::text_entry:
-                screen.text(font, fitted_.get(screen, font, item.text, r->right() - 12 - value_x),
-                            ink, value_x, y);
+            case ItemKind::text_entry: {
+                // The lit entry's end is marked where the next character goes.
+                const std::string shown = i == lit ? item.text + "_" : item.text;
+                screen.text(font, fitted_.get(screen, font, shown, r->right() - 12 - value_x), ink,
+                            value_x, y);
                 break;
+            }
             default:
+                if (!item.detail.empty() && look.value_x)
+                    screen.text(font,
+                                fitted_.get(screen, font, item.detail, r->right() - 12 - value_x),
+                                ink, value_x, y);
                 break;
         }
     }
@@ -500,7 +544,22 @@ void Menu::draw(Canvas& screen, const Font& font, const Font& small_font,
         screen.fill_rect(*l.bar, bar_colour);
         screen.fill_rect(*l.thumb, thumb_colour);
     }
-    if (l.band && !notice.empty())
+    if (!l.band || notice.empty()) return;
+    if (!head_band) {
         screen.text(small_font, fitted_.get(screen, small_font, notice, l.band->w), ink, l.band->x,
                     l.band->y);
+        return;
+    }
+    if (head_filled) screen.fill_rect(*l.band, band_fill);
+    if (wrapped_from_ != notice) {
+        const auto width_of = [&](std::string_view s) { return screen.text_width(small_font, s); };
+        const auto lines = static_cast<std::size_t>(std::max(1, l.band->h / head_line_h));
+        wrapped_ = wrap_text(notice, l.band->w - 16, lines, width_of);
+        wrapped_from_ = notice;
+    }
+    // The lines in the band's middle, 8 px in.
+    const int top = l.band->y + (l.band->h - head_line_h * static_cast<int>(wrapped_.size())) / 2;
+    for (std::size_t k = 0; k < wrapped_.size(); ++k)
+        screen.text(small_font, wrapped_[k], ink, l.band->x + 8,
+                    top + head_line_h * static_cast<int>(k));
 }

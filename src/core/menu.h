@@ -30,6 +30,17 @@ enum class MenuId {
     reset_keys,
     back,
     text,  // a text typed in (a name): `of` tells which, for the screen that has several
+    worlds,
+    world,  // a stored world's row: `of` is its place in the list
+    new_world,
+    rename,
+    copy,
+    delete_world,
+    make,  // the new world made as its screen says
+    kind,
+    size,
+    yes,  // a question's answers
+    no,
 };
 
 // The id's name, as a failed test tells it ("return_to_worlds").
@@ -68,6 +79,7 @@ struct MenuItem {
     std::string text = {};                 // a text entry's text
     std::vector<std::string> values = {};  // a choice's own values, without a setting
     std::size_t shown = 0;                 // the one of them it shows
+    std::string detail = {};               // what an action's row tells beside its label
 };
 
 // The measures of a panel; every panel is drawn in the one style of Menu::draw. Rows are
@@ -88,6 +100,13 @@ struct MenuLook {
 };
 // The small panels over a screen (the pause panel, the start screen's).
 inline constexpr MenuLook small_panel{{140, 0, 520, 0}};
+// A small panel with a title over its rows (a question, what to do with a world): the rows start
+// `list_top` below the panel's top, and the panel is as much higher.
+inline constexpr MenuLook titled_panel{{140, 0, 520, 0}, 20, 70};
+// A question's panel: its title, then three lines of words in its head band, then its answers.
+inline constexpr MenuLook question_panel{{100, 0, 600, 0}, 20, 136};
+// A screen of a few rows to fill in (a name typed, a choice of values), with wide values.
+inline constexpr MenuLook form_panel{{40, 40, 720, 520}, 20, 70, 54, 62, 8, 230};
 // A screen's panel with a title: the settings screen's rows, and the keys screen's longer list.
 inline constexpr MenuLook page_panel{{40, 40, 720, 520}, 20, 70, 54, 62, 8, 430};
 inline constexpr MenuLook list_panel{{40, 40, 720, 520}, 20, 56, 44, 48, 5, 290, 500};
@@ -123,8 +142,9 @@ class Menu {
     explicit Menu(MenuLook look = small_panel, std::string title = {});
 
     // The declaration: each adds an item and returns the menu.
-    Menu& add_action(MenuId id, std::string label);
-    Menu& add_submenu(MenuId id, std::string label);
+    // An action or a submenu; `detail`, when given, is told beside the label (from `value_x`).
+    Menu& add_action(ItemId id, std::string label, std::string detail = {});
+    Menu& add_submenu(ItemId id, std::string label);
     Menu& add_back(std::string label = "Back");
     // The setting's row, worked as its kind says: a flag is a toggle, a number with steps a
     // choice, a whole number a slider.
@@ -139,6 +159,10 @@ class Menu {
     Menu& at_foot();
     // With a notice band, written above the foot.
     Menu& with_band();
+    // With the notice band in the panel's head instead, at `at` from the panel's top-left (beside
+    // or under the title): the notice wrapped to as many lines as it holds, the band filled
+    // with `band_fill` first when `filled`.
+    Menu& with_head_band(Rect at, bool filled);
 
     // Opened anew: the first item lit, the list at its top, nothing dragged.
     void reset();
@@ -179,6 +203,8 @@ class Menu {
     static constexpr Color knob_colour{255, 255, 255};
     static constexpr Color bar_colour{110, 80, 45};
     static constexpr Color thumb_colour{255, 255, 255};
+    static constexpr Color band_fill{160, 100, 60};
+    static constexpr int head_line_h = 24;
     static constexpr Size frame{800, 600};
     static constexpr int track_w = 180;
 
@@ -189,6 +215,8 @@ class Menu {
     std::size_t first = 0;  // the first list item shown
     bool dragging = false;
     bool band = false;
+    std::optional<Rect> head_band;  // where the band is in the panel's head, from its top-left
+    bool head_filled = false;
     std::string notice;  // the band's words
 
   private:
@@ -200,6 +228,9 @@ class Menu {
 
     std::size_t dragged_ = 0;  // the slider dragged, whichever item the pointer lights meanwhile
     mutable FittedTexts fitted_;
+    // The head band's notice as last wrapped, and the notice it was wrapped from.
+    mutable std::vector<std::string> wrapped_;
+    mutable std::string wrapped_from_;
 };
 
 // The value a setting's row shows: "80", "On", "Off", "5 minutes", "0.05 minutes".

@@ -6,6 +6,12 @@
 #include "base/report.h"
 
 void SettingsNotices::file_refused(std::string why) {
+    // Refused anew (not the refusal already told), or readable again: the question is asked
+    // again at the next refusal.
+    if (refused_.empty() || why.empty()) {
+        answered_ = false;
+        kept_ = false;
+    }
     refused_ = mask_controls(why);
 }
 
@@ -22,6 +28,7 @@ bool SettingsNotices::answer(bool replace) {
     if (!asking_) return false;
     asking_ = false;
     answered_ = true;
+    kept_ = !replace;
     return replace;
 }
 
@@ -38,12 +45,22 @@ void SettingsNotices::write_failed(std::string cause, bool on_settings_screen) {
 
 void SettingsNotices::replaced(std::string kept_as) {
     refused_.clear();
+    kept_ = false;
     failure_.clear();
     kept_as_ = mask_controls(kept_as);
 }
 
+void SettingsNotices::replace_failed(std::string cause) {
+    write_failed(std::move(cause), true);
+    answered_ = false;
+    kept_ = false;
+}
+
 std::string SettingsNotices::settings_band() const {
     if (!failure_.empty()) return "Settings could not be saved: " + failure_;
+    if (!refused_.empty() && kept_)
+        return "Changes are not saved: the settings file could not be read (" + refused_ +
+               ") and is kept as it is";
     if (!refused_.empty()) return "The settings file could not be read: " + refused_;
     if (not_kept_) return "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set";
     if (!kept_as_.empty()) return "The settings file that could not be read is kept as " + kept_as_;

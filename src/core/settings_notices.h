@@ -12,7 +12,10 @@
 // what the settings file and its writes said, and asks it what to show and whether to write.
 class SettingsNotices {
   public:
-    // At start: the settings file could not be read, for `why` (as the reader says it).
+    // The settings file could not be read, for `why` (as the reader says it): at start, or when
+    // it was read again (another copy, or the player, broke it since). A file refused anew asks
+    // again at the next change on the settings screen. An empty `why`: the file can be read (put
+    // right since), and nothing of a refusal is told any more.
     void file_refused(std::string why);
     // At start: there is nowhere to keep the settings (neither HOME nor XDG_CONFIG_HOME is set).
     void not_kept();
@@ -24,7 +27,7 @@ class SettingsNotices {
     // Whether the question is asked and waits for its answer.
     bool asking() const { return asking_; }
     // The player's answer. True: the file is to be replaced (the caller has it done); false:
-    // it is kept as it is, and nothing this game changes is written to it.
+    // it is kept as it is, and nothing this game changes is written to it (the band says so).
     bool answer(bool replace);
 
     // What a write did: it worked, it failed with `cause` (the system's reason: "No space left
@@ -33,11 +36,15 @@ class SettingsNotices {
     void written();
     void write_failed(std::string cause, bool on_settings_screen);
     void replaced(std::string kept_as);
+    // The replacement the player asked for failed with `cause`: told as a failed write, and the
+    // next change on the settings screen asks again.
+    void replace_failed(std::string cause);
 
     // The settings screen's band, empty when there is nothing to tell: a failed write first
     // ("Settings could not be saved: CAUSE"), then a file that could not be read ("The settings
-    // file could not be read: WHY"), then "Settings will not be kept: neither HOME nor
-    // XDG_CONFIG_HOME is set", then where a replaced file was kept.
+    // file could not be read: WHY"; once the player chose to keep it, that changes are not saved
+    // and why), then "Settings will not be kept: neither HOME nor XDG_CONFIG_HOME is set", then
+    // where a replaced file was kept.
     std::string settings_band() const;
     // The question, while it is asked.
     std::string question() const;
@@ -50,6 +57,7 @@ class SettingsNotices {
     bool not_kept_ = false;
     bool asking_ = false;
     bool answered_ = false;
+    bool kept_ = false;    // the answer was to keep the file as it is
     std::string failure_;  // the cause of the last failed write; empty once one worked
     std::optional<std::string> world_band_;
     std::string kept_as_;

@@ -69,3 +69,37 @@ std::string fit_text(std::string_view words, int max_width,
     }
     return cut(lo);
 }
+
+std::vector<std::string> wrap_text(std::string_view words, int max_width, std::size_t most_lines,
+                                   const std::function<int(std::string_view)>& width_of) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < words.size() && lines.size() < most_lines) {
+        while (at < words.size() && words[at] == ' ') ++at;
+        if (at == words.size()) break;
+        std::string_view rest = words.substr(at);
+        while (rest.ends_with(' ')) rest.remove_suffix(1);
+        if (lines.size() + 1 == most_lines || width_of(rest) <= max_width) {
+            lines.push_back(fit_text(rest, max_width, width_of));
+            break;
+        }
+        // The most whole words that fit; a first word too wide alone is cut.
+        std::size_t end = 0;
+        for (std::size_t space = rest.find(' '); space != std::string_view::npos;
+             space = rest.find(' ', space + 1)) {
+            if (width_of(rest.substr(0, space)) > max_width) break;
+            end = space;
+        }
+        if (end == 0) {
+            const std::size_t space = rest.find(' ');
+            lines.push_back(fit_text(rest.substr(0, space), max_width, width_of));
+            at += space == std::string_view::npos ? rest.size() : space;
+            continue;
+        }
+        std::string_view line = rest.substr(0, end);
+        while (line.ends_with(' ')) line.remove_suffix(1);
+        lines.emplace_back(line);
+        at += end;
+    }
+    return lines;
+}

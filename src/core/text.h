@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/utf8_text.h"  // utf8_at, is_valid_utf8
 #include "draw/utf8.h"       // code_point_count, code_point_bytes
@@ -19,3 +20,8 @@ void pop_code_point(std::string& text);
 // beginning, in whole code points, that fits with "..." after it.
 std::string fit_text(std::string_view words, int max_width,
                      const std::function<int(std::string_view)>& width_of);
+// `words` laid on lines of at most `max_width` pixels, broken at spaces (a word wider than a line
+// is cut as fit_text cuts it), at most `most_lines` of them: the last line that can be shown ends
+// with "..." where the words go on.
+std::vector<std::string> wrap_text(std::string_view words, int max_width, std::size_t most_lines,
+                                   const std::function<int(std::string_view)>& width_of);

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "base/report.h"
+#include "core/generate_varied.h"
 #include "core/text.h"
 #include "core/world_save.h"
 #include "core/world_text.h"
@@ -65,6 +66,16 @@ std::string listed_name(const std::string& entry) {
         }
     }
     return n;
+}
+
+// A 64-bit seed from two draws of the random source, 32 bits each.
+std::uint64_t seed_from(const RandomSource& random) {
+    const auto part = [&random] {
+        const double r = std::clamp(random(), 0.0, 1.0);
+        return std::min<std::uint64_t>(static_cast<std::uint64_t>(r * 4294967296.0), 0xffffffffu);
+    };
+    const std::uint64_t high = part();
+    return high << 32 | part();
 }
 
 std::int64_t system_seconds() {
@@ -553,6 +564,27 @@ bool WorldStore::world_files_exist(const std::string& name) {
 }
 
 bool WorldStore::make_world(const std::string& name) {
+    return make_new_world(
+        name, [this] { return generate(random_); }, [](const TileGrid&) { return WorldInfo{}; });
+}
+
+bool WorldStore::make_world(const std::string& name, WorldKind kind, WorldSize size) {
+    if (kind == WorldKind::classic) return make_world(name);
+    const auto info_of = [size](const TileGrid& grid) {
+        WorldInfo info;
+        info.kind = std::string(kind_name(WorldKind::varied));
+        info.other_keys.emplace_back("size", "\"" + std::string(size_name(size)) + "\"");
+        if (const auto spawn = find_spawn(grid))
+            info.place = PlayerPlace{spawn->x * place_cell_pixels, spawn->y * place_cell_pixels,
+                                     false, std::nullopt};
+        return info;
+    };
+    return make_new_world(
+        name, [this, size] { return generate_varied(size, seed_from(random_)); }, info_of);
+}
+
+bool WorldStore::make_new_world(const std::string& name, const std::function<TileGrid()>& make,
+                                const std::function<WorldInfo(const TileGrid&)>& info_of) {
     if (auto why = refused_name(name, "make"); !why.empty()) return fail(why), false;
     if (world_files_exist(name))
         return fail("cannot make world \"" + name + "\": its files exist already"), false;
@@ -562,7 +594,8 @@ bool WorldStore::make_world(const std::string& name) {
     WorldLock lock;
     if (!lock_world(name + ".json", lock, error))
         return fail("cannot make world \"" + name + "\": " + error), false;
-    const std::string why = write_world(name, generate(random_), {}, WorldInfo{});
+    const TileGrid grid = make();
+    const std::string why = write_world(name, grid, {}, info_of(grid));
     if (why.empty()) return true;
     fail(why);
     // Every name was free a moment ago, so whatever of the new world did get written is ours

@@ -13,6 +13,7 @@
 #include "core/item_counts.h"
 #include "core/tile_grid.h"
 #include "core/world_info.h"
+#include "core/world_kind.h"
 #include "core/world_lock.h"
 #include "core/world_maker.h"
 #include "core/world_moves.h"
@@ -98,8 +99,16 @@ class WorldStore : public WorldMaker {
     bool save_world(const std::string& name, const TileGrid& grid, const ItemCounts& items,
                     const std::optional<WorldInfo>& info = WorldInfo{});
     // Stores a newly generated world with an empty inventory; false, leaving nothing behind,
-    // when its files could not be written.
+    // when its files could not be written. Without a kind it is classic, exactly the world "make
+    // world" has always made.
     bool make_world(const std::string& name) override;
+    // The same for a world of `kind`: a classic one as above (`size` unused); a varied one of
+    // `size` from a seed drawn from the store's random source, its info giving the kind
+    // ("kind": "varied"), the size ("size": "small", "medium" or "large") and the player's place
+    // where the player starts (find_spawn), facing left with nothing selected.
+    bool make_world(const std::string& name, WorldKind kind, WorldSize size);
+    // The pixels of a cell as the player's place counts them (the world screen's tiles).
+    static constexpr int place_cell_pixels = 32;
     // Whether any file of the name is on disk already.
     bool world_files_exist(const std::string& name) override;
     std::string last_failure_line() const override { return last_error; }
@@ -157,6 +166,9 @@ class WorldStore : public WorldMaker {
     void recover(const std::vector<FileOps::Entry>& grids);
     void recover_moves(const std::vector<std::string>& grids, bool alone);
     void remove_stale_locks();
+    // Stores the world `make` generates, with an empty inventory and `info_of` its grid.
+    bool make_new_world(const std::string& name, const std::function<TileGrid()>& make,
+                        const std::function<WorldInfo(const TileGrid&)>& info_of);
     // The first of "NAME copy", "NAME copy 2", ... that is free.
     std::optional<std::string> free_copy_name(const std::string& name);
     static constexpr std::size_t recovery_batch = 4096;

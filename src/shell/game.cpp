@@ -14,6 +14,11 @@ Game::Game(const GameImages& images, const Font& font, const Font& small_font, W
       start_panel(*this),
       settings_screen(*this),
       keys_screen(*this),
+      worlds_screen(*this, store),
+      world_actions(*this, store),
+      rename_screen(*this, store),
+      new_world_screen(*this, store),
+      question(*this),
       images_(images),
       font_(font),
       small_font_(small_font),
@@ -67,7 +72,13 @@ void Game::start_frame(const std::vector<Event>& events, const HeldInput& held, 
     const bool menu_shown = menu_was_open || (showing(ScreenId::start) && menu_open());
     menu_update(held);
     start.end_frame(events, held, screen, menu_shown);
-    if (showing(ScreenId::start) && menu_open()) stack_.back()->draw(screen);
+    if (showing(ScreenId::start) && menu_open()) draw_menus(screen);
+}
+
+void Game::draw_menus(Canvas& screen) const {
+    std::size_t first = stack_.size() - 1;
+    while (first > 0 && stack_[first]->over_menu() && stack_[first - 1]->is_menu()) --first;
+    for (std::size_t i = first; i < stack_.size(); ++i) stack_[i]->draw(screen);
 }
 
 void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen) {
@@ -93,7 +104,7 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
         crafting.draw(screen);
     else
         world_screen.draw(screen);
-    if (menu_open()) stack_.back()->draw(screen);
+    if (menu_open()) draw_menus(screen);
     world.autosave_frame(events, true, autosave_period(), !running);
 }
 
@@ -146,4 +157,28 @@ void Game::draw_marks(Canvas& screen, const HeldInput& held) const {
     // The picture's centre on the point the cursor aims at.
     const Image& cursor = images_.pad_cursor_image;
     screen.image(cursor, held.cursor_x - cursor.width() / 2, held.cursor_y - cursor.height() / 2);
+}
+
+void Game::keep_settings_in(SettingsFile& file) {
+    keeper_.keep_in(file, settings);
+    if (!file.path()) start.menu.notice = settings_notices.settings_band();
+}
+
+void Game::settings_frame() {
+    keeper_.frame(settings, settings_moving(), showing(ScreenId::settings));
+    const auto band = settings_notices.take_world_band();
+    if (!band) return;
+    if (showing(ScreenId::start))
+        start.menu.notice = *band;
+    else
+        world_screen.settings_failure.tell(*band);
+}
+
+void Game::settings_changed_on_screen() {
+    const bool asked_before = settings_notices.asking();
+    if (!keeper_.changed_on_screen() || asked_before) return;
+    // The question takes the pointer: a slider dragged when it came is let go.
+    settings_screen.menu.dragging = false;
+    question.ask("Replace the settings file?", settings_notices.question(), "Replace it",
+                 "Keep it as it is", [this](bool replace) { answer_replace(replace); });
 }

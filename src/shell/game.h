@@ -16,11 +16,14 @@
 #include "input/input.h"
 #include "shell/crafting_screen.h"
 #include "shell/menu_screens.h"
+#include "shell/new_world_screen.h"
+#include "shell/question_screen.h"
 #include "shell/screen.h"
 #include "shell/settings_keeper.h"
 #include "shell/start_screen.h"
 #include "shell/world_screen.h"
 #include "shell/world_session.h"
+#include "shell/worlds_screen.h"
 
 // The shell of the game: it holds the player's settings, the world being played and the stack of
 // screens (shell/screen.h), and routes each frame and its events to the screen on top. A frame
@@ -95,22 +98,23 @@ class Game {
     }
     // The settings file `settings` are kept in (main's, which must outlive the game); until this
     // is called they are kept nowhere. What it could not read, or that there is none, goes into
-    // settings_notices.
-    void keep_settings_in(SettingsFile& file) { keeper_.keep_in(file, settings); }
+    // settings_notices; that there is none is said once on the start screen too.
+    void keep_settings_in(SettingsFile& file);
     // Once a frame, after main has put the window's and the keys' changes into `settings`: takes
     // what the save worker did with the settings file (a failed write into settings_notices,
     // another copy's changes taken in when the settings screen opened), and hands it `settings`
-    // to write when they differ from those last handed (not while the slider is dragged).
-    void settings_frame() {
-        keeper_.frame(settings, settings_moving(), showing(ScreenId::settings));
-    }
+    // to write when they differ from those last handed (not while the slider is dragged). A
+    // write that failed away from the settings screen is told once: on the world screen, in the
+    // band under the autosave's, or on the start screen, in its notice.
+    void settings_frame();
     // The settings screen opened: the file is read again, for another copy's changes.
     void settings_opened() { keeper_.opened(); }
     // A setting changed on the settings screen or the keys screen: the first change there while
-    // the file could not be read asks whether to replace it.
-    void settings_changed_on_screen() { keeper_.changed_on_screen(); }
-    // The answer to settings_notices' question: replace the file that could not be read (the old
-    // one kept beside it) with the settings as they are now, or keep it as it is.
+    // the file could not be read asks whether to replace it, on the question screen over them.
+    void settings_changed_on_screen();
+    // The answer to settings_notices' question (the question screen's): replace the file that
+    // could not be read (the old one kept beside it) with the settings as they are now, or keep
+    // it as it is.
     void answer_replace(bool replace) { keeper_.answer_replace(replace, settings); }
     // At exit: the settings as they are now are handed to the worker (a change of the last
     // frames, or the change of a write that failed, tried once more), and every write asked is
@@ -159,10 +163,17 @@ class Game {
     StartPanel start_panel;
     SettingsScreen settings_screen;
     KeysScreen keys_screen;
+    WorldsScreen worlds_screen;
+    WorldActionsScreen world_actions;
+    RenameScreen rename_screen;
+    NewWorldScreen new_world_screen;
+    QuestionScreen question;
 
   private:
     // A frame of the start screen and the menus over it.
     void start_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
+    // The menu on top, over the menus it lies over (a question over the worlds screen).
+    void draw_menus(Canvas& screen) const;
     // A frame of the world or crafting screen while a menu shows or opens in it.
     void paused_frame(const std::vector<Event>& events, const HeldInput& held, Canvas& screen);
     // The menu on top after its events: a slider follows the pointer, a move of the pointer

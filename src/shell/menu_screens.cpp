@@ -26,13 +26,20 @@ Menu pause_menu() {
 
 Menu start_menu() {
     Menu m;
-    m.add_submenu(MenuId::settings, "Settings").add_action(MenuId::quit, "Quit");
+    m.add_submenu(MenuId::worlds, "Worlds")
+        .add_submenu(MenuId::settings, "Settings")
+        .add_action(MenuId::quit, "Quit");
     return m;
 }
+
+// The settings screen's band, beside its title and above its first row: two lines of the small
+// font, drawn only while there is something to tell of the settings file.
+constexpr Rect settings_band{170, 8, 530, 2 * Menu::head_line_h + 8};
 
 Menu settings_menu() {
     Menu m(page_panel, "Settings");
     m.add_settings().add_submenu(MenuId::keys, "Keys").add_back();
+    m.with_head_band(settings_band, true);
     return m;
 }
 
@@ -63,13 +70,19 @@ void MenuScreen::draw(Canvas& screen) const {
 void MenuScreen::carry_out(const MenuDone& done) {
     if (done.asked && done.asked->change == SettingKey::Change::asked_of_window)
         game_.toggle_fullscreen();
-    if (done.changed) game_.settings_changed_on_screen();
+    // The fullscreen asked of the window is a change made here too.
+    if (done.changed || done.asked) game_.settings_changed_on_screen();
     if (done.cue) game_.sounds.push_back(Sound::menu_choice);
     if (done.back) {
-        game_.back();
+        went_back();
         return;
     }
+    if (done.stepped) stepped(*done.stepped);
     if (done.chosen) chosen(*done.chosen);
+}
+
+void MenuScreen::went_back() {
+    game_.back();
 }
 
 PauseScreen::PauseScreen(Game& game) : MenuScreen(ScreenId::pause, game, pause_menu()) {}
@@ -99,6 +112,7 @@ void PauseScreen::chosen(ItemId id) {
 StartPanel::StartPanel(Game& game) : MenuScreen(ScreenId::start_panel, game, start_menu()) {}
 
 void StartPanel::chosen(ItemId id) {
+    if (id.id == MenuId::worlds) game_.open(game_.worlds_screen);
     if (id.id == MenuId::settings) game_.open(game_.settings_screen);
     if (id.id == MenuId::quit) {
         game_.back();
@@ -112,6 +126,12 @@ SettingsScreen::SettingsScreen(Game& game)
 void SettingsScreen::opened() {
     MenuScreen::opened();
     game_.settings_opened();
+    menu.notice = game_.settings_notices.settings_band();
+}
+
+void SettingsScreen::update(const HeldInput& held) {
+    menu.notice = game_.settings_notices.settings_band();
+    MenuScreen::update(held);
 }
 
 void SettingsScreen::chosen(ItemId id) {

@@ -28,6 +28,10 @@ class MenuScreen : public Screen {
   protected:
     // What the item of `id` does when chosen.
     virtual void chosen(ItemId id) = 0;
+    // A choice of the menu's own values was stepped.
+    virtual void stepped(ItemId) {}
+    // Back, Esc, B or the menu's key: the screen it was opened from again.
+    virtual void went_back();
     void carry_out(const MenuDone& done);
 
     Game& game_;
@@ -43,7 +47,7 @@ class PauseScreen : public MenuScreen {
     void chosen(ItemId id) override;
 };
 
-// Esc on the start screen, when no name is typed: Settings and Quit.
+// Esc on the start screen, when no name is typed: Worlds, Settings and Quit.
 class StartPanel : public MenuScreen {
   public:
     explicit StartPanel(Game& game);
@@ -54,12 +58,16 @@ class StartPanel : public MenuScreen {
 
 // The settings screen: a row for each setting with a label (base/settings.h), then Keys and
 // Back. Every change is made to the settings at once; the fullscreen is the window's, so it is
-// asked for, not set.
+// asked for, not set. A band beside the title tells what there is to tell of the settings file
+// (the game's SettingsNotices: a write that failed, a file that could not be read, nowhere to
+// keep them); with nothing to tell the screen has no band.
 class SettingsScreen : public MenuScreen {
   public:
     explicit SettingsScreen(Game& game);
     // Opened anew, the settings file is read again for another copy's changes.
     void opened() override;
+    // The band as the notices tell it now, then the menu's frame.
+    void update(const HeldInput& held) override;
 
   private:
     void chosen(ItemId id) override;

@@ -6,9 +6,23 @@
 
 // The game's screens. The game keeps them in a stack: the start screen or the world screen at the
 // bottom, the crafting screen over the world, the menus over either (the pause panel, the start
-// screen's panel, the settings screen, the keys screen). The top one takes the frame's input;
-// a menu is drawn over the screen it was opened from, dimmed.
-enum class ScreenId { start, world, crafting, pause, start_panel, settings, keys };
+// screen's panel, the settings screen, the keys screen, the worlds screen and those it opens, a
+// question). The top one takes the frame's input; a menu is drawn over the screen it was opened
+// from, dimmed.
+enum class ScreenId {
+    start,
+    world,
+    crafting,
+    pause,
+    start_panel,
+    settings,
+    keys,
+    worlds,
+    world_actions,
+    rename,
+    new_world,
+    question,
+};
 
 class Screen {
   public:
@@ -32,4 +46,8 @@ class Screen {
     virtual void draw(Canvas& screen) const = 0;
     // A menu takes the frame's events one by one and pauses the world under it.
     virtual bool is_menu() const { return false; }
+    // A small menu is drawn over the menu it was opened from (a question over the worlds
+    // screen), that one dimmed under it; any other menu is drawn alone over the screen under the
+    // menus.
+    virtual bool over_menu() const { return false; }
 };

@@ -19,6 +19,10 @@ bool SettingsKeeper::take_done(Settings& settings) {
     bool ok = true;
     for (const BackgroundSave::SettingsDone& done : worker_.take_settings_done()) {
         using Job = BackgroundSave::SettingsDone::Job;
+        // A file broken since it was read at start (found so by a read or a write) is told as one
+        // refused at start is: its writes are refused from then on, and must not pass for saved.
+        // One put right since (read again) is told no more.
+        notices_.file_refused(done.refusal);
         if (done.job == Job::read) {
             if (!done.read) continue;
             // Another copy's changes (what the file holds now that this copy had not seen in
@@ -33,6 +37,8 @@ bool SettingsKeeper::take_done(Settings& settings) {
             notices_.replaced(done.kept_as->filename().string());
         if (done.ok)
             notices_.written();
+        else if (done.job == Job::replace)
+            notices_.replace_failed(cause_of(done.failure));
         else if (!done.failure.empty())
             notices_.write_failed(cause_of(done.failure), done.tag == on_settings_screen_tag);
     }

@@ -30,8 +30,9 @@ class SettingsKeeper {
     void frame(Settings& settings, bool moving, bool on_settings_screen);
     // The settings screen opened: the file is read again, for another copy's changes.
     void opened();
-    // A change made on the settings screen or the keys screen.
-    void changed_on_screen() { notices_.change_on_settings_screen(); }
+    // A change made on the settings screen or the keys screen: whether the question whether to
+    // replace the file is asked now.
+    bool changed_on_screen() { return notices_.change_on_settings_screen(); }
     // The answer to the notices' question: replace the file that could not be read (the old one
     // kept beside it) with `settings`, or keep it as it is.
     void answer_replace(bool replace, const Settings& settings);

@@ -14,6 +14,7 @@ WorldScreen::WorldScreen(Game& game)
 
 void WorldScreen::entered() {
     mining_refusal.clear();
+    settings_failure.clear();
     fall_top_y_ = game_.world.player.rect.y;
     jump_asked_ = 0;
 }
@@ -73,6 +74,7 @@ void WorldScreen::play(const std::vector<Event>& events, const HeldInput& held, 
     world.last_held = held;
     draw_world(screen, held, true);
     mining_refusal.frame_drawn();
+    settings_failure.frame_drawn();
     // A jump asked for is not kept for the world's return.
     if (crafting_asked_) {
         jump_asked_ = 0;
@@ -228,6 +230,10 @@ void WorldScreen::draw_world(Canvas& screen, const HeldInput& held, bool live) c
         world.hotbar.draw_name(screen, game_.small_font(), px, py, tooltip);
     }
     world.draw_autosave_notice(screen, game_.small_font(), Game::autosave_notice_rect);
+    Rect failure_band = Game::autosave_notice_rect;
+    if (!world.autosave_notice.empty()) failure_band.y += failure_band.h;
+    settings_failure.draw(screen, failure_band, WorldSession::failure_fill,
+                          WorldSession::failure_ink, game_.small_font());
     game_.draw_marks(screen, held);
 }
 

@@ -51,6 +51,9 @@ class WorldScreen : public Screen {
     // until the next key press or click, or for a few seconds.
     PassingNotice mining_refusal;
     static constexpr const char* above_sky_refusal = "Nothing can be built above the sky";
+    // A settings write that failed while the world showed, told once at the top, under the
+    // autosave's band when that one shows, for a few seconds whatever the player presses.
+    PassingNotice settings_failure;
 
   private:
     // What a press is allowed to do on the world: the mouse's mines or places, the mine and

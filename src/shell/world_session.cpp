@@ -147,7 +147,7 @@ std::vector<SaplingWait> WorldSession::saplings() const {
 void WorldSession::draw_autosave_notice(Canvas& screen, const Font& small_font,
                                         const Rect& band) const {
     if (autosave_notice.empty()) return;
-    autosave_band_.draw(screen, band, {120, 30, 30}, {255, 255, 255}, small_font, autosave_notice);
+    autosave_band_.draw(screen, band, failure_fill, failure_ink, small_font, autosave_notice);
 }
 
 void WorldSession::put_back_player(std::optional<WorldInfo> info) {

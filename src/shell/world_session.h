@@ -87,6 +87,9 @@ class WorldSession {
     bool unsaved_changes() const { return changes_ != saved_changes_; }
     // Whether an autosave was started and its result not taken yet.
     bool autosave_running() const { return autosave_.running(); }
+    // The colours of the world screen's bands that tell a failure (a save's, a settings write's).
+    static constexpr Color failure_fill{120, 30, 30};
+    static constexpr Color failure_ink{255, 255, 255};
     // The band at the top of the world screen where a failed save is told, when there is one.
     void draw_autosave_notice(Canvas& screen, const Font& small_font, const Rect& band) const;
     // The info of the world being played with the player's place now (none: its file could not
