@@ -46,8 +46,8 @@ QT_DIRT_ROW_Y=450
 QT_SLOT0='20 510 64 64'
 
 # The game's menu (Esc), in frame coordinates: the centres of the pause panel's items (Resume,
-# Settings, Save and return to the worlds, Save and quit) and of the start screen's (Settings,
-# Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen, Autosave,
+# Settings, Save and return to the worlds, Save and quit) and of the start screen's (Worlds,
+# Settings, Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen, Autosave,
 # Show mining progress, Keys, Back) at x QT_SETTINGS_X, and the volume slider's track from x
 # QT_VOLUME_X0 (0) to QT_VOLUME_X100 (100); the keys screen's rows (the first seven actions,
 # then Reset to defaults and Back) at x QT_KEYS_X, and a point of its scroll bar's thumb at the
@@ -58,8 +58,9 @@ QT_PAUSE_RESUME_Y=204
 QT_PAUSE_SETTINGS_Y=268
 QT_PAUSE_RETURN_Y=332
 QT_PAUSE_QUIT_Y=396
-QT_START_SETTINGS_Y=268
-QT_START_QUIT_Y=332
+QT_START_WORLDS_Y=236
+QT_START_SETTINGS_Y=300
+QT_START_QUIT_Y=364
 QT_SETTINGS_X=200
 QT_SETTINGS_VOLUME_Y=137
 QT_SETTINGS_MUTE_Y=199
