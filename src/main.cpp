@@ -36,6 +36,46 @@
 
 namespace {
 
+// What the game shows and plays, all read before the window opens: the pictures and sounds
+// through the file layer, each within its bound and checked before it is decoded, and the font at
+// its two sizes (`ttf` must outlive them).
+struct Assets {
+    GameImages images;
+    SoundFiles sounds;
+    Font font;
+    Font small_font;
+};
+
+// The assets; none when one cannot be loaded, with `error` the line that tells why.
+std::optional<Assets> load_assets(FileOps& files, const TtfLibrary& ttf, std::string& error) {
+    auto images =
+        load_game_images("assets/images", checked_picture_reader(files, decode_png), error);
+    if (!images) {
+        error = "cannot load image " + error;
+        return std::nullopt;
+    }
+    auto sounds = load_sound_files("assets/sounds", files, error);
+    if (!sounds) {
+        error = "cannot load sound " + error;
+        return std::nullopt;
+    }
+    if (!ttf.ok()) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return std::nullopt;
+    }
+    const auto face = find_font_file("Arial");
+    if (!face) {
+        error = "no font face found for \"Arial\" (install fonts-liberation2)";
+        return std::nullopt;
+    }
+    Assets out{std::move(*images), std::move(*sounds), Font(*face, 32), Font(*face, 20)};
+    if (out.font.empty() || out.small_font.empty()) {
+        error = "cannot open font " + *face + ": " + TTF_GetError();
+        return std::nullopt;
+    }
+    return out;
+}
+
 // The system's message box over the game's window, telling why the world could not be saved.
 // None when no box can be shown; a box closed without a choice counts as quitting, as Escape.
 std::optional<SaveAnswer> ask_after_failed_save(SDL_Window* window, const std::string& world,
@@ -102,22 +142,13 @@ int main(int argc, char* argv[]) try {
     if (const char* failure = std::getenv(launch_failure_variable); failure && *failure)
         return fail_at_start(failure);
 
-    // Every picture, every sound and both fonts are read before the window opens: the pictures
-    // and sounds through the file layer, each within its bound and checked before it is decoded.
+    // Every picture, every sound and both fonts, before the window opens.
     PosixFiles files;
+    const TtfLibrary ttf;
     std::string error;
-    auto images =
-        load_game_images("assets/images", checked_picture_reader(files, decode_png), error);
-    if (!images) return fail_at_start("cannot load image " + error);
-    const auto sounds = load_sound_files("assets/sounds", files, error);
-    if (!sounds) return fail_at_start("cannot load sound " + error);
-    TtfLibrary ttf;
-    if (!ttf.ok()) return fail_at_start(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-    const auto face = find_font_file("Arial");
-    if (!face) return fail_at_start("no font face found for \"Arial\" (install fonts-liberation2)");
-    const Font font(*face, 32), small_font(*face, 20);
-    if (font.empty() || small_font.empty())
-        return fail_at_start("cannot open font " + *face + ": " + TTF_GetError());
+    const auto assets = load_assets(files, ttf, error);
+    if (!assets) return fail_at_start(error);
+    const GameImages& images = assets->images;
 
     // The player's settings are read before the window opens; a broken file gives the defaults.
     SettingsFile settings(settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
@@ -143,7 +174,7 @@ int main(int argc, char* argv[]) try {
     if (!window) {
         return fail_at_start(std::string("cannot open the window: ") + SDL_GetError());
     }
-    if (SurfacePtr icon = surface_view(images->icon_image))
+    if (SurfacePtr icon = surface_view(images.icon_image))
         SDL_SetWindowIcon(window.get(), icon.get());
     // GL where a graphics card draws it; else the frame drawn on the CPU into the window's surface.
     const auto shown =
@@ -160,9 +191,9 @@ int main(int argc, char* argv[]) try {
         // The player's settings are held by the game: the settings screen and the keys screen
         // change them there, the window its own, and the save worker writes them to the file
         // when they change.
-        Game game(*images, font, small_font, store, random, settings.values());
+        Game game(images, assets->font, assets->small_font, store, random, settings.values());
         game.keep_settings_in(settings);
-        SoundPlayer sound(*sounds);
+        SoundPlayer sound(assets->sounds);
         SdlInput input(window.get(), shown->renderer.get(), Game::screen_size);
         // The player's keys and buttons, read once SDL knows the keyboard (the names of the
         // defaults), and made anew when the keys screen changes them.
