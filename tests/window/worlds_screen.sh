@@ -81,7 +81,8 @@ key Return Down Down Return
 sleep 0.3
 qt_shot delete-question
 key Return
-wait_files "\"gamma copy\"'s files gone" test -z "$(files_of "gamma copy")"
+copy_gone() { [ -z "$(files_of "gamma copy")" ]; }
+wait_files "\"gamma copy\"'s files gone" copy_gone
 [ -f "$WORK/worlds/gamma.json" ] && [ -f "$WORK/worlds/beta.json" ] ||
     qt_fail "the delete of \"gamma copy\" took another world: $(qt_world_files)"
 
