@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a world's files cost at the sizes of the larger worlds: Small 1000 × 200, Medium
-// 2000 × 400 and Large 4000 × 800, each a grid of realistic variety made here (hills, dirt over
-// stone, iron in veins, caves, trees and flowers), and the largest grid the reader accepts.
+// What a world's files cost at every size: the classic 500 × 30, varied worlds of Small
+// 1000 × 200, Medium 2000 × 400 and Large 4000 × 800 as the generator makes them, and the
+// largest grid the reader accepts.
 // Entering one is timed from the choice (the files read, the map, the bar and the autosave's
 // buffer made) to its first frame drawn; its peak memory above the game at rest is measured in a
 // process of its own; the file's size is reported beside each.
@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "core/generate.h"
+#include "core/generate_varied.h"
 #include "core/tile_id.h"
 #include "core/world_text.h"
 #include "shell/game.h"
@@ -29,17 +32,27 @@ namespace {
 
 const std::string bench_items = "{\n    \"dirt\": 1000,\n    \"stone_picaxe\": 1\n}";
 
-// A game over a scratch folder holding world "big", `cols` × `rows` of realistic variety (the
-// largest: 2^24 cells of air on a row of grass, whose file the reader only just takes).
+// A game over a scratch folder holding world "big", `cols` × `rows`: a classic world as the
+// game makes it for 500 × 30, a varied world from the generator (seed 1, its third file saying
+// so) for the three sizes of varied worlds, the largest grid (2^24 cells of air on a row of
+// grass, whose file the reader only just takes), else a grid of realistic variety.
 struct StoredBig {
     Session s;
     std::size_t file_bytes = 0;
 
     StoredBig(int cols, int rows) {
         TileGrid grid;
+        std::optional<WorldSize> varied;
+        for (WorldSize size : world_sizes)
+            if (grid_size_of(size) == GridSize{cols, rows}) varied = size;
         if (static_cast<long long>(cols) * rows == max_grid_cells) {
             grid = TileGrid(cols, rows, tile::air);
             for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
+        } else if (cols == world_cols && rows == world_rows) {
+            grid = generate(constant(0.5));
+        } else if (varied) {
+            grid = generate_varied(*varied, 1);
+            s.dir.write("world_info/big.json", "{\"kind\": \"varied\"}");
         } else {
             grid = varied_grid(cols, rows);
         }
@@ -68,6 +81,7 @@ void BM_EnterWorld(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * big.file_bytes));
 }
 BENCHMARK(BM_EnterWorld)
+    ->Args({world_cols, world_rows})
     ->Args({1000, 200})
     ->Args({2000, 400})
     ->Args({4000, 800})
@@ -147,6 +161,7 @@ void BM_EnterWorldPeakMemory(benchmark::State& state) {
     state.counters["peak_per_file"] = peak_mb / file_mb;
 }
 BENCHMARK(BM_EnterWorldPeakMemory)
+    ->Args({world_cols, world_rows})
     ->Args({1000, 200})
     ->Args({2000, 400})
     ->Args({4000, 800})

@@ -317,6 +317,49 @@ TEST(KeyActions, AKeyOfMineMinesUnderThePointerWhileHeldAndOneOfPlacePlacesThere
     EXPECT_EQ(s.game->world.tilemap.map.name(7, 9), "dirt");
 }
 
+// Far from column 0, with the pointer over the bars round the frame (where a fullscreen window
+// shows them), a key of mine acts on the cell under the pointer left of the frame, on the column
+// just past the frame's right edge, and on nothing further right: the window, which holds only
+// the cells near the camera, answers as the block from the grid's corner did.
+TEST(KeyActions, AKeyOfMineWithThePointerOverTheBarsActsWhereItAlwaysDid) {
+    Session s;
+    enter_standing(s);
+    Game& g = *s.game;
+    g.world.player.rect.x = 100 * 32;
+    s.frames(3);
+    const int cam_x = g.world_screen.cam_x, cam_y = g.world_screen.cam_y;
+    ASSERT_EQ(cam_x, 2800);
+    ASSERT_EQ(g.world.tilemap.see_tiles.first_col(), 87);
+    ASSERT_EQ(g.world.tilemap.see_tiles.end_col(), 113);
+    struct Case {
+        int mouse_x;
+        bool mines;
+        int col;
+    } cases[] = {
+        {-300, true, 78},   // (2800 - 300) / 32, left of the window
+        {-2800, true, 0},   // the grid's first column
+        {-2801, false, 0},  // left of the grid
+        {810, true, 112},   // the column just past the right edge, in the window
+        {840, false, 0},    // beyond it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouse_x);
+        HeldInput over;
+        over.mouse_x = c.mouse_x;
+        over.mouse_y = 10 * 32 + 16 - cam_y;  // the grass row
+        over.mine = true;
+        s.frame({press({Action::mine}, "q")}, over);
+        EXPECT_EQ(g.world_screen.mining, c.mines);
+        if (c.mines) {
+            EXPECT_EQ(g.world_screen.mine_pos.x, c.col);
+            EXPECT_EQ(g.world_screen.mine_pos.y, 10);
+        }
+        s.frame({Event::mouse_up(0, 0, 1)});
+        ASSERT_FALSE(g.world_screen.mining);
+        ASSERT_EQ(g.world_screen.cam_x, cam_x) << "the player stays where it stands";
+    }
+}
+
 TEST(KeyActions, OnTheStartScreenEveryKeyTypesAndNoActionFires) {
     Session s = with_worlds();
     // On the list: nothing but the list (a slot key, walking, muting and crafting do nothing).

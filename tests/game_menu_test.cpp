@@ -590,9 +590,8 @@ TEST(SettingsScreen, EverySettingWithALabelHasItsRowInItsPlaceThenKeysAndBack) {
     for (const MenuItem& item : menu.items) labels.push_back(item.label);
     EXPECT_EQ(labels, want);
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 5),
-              (std::vector<std::string>{"Volume", "Mute", "Fullscreen", "Autosave",
-                                        "Show mining progress"}))
-        << "the first rows as they always were";
+              (std::vector<std::string>{"Volume", "Mute", "Fullscreen", "Autosave", "Show hints"}))
+        << "the first rows as they always were (the fifth named for all the hints it shows)";
     for (const SettingKey& key : setting_keys) {
         SCOPED_TRACE(key.name);
         EXPECT_EQ(menu.index_of(setting_row(key.name)).has_value(), key.label != nullptr);

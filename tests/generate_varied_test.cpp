@@ -66,9 +66,10 @@ Walk walk(const TileGrid& world, Cell from, int direction) {
     keys.up = true;
     int deepest = std::numeric_limits<int>::min();
     const int frames = world.cols() * 32 / p.move_speed * 2 + 600;
+    const TileWindow whole(world);
     for (int f = 0; f < frames; ++f) {
         p.controls(keys);
-        p.collision(world, 32, varied_solid());
+        p.collision(whole, 32, varied_solid());
         const int left = std::clamp(p.rect.x / 32, 0, world.cols() - 1);
         const int right = std::clamp((p.rect.right() - 1) / 32, 0, world.cols() - 1);
         const int ground = std::min(surface_row(world, left), surface_row(world, right));
@@ -330,9 +331,10 @@ TEST_P(VariedWorld, ThePlayerStartsOnTheSurfaceNearTheMiddle) {
     EXPECT_EQ(surface_row(g, start->x), start->y + 3);
     // Placed there, the player stands: after a few frames it is where it started.
     Player p(start->x * 32, start->y * 32, 48, 96, assets().images.player_images);
+    const TileWindow whole(g);
     for (int f = 0; f < 20; ++f) {
         p.controls({});
-        p.collision(g, 32, varied_solid());
+        p.collision(whole, 32, varied_solid());
     }
     EXPECT_EQ(p.rect.x, start->x * 32);
     EXPECT_EQ(p.rect.y, start->y * 32);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/recording_canvas.h"
+#include "draw/utf8.h"
 #include "shell/game.h"
 #include "support.h"
 
@@ -246,4 +248,73 @@ TEST(HotbarInTheWorld, ASelectedToolAppliesFromTheNextUpkeep) {
     EXPECT_EQ(s.game->world.hotbar.mine_power, 2);
     s.frame({press_slot(0, 3)});
     EXPECT_EQ(s.game->world.hotbar.mine_power, 1);
+}
+
+TEST(HotbarNames, TheSlotUnderThePointerIsNamedOnALabelAboveIt) {
+    // Text 10 px a character; the longest text measured is kept.
+    std::size_t longest_measured = 0;
+    RecordingCanvas canvas({800, 600}, [&](const Font&, std::string_view words) {
+        longest_measured = std::max(longest_measured, code_point_count(words));
+        return static_cast<int>(code_point_count(words)) * 10;
+    });
+    const Font& font = assets().small_font;
+    const std::string huge(60000, 'a');
+    const Hotbar bar = make_bar(
+        {{"wooden_picaxe", 1}, {"raw_wood", 2}, {"line\nbreak", 1}, {huge, 1}, {"dirt", 1}});
+    struct Case {
+        const char* what;
+        int slot;
+        bool over_tooltip;
+        std::string words;  // empty: nothing drawn
+    };
+    const Case cases[] = {
+        {"a tool, by its own words", 0, false, "wooden pickaxe"},
+        {"a block, its '_' a space", 1, false, "raw wood"},
+        {"above the Left Ctrl tooltip", 1, true, "raw wood"},
+        {"a control shown as ?", 2, false, "line?break"},
+        // 792 px hold 79 characters with the dots.
+        {"a name far too long, cut to the bar", 3, false, std::string(76, 'a') + "..."},
+        {"no slot", -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas.clear();
+        longest_measured = 0;
+        const Rect s =
+            c.slot < 0 ? Rect{500, 520, 1, 1} : bar.slot(static_cast<std::size_t>(c.slot));
+        bar.draw_name(canvas, font, s.x + 5, s.y + 5, c.over_tooltip);
+        const std::vector<DrawCall> texts = canvas.texts();
+        if (c.words.empty()) {
+            EXPECT_TRUE(canvas.calls().empty());
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].words, c.words);
+        // The label: the words' width and 4 px each side, centred on the slot within the bar, its
+        // bottom on the slot's top (or the tooltip's).
+        const auto& calls = canvas.calls();
+        ASSERT_EQ(calls.size(), 2u);
+        const Rect label = calls[0].rect;
+        EXPECT_EQ(calls[0].kind, DrawCall::Kind::fill_layer);
+        EXPECT_EQ(label.w, static_cast<int>(code_point_count(c.words)) * 10 + 8);
+        EXPECT_EQ(label.bottom(), s.y - (c.over_tooltip ? Hotbar::tooltip_height : 0));
+        EXPECT_GE(label.x, 0);
+        EXPECT_LE(label.right(), 800);
+        if (label.x > 0 && label.right() < 800) {
+            EXPECT_LE(std::abs(label.x + label.w / 2 - (s.x + s.w / 2)), 1);
+        }
+        EXPECT_EQ(texts[0].rect.x, label.x + 4);
+        EXPECT_LE(longest_measured, Hotbar::longest_name + 3) << "measured past the cut";
+    }
+}
+
+TEST(HotbarNames, ASlotIsOnlyOneTheBarDraws) {
+    const Hotbar bar = make_bar(numbered_items(20));
+    ASSERT_EQ(bar.shown_slots(), 12u);
+    EXPECT_EQ(bar.slot_at(bar.slot(11).x + 1, bar.slot(11).y + 1), std::optional<std::size_t>(11));
+    EXPECT_EQ(bar.slot_at(bar.slot(0).right(), bar.slot(0).y + 1), std::nullopt) << "between two";
+    EXPECT_EQ(bar.slot_at(bar.slot(0).x + 1, bar.slot(0).y - 1), std::nullopt) << "above the bar";
+    // The 12th, cut by the window's edge, is one; a 13th, wholly past it, is none.
+    EXPECT_EQ(bar.slot_at(799, bar.slot(0).y + 1), std::optional<std::size_t>(11));
+    EXPECT_EQ(bar.slot_at(bar.slot(12).x + 1, bar.slot(0).y + 1), std::nullopt);
 }

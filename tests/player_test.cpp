@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/tile_catalogue.h"
+#include "core/tilemap.h"
 #include "support.h"
 
 using namespace qt_test;
@@ -20,18 +21,18 @@ Player make_player(int x = 128, int y = 128) {
 
 const SolidTiles solid{solid_tiles};
 
-void step(Player& p, const TileGrid& window, const HeldInput& keys = {}) {
+void step(Player& p, const TileGrid& grid, const HeldInput& keys = {}) {
     p.update_active_image();
     p.controls(keys);
-    p.collision(window, 32, solid);
+    p.collision(TileWindow(grid), 32, solid);
 }
 
 // The collision rules applied by visiting every cell of the window in order.
-void reference_collision(Player& p, const TileGrid& w, int ts) {
+void reference_collision(Player& p, const TileWindow& w, int ts) {
     p.rect.x += p.sx;
     if (p.rect.x < 0) p.rect.x = 0;
-    for (int y = 0; y < w.rows(); ++y)
-        for (int x = 0; x < w.cols(); ++x) {
+    for (int y = w.first_row(); y < w.end_row(); ++y)
+        for (int x = w.first_col(); x < w.end_col(); ++x) {
             if (!solid.is_solid(w.id(x, y))) continue;
             const Rect s{x * ts, y * ts, ts, ts};
             if (!s.overlaps(p.rect)) continue;
@@ -40,8 +41,8 @@ void reference_collision(Player& p, const TileGrid& w, int ts) {
         }
     p.rect.y = static_cast<int>(std::trunc(p.rect.y + p.sy));
     p.on_ground = false;
-    for (int y = 0; y < w.rows(); ++y)
-        for (int x = 0; x < w.cols(); ++x) {
+    for (int y = w.first_row(); y < w.end_row(); ++y)
+        for (int x = w.first_col(); x < w.end_col(); ++x) {
             if (!solid.is_solid(w.id(x, y))) continue;
             const Rect s{x * ts, y * ts, ts, ts};
             if (!s.overlaps(p.rect)) continue;
@@ -175,9 +176,15 @@ TEST(Player, NearbyCellsGiveTheSameResultAsTheWholeWindow) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char* names[] = {"air", "air", "air", "stone", "red_flower", "leaf", "mystery"};
     for (int trial = 0; trial < 20000; ++trial) {
-        TileGrid w(pick(1, 24), pick(1, 18), tile::air);
-        for (int y = 0; y < w.rows(); ++y)
-            for (int x = 0; x < w.cols(); ++x) w.set(x, y, names[pick(0, 6)]);
+        TileGrid g(pick(1, 24), pick(1, 18), tile::air);
+        for (int y = 0; y < g.rows(); ++y)
+            for (int x = 0; x < g.cols(); ++x) g.set(x, y, names[pick(0, 6)]);
+        // The whole grid, or a block of it away from its top-left corner, as the map's window
+        // is far from column 0.
+        TileWindow w(g);
+        if (trial % 3 != 0)
+            w.copy_from(g, pick(0, g.cols()), pick(0, g.rows()), pick(0, g.cols()),
+                        pick(0, g.rows()));
         Player a = make_player(pick(-80, 800), pick(-120, 600));
         a.sx = trial % 2 ? pick(-1, 1) * 4 : pick(-60, 60);
         a.sy = std::uniform_real_distribution<double>(-45, 45)(rng);
@@ -191,11 +198,42 @@ TEST(Player, NearbyCellsGiveTheSameResultAsTheWholeWindow) {
     }
 }
 
+// The map's window holds only the cells near the camera; the player, at the camera's centre
+// and moving as fast as it can, meets exactly what the block of the grid from its top-left
+// corner (the window as it once was) would have given, anywhere in a large grid.
+TEST(Player, TheWindowNearTheCameraGivesWhatTheBlockFromTheGridsCornerGave) {
+    std::mt19937 rng(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* names[] = {"air", "air", "stone", "red_flower", "mystery"};
+    TileGrid g(120, 70, tile::air);
+    for (int y = 0; y < g.rows(); ++y)
+        for (int x = 0; x < g.cols(); ++x) g.set(x, y, names[pick(0, 4)]);
+    TileMap map(g, 32, solid, assets().images.tile_images);
+    for (int trial = 0; trial < 20000; ++trial) {
+        // The camera of the last frame, anywhere over the grid and round it.
+        const int cx = pick(-900, g.cols() * 32 + 100), cy = pick(-700, g.rows() * 32 + 100);
+        map.update_see_tiles({800, 600}, cx, cy);
+        TileWindow from_corner;
+        from_corner.copy_from(map.map, 0, 0, map.width, map.height);
+        Player a = make_player(cx + 400, cy + 300);
+        if (a.rect.x < 0) continue;  // the camera of a player against the left wall
+        a.sx = pick(-1, 1) * a.move_speed;
+        a.sy =
+            trial % 5 == 0 ? -a.jump_power : std::uniform_real_distribution<double>(-12, 300)(rng);
+        Player b = a;
+        a.collision(map.see_tiles, 32, solid);
+        reference_collision(b, from_corner, 32);
+        ASSERT_EQ(a.rect, b.rect) << "trial " << trial << " camera " << cx << ", " << cy;
+        ASSERT_EQ(a.sy, b.sy) << "trial " << trial;
+        ASSERT_EQ(a.on_ground, b.on_ground) << "trial " << trial;
+    }
+}
+
 TEST(Player, FallingForeverNeverOverflows) {
     // Ten million frames below the world (UBSan would report any overflow); what can be seen,
     // the player at the window's centre over the sky, never changes.
     Player p = make_player();
-    const TileGrid empty;
+    const TileWindow empty;
     for (int i = 0; i < 10'000'000; ++i) {
         p.controls({});
         p.collision(empty, 32, solid);

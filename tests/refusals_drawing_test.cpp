@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/hotbar.h"
+#include "core/item_settings.h"
 #include "core/start_menu.h"
 #include "core/tile_catalogue.h"
 #include "sdl_support.h"
@@ -54,6 +56,10 @@ HeldInput pointer_at(Point p) {
     held.mouse_x = p.x;
     held.mouse_y = p.y;
     return held;
+}
+// Where a recipe's yield may be drawn: the lower strip of its result picture.
+Rect yield_strip(int i) {
+    return {60, 60 + 70 * i + 44, 64, 20};
 }
 const Image& mark(const std::string& name) {
     const Image* img = assets().images.mark_images.find(name);
@@ -190,10 +196,198 @@ TEST(CraftingHints, AfterARefusalEachRecipeShowsWhetherItCanBeMadeAndWhatIsHeld)
     s.frame({key_e});
     s.frame();
     EXPECT_EQ(all_pixels(*s.canvas), plain);
-    // With "show mining progress" on, the hints show from the start.
+    // With the hints on they show from the start, with the wood's yield on its picture too.
     s.game->settings.show_mining_progress = true;
     s.frame();
-    EXPECT_EQ(all_pixels(*s.canvas), hinted);
+    const Differences d = differences(hinted, all_pixels(*s.canvas), yield_strip(0));
+    EXPECT_GT(d.inside, 0);
+    EXPECT_EQ(d.outside, 0);
+}
+
+TEST(CraftingHints, WithTheHintsOnARecipeMakingMoreThanOneShowsItsYieldOnItsResult) {
+    EXPECT_EQ(CraftMenu::yield_text(1), "");
+    EXPECT_EQ(CraftMenu::yield_text(3), "\u00D73");
+    EXPECT_EQ(CraftMenu::yield_text(12), "\u00D712");
+    // Made (raw wood held) or not, the wood's "×3" reads in white on a dark strip at its
+    // picture's lower right; a pickaxe, which makes one, shows no yield: its picture is as the
+    // hints after a refusal draw it.
+    for (const char* items : {R"({"raw_wood": 1, "wood": 2})", R"({"wood": 2})"}) {
+        SCOPED_TRACE(items);
+        Session on, off;
+        on.game->settings.show_mining_progress = true;
+        for (Session* s : {&on, &off}) {
+            enter_standing(*s, items);
+            s->frame({key_e});
+            s->frame();
+        }
+        off.frame({press_recipe(2)});  // refused: the same hints, without the yields
+        off.frame({key("x")});
+        on.frame({key("x")});
+        const auto with = all_pixels(*on.canvas);
+        const auto without = all_pixels(*off.canvas);
+        const Differences d = differences(with, without, yield_strip(0));
+        EXPECT_GT(d.inside, 0);
+        EXPECT_EQ(d.outside, 0) << "only the wood's yield differs";
+        const int white = count_pixels(*on.canvas, yield_strip(0), [](const Rgb& p) {
+            return p.r > 200 && p.g > 200 && p.b > 200;
+        });
+        EXPECT_GT(white, 15) << "the yield's words";
+        // The strip is dark: its corner on the picture's right edge is darker than without it.
+        const Rgb corner = at(with, 123, 60 + 44 + 19), bare = at(without, 123, 60 + 44 + 19);
+        EXPECT_LT(corner.r + corner.g + corner.b, bare.r + bare.g + bare.b);
+    }
+    // Every recipe's yield of every kind fits on its picture, with the strip's margins.
+    const auto canvas = offscreen();
+    for (const WorldKind kind : {WorldKind::classic, WorldKind::varied})
+        for (const Recipe& r : recipes_of(kind)) {
+            SCOPED_TRACE(r.result);
+            EXPECT_EQ(r.makes > 1, !CraftMenu::yield_text(r.makes).empty());
+            EXPECT_LE(canvas->text_width(assets().small_font, CraftMenu::yield_text(r.makes)) + 6,
+                      60);
+        }
+}
+
+TEST(SlotNames, WithTheHintsOnThePointerOverASlotShowsItsItemsNameAboveIt) {
+    struct Case {
+        const char* what;
+        HeldInput held;
+        int slot;       // the slot named; -1: none
+        int label_top;  // the label's top when named
+    };
+    const auto over_slot = [](int i, bool ctrl, bool pad) {
+        HeldInput held;
+        const Point p{20 + 70 * i + 20, 510 + 40};
+        held.mouse_x = pad ? 400 : p.x;
+        held.mouse_y = pad ? 300 : p.y;
+        held.left_ctrl = ctrl;
+        held.pad_cursor = pad;
+        held.cursor_x = p.x;
+        held.cursor_y = p.y;
+        return held;
+    };
+    HeldInput past_the_slots;
+    past_the_slots.mouse_x = 20 + 70 * 2 + 20;
+    past_the_slots.mouse_y = 550;
+    const Case cases[] = {
+        {"the pointer over the first slot", over_slot(0, false, false), 0, 510 - 26},
+        {"over the second", over_slot(1, false, false), 1, 510 - 26},
+        {"with Left Ctrl, above its tooltip", over_slot(1, true, false), 1, 510 - 48 - 26},
+        {"the gamepad's cursor while it shows", over_slot(1, false, true), 1, 510 - 26},
+        {"the bar past the slots", past_the_slots, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session on, off;
+        on.game->settings.show_mining_progress = true;
+        for (Session* s : {&on, &off}) {
+            enter_standing(*s, R"({"wooden_picaxe": 1, "raw_wood": 3})");
+            s->frame({}, c.held);
+        }
+        const auto with = all_pixels(*on.canvas);
+        const auto without = all_pixels(*off.canvas);
+        if (c.slot < 0) {
+            EXPECT_EQ(with, without);
+            continue;
+        }
+        // Only the label, a row of the bar's width above the slot (or its tooltip), differs.
+        const Rect band{0, c.label_top, 800, 26};
+        const Differences d = differences(with, without, band);
+        EXPECT_EQ(d.outside, 0);
+        // The label: the tooltip's brown over the sky, black words, centred on the slot as far as
+        // the window's edge allows, wider than the slot (the names are longer than 64 px).
+        int left = 800, right = -1, black = 0;
+        const Rgb brown = blend({150, 100, 40}, 210, sky);
+        for (int y = band.y; y < band.bottom(); ++y)
+            for (int x = 0; x < 800; ++x) {
+                const Rgb p = at(with, x, y);
+                if (near(p, brown)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+                black += p.r + p.g + p.b < 60;
+            }
+        EXPECT_GT(black, 40) << "the name's words";
+        const int centre = 20 + 70 * c.slot + 32;
+        EXPECT_GT(right - left + 1, 64);
+        if (left > 0) {
+            EXPECT_LE(std::abs((left + right + 1) / 2 - centre), 2);
+        }
+        EXPECT_LE(left, centre);
+        EXPECT_GE(right, centre);
+        // With the hints off the frame is the one with the pointer elsewhere, as it always was.
+        HeldInput away = c.held;
+        away.mouse_x = away.cursor_x = 400;
+        away.mouse_y = away.cursor_y = 300;
+        away.left_ctrl = false;
+        Session still;
+        enter_standing(still, R"({"wooden_picaxe": 1, "raw_wood": 3})");
+        still.frame({}, away);
+        // (Left Ctrl's tooltip and the gamepad's cursor move with the pointer, so not those.)
+        if (!c.held.left_ctrl && !c.held.pad_cursor) {
+            EXPECT_EQ(all_pixels(*still.canvas), without);
+        }
+    }
+}
+
+TEST(SlotNames, EveryNameFitsItsLabelAndOneTooLongForTheBarIsCut) {
+    // Each item the game knows, alone in the bar: its whole name is drawn (its label, at most the
+    // bar's width, is as wide as the name's words and the margins).
+    const auto canvas = offscreen();
+    const Font& small = assets().small_font;
+    std::string longest;
+    for (const std::string_view item : item_names) {
+        const std::string name = shown_name(item);
+        EXPECT_LE(canvas->text_width(small, name) + 8, 800) << name;
+        if (canvas->text_width(small, name) > canvas->text_width(small, longest)) longest = name;
+    }
+    EXPECT_FALSE(longest.empty());
+    // A name of a world file no catalogue holds, far too long: its label is the bar's width, cut.
+    std::string unknown(300, 'w');
+    Hotbar bar({{unknown, 1}, {"dirt", 1}}, Game::screen_size, assets().images.item_images);
+    canvas->fill({90, 150, 250});
+    bar.draw_name(*canvas, small, 52, 540, false);
+    const Rgb brown = blend({150, 100, 40}, 210, sky);
+    // The label starts at the window's left edge and ends within a letter of its right one,
+    // its last 4 pixels (the margin) free of words.
+    int right = -1;
+    for (int x = 0; x < 800; ++x)
+        if (near(pixel(*canvas, x, 510 - 26), brown)) right = x;
+    EXPECT_TRUE(near(pixel(*canvas, 0, 510 - 26), brown));
+    EXPECT_GE(right, 800 - canvas->text_width(small, "w") - 1);
+    EXPECT_EQ(count_pixels(*canvas, {right - 3, 510 - 26, 4, 26},
+                           [&](const Rgb& p) { return !near(p, brown); }),
+              0);
+    // Nothing over the sky outside the label, the window's width at most.
+    EXPECT_EQ(count_pixels(*canvas, {0, 0, 800, 510 - 26}, [](const Rgb& p) { return p != sky; }),
+              0);
+}
+
+TEST(PauseMenuDrawing, TheDimmedWorldShowsNoPointerHints) {
+    // With the hints on, the pointer over a tile to mine (its outline) or over a slot (its name):
+    // once paused, the dimmed world is the one with the pointer where nothing shows.
+    const Point stone = cell_point(every_tile_cell("stone").x, every_tile_cell("stone").y);
+    for (const Point p : {stone, Point{20 + 32, 540}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        Session pointing, away;
+        for (Session* s : {&pointing, &away}) {
+            s->game->settings.show_mining_progress = true;
+            enter_standing(*s, R"({"dirt": 1})", world_with_every_tile());
+        }
+        pointing.frame({}, pointer_at(p));
+        away.frame({}, pointer_at({400, 40}));  // the sky, with nothing selected to place
+        ASSERT_NE(all_pixels(*pointing.canvas), all_pixels(*away.canvas)) << "a hint in play";
+        const Event esc = Event::key_down(Key::escape);
+        pointing.frame({esc}, pointer_at(p));
+        away.frame({esc}, pointer_at({400, 40}));
+        ASSERT_EQ(pointing.game->top(), ScreenId::pause);
+        EXPECT_EQ(all_pixels(*pointing.canvas), all_pixels(*away.canvas));
+        // And so on the settings screen over it.
+        for (Session* s : {&pointing, &away})
+            s->frame({Event::key_down(Key::down), Event::key_down(Key::enter)},
+                     pointer_at({400, 40}));
+        ASSERT_EQ(pointing.game->top(), ScreenId::settings);
+        EXPECT_EQ(all_pixels(*pointing.canvas), all_pixels(*away.canvas));
+    }
 }
 
 TEST(MiningProgress, TheCracksShowEachStageOverTheTileBeingMined) {

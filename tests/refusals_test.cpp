@@ -190,6 +190,68 @@ TEST(Refusals, ATileBrokenWithoutItsDropIsToldAboveTheBar) {
     EXPECT_FALSE(Game::mining_refusal_rect.overlaps(s.game->world.hotbar.rect));
 }
 
+TEST(Refusals, WithTheHintsAPlaceAboveTheTopRowIsToldNothingCanBeBuiltThere) {
+    // enter_standing's camera shows rows -1 and -2 above the grid's top row, and column -1.
+    struct Case {
+        const char* what;
+        bool hints;
+        const char* selected;  // nullptr: nothing
+        Event press;
+        bool told;
+    };
+    const Point above = cell_point(10, -1);
+    const Case cases[] = {
+        {"a click above the top row", true, "dirt", press_cell(10, -1), true},
+        {"two rows above", true, "dirt", press_cell(10, -2), true},
+        {"the gamepad's place at its cursor", true, "dirt",
+         Event::pad_down(PadButton::x, above.x, above.y), true},
+        {"the gamepad's left trigger", true, "dirt",
+         Event::pad_down(PadButton::left_trigger, above.x, above.y), true},
+        {"with the hints off", false, "dirt", press_cell(10, -1), false},
+        {"with nothing selected", true, nullptr, press_cell(10, -1), false},
+        {"with a tool selected", true, "wooden_picaxe", press_cell(10, -1), false},
+        {"the gamepad's mine, which places nothing", true, "dirt",
+         Event::pad_down(PadButton::right_trigger, above.x, above.y), false},
+        {"beside the grid, not above it", true, "dirt", press_cell(-1, -1), false},
+        {"the top row itself, which takes the block", true, "dirt", press_cell(10, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.game->settings.show_mining_progress = c.hints;
+        enter_standing(s, R"({"wooden_picaxe": 1, "dirt": 2})");
+        if (c.selected) s.frame({press_slot(std::string(c.selected) == "dirt" ? 1 : 0)});
+        const TileGrid before = s.game->world.tilemap.map;
+        const bool was_changed = s.game->unsaved_changes();
+        s.frame({c.press});
+        const bool placed_on_top = c.press.y == cell_point(10, 0).y;
+        EXPECT_EQ(s.game->world_screen.mining_refusal.text(),
+                  c.told ? WorldScreen::above_sky_refusal : "");
+        const std::vector<std::string> drawn = texts_in(s, Game::mining_refusal_rect);
+        if (c.told)
+            EXPECT_EQ(drawn, (std::vector<std::string>{WorldScreen::above_sky_refusal}));
+        else
+            EXPECT_TRUE(drawn.empty());
+        if (placed_on_top) {
+            EXPECT_EQ(s.game->world.tilemap.map.name(10, 0), "dirt");
+            continue;
+        }
+        // Nothing was built, paid for or marked to be saved.
+        EXPECT_TRUE(s.game->world.tilemap.map == before);
+        EXPECT_EQ(s.game->world.hotbar.items.get("dirt"), 2);
+        EXPECT_EQ(s.game->unsaved_changes(), was_changed);
+    }
+    // Told, it goes at the next key press, as every notice does.
+    Session s;
+    s.game->settings.show_mining_progress = true;
+    enter_standing(s, R"({"dirt": 2})");
+    s.frame({press_slot(0)});
+    s.frame({press_cell(10, -1)});
+    ASSERT_TRUE(s.game->world_screen.mining_refusal.showing());
+    s.frame({key("x")});
+    EXPECT_FALSE(s.game->world_screen.mining_refusal.showing());
+}
+
 TEST(Refusals, TheWordsOfACraftShortOfItsIngredients) {
     struct Case {
         const char* what;

@@ -47,8 +47,8 @@ QT_SLOT0='20 510 64 64'
 
 # The game's menu (Esc), in frame coordinates: the centres of the pause panel's items (Resume,
 # Settings, Save and return to the worlds, Save and quit) and of the start screen's (Worlds,
-# Settings, Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen, Autosave,
-# Show mining progress, Keys, Back) at x QT_SETTINGS_X, and the volume slider's track from x
+# Settings, Quit), all at x QT_MENU_X; the settings screen's rows (Volume, Mute, Fullscreen,
+# Autosave, Show hints, Keys, Back) at x QT_SETTINGS_X, and the volume slider's track from x
 # QT_VOLUME_X0 (0) to QT_VOLUME_X100 (100); the keys screen's rows (the first seven actions,
 # then Reset to defaults and Back) at x QT_KEYS_X, and a point of its scroll bar's thumb at the
 # top of the list (white there, on that screen alone); the sky dimmed under the menu, and the

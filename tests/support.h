@@ -111,8 +111,10 @@ class Session {
     // the last frame alone.
     void frame(const std::vector<Event>& events = {}, const HeldInput& held = {});
     void frames(int n, const HeldInput& held = {});
-    // Enters a world of that name stored with `grid` (and the items text, when given).
-    void enter(const std::string& name, const TileGrid& grid, const std::string& items_json = "");
+    // Enters a world of that name stored with `grid` (and the items text, when given; and the
+    // info text, when given, as its third file).
+    void enter(const std::string& name, const TileGrid& grid, const std::string& items_json = "",
+               const std::string& info_json = "");
     // The canvas as the recording canvas it is in the logic tests (throws when it is not one).
     const RecordingCanvas& recording() const;
 

@@ -218,10 +218,13 @@ void Session::frames(int n, const HeldInput& held) {
     for (int i = 0; i < n; ++i) frame({}, held);
 }
 
-void Session::enter(const std::string& name, const TileGrid& grid, const std::string& items_json) {
+void Session::enter(const std::string& name, const TileGrid& grid, const std::string& items_json,
+                    const std::string& info_json) {
     dir.write((folder_ / "worlds" / (name + ".json")).string(), grid_to_json(grid));
     if (!items_json.empty())
         dir.write((folder_ / "world_items" / (name + ".json")).string(), items_json);
+    if (!info_json.empty())
+        dir.write((folder_ / "world_info" / (name + ".json")).string(), info_json);
     if (!game->enter_world(name)) throw std::runtime_error("cannot enter world " + name);
 }
 

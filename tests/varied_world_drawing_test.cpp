@@ -105,9 +105,10 @@ TEST(VariedWorldDrawing, TheSurfaceAtTheStartAndACaveBelowItShowEveryTilesPictur
             SCOPED_TRACE(v.name);
             player.reset(v.at.x * 32, v.at.y * 32, 48, 96);
             // It comes down on the floor.
+            const TileWindow whole(map.map);
             for (int f = 0; f < 120; ++f) {
                 player.controls({});
-                player.collision(map.map, 32, map.solid_tiles);
+                player.collision(whole, 32, map.solid_tiles);
             }
             const auto canvas = offscreen();
             draw_scene(*canvas, map, player);

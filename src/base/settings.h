@@ -33,7 +33,9 @@ struct Settings {
     // The sound: its volume from 0 to 100, and whether it is muted.
     int volume = 80;
     bool muted = false;
-    // Whether a tile being mined shows cracks and the tile under the pointer an outline.
+    // The hints ("Show hints" on the settings screen): a tile being mined shows cracks, the tile
+    // under the pointer an outline, the crafting screen what each recipe makes and what is held,
+    // the slot under the pointer its item's name, a click above the sky why it built nothing.
     bool show_mining_progress = false;
     // The keys the player bound, action by action: each action's name in the file with the SDL
     // names of its keys, in the file's order. An action not listed has its default keys (see
@@ -128,7 +130,7 @@ inline constexpr SettingKey setting_keys[] = {
     {.name = "muted", .member = &Settings::muted, .label = "Mute", .place = 2},
     {.name = "show_mining_progress",
      .member = &Settings::show_mining_progress,
-     .label = "Show mining progress",
+     .label = "Show hints",
      .place = 5},
     {.name = "keys", .member = &Settings::keys, .refused = &Settings::keys_refused},
     {.name = "pad", .member = &Settings::pad, .names = "button", .refused = &Settings::pad_refused},

@@ -76,25 +76,42 @@ void CraftMenu::draw(Canvas& screen, Size screen_size, const Font& font) const {
     }
 }
 
-void CraftMenu::draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held) const {
+void CraftMenu::draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held,
+                           bool yields) const {
+    for (std::size_t i = 0; i < crafts.size(); ++i)
+        draw_recipe_hints(screen, small_font, crafts[i], result_square(i).y, held, yields);
+}
+
+std::string CraftMenu::yield_text(int makes) {
+    // "\u00D7" is the multiplication sign, which the game's faces have.
+    return makes > 1 ? "\u00D7" + std::to_string(makes) : std::string();
+}
+
+void CraftMenu::draw_recipe_hints(Canvas& screen, const Font& small_font, const Recipe& r,
+                                  int row_y, const ItemCounts& held, bool yields) {
     constexpr Color white{255, 255, 255};
     constexpr int inner = 60;  // the width a held count may take under its ingredient
     const auto width_of = [&](std::string_view words) {
         return screen.text_width(small_font, words);
     };
-    for (std::size_t i = 0; i < crafts.size(); ++i) {
-        const int row_y = 60 + 70 * static_cast<int>(i);
-        if (!can_make(crafts[i], held)) screen.fill_layer(result_square(i), {120, 120, 120}, 170);
-        int j = 0;
-        for (const auto& [item, count] : crafts[i].needs) {
-            const int x = 240 + 70 * j;
-            const ItemCounts::Count have = held.get(item);
-            screen.fill_layer({x, row_y + 44, 64, 20}, {0, 0, 0}, 150);
-            const Color ink = have >= count ? white : Color{255, 150, 150};
-            screen.text(small_font, fit_text("held " + std::to_string(have), inner, width_of), ink,
-                        x + 2, row_y + 45);
-            ++j;
-        }
+    const Rect result{60, row_y, 64, 64};
+    if (!can_make(r, held)) screen.fill_layer(result, {120, 120, 120}, 170);
+    // The yield sits on the result's lower right corner, over the grey, so it reads either way.
+    if (const std::string yield = yields ? yield_text(r.makes) : std::string(); !yield.empty()) {
+        const std::string shown = fit_text(yield, inner, width_of);
+        const int w = width_of(shown) + 6;
+        screen.fill_layer({result.right() - w, row_y + 44, w, 20}, {0, 0, 0}, 150);
+        screen.text(small_font, shown, white, result.right() - w + 3, row_y + 45);
+    }
+    int j = 0;
+    for (const auto& [item, count] : r.needs) {
+        const int x = 240 + 70 * j;
+        const ItemCounts::Count have = held.get(item);
+        screen.fill_layer({x, row_y + 44, 64, 20}, {0, 0, 0}, 150);
+        const Color ink = have >= count ? white : Color{255, 150, 150};
+        screen.text(small_font, fit_text("held " + std::to_string(have), inner, width_of), ink,
+                    x + 2, row_y + 45);
+        ++j;
     }
 }
 

@@ -42,8 +42,16 @@ class CraftMenu {
     std::optional<ItemCounts> handle_event(const Event& event, const ItemCounts& inventory);
     void draw(Canvas& screen, Size screen_size, const Font& font) const;
     // The screen with the hints: each recipe's result greyed when `held` cannot make it, and
-    // under each ingredient how many of it `held` has.
-    void draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held) const;
+    // under each ingredient how many of it `held` has; with `yields`, how many one craft makes
+    // on the result of each recipe that makes more than one.
+    void draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held,
+                    bool yields = false) const;
+    // The hints of recipe `r` drawn in the row whose pictures' top is `row_y` (its result at
+    // x 60, its ingredients from x 240, 70 apart), as draw_hints draws them.
+    static void draw_recipe_hints(Canvas& screen, const Font& small_font, const Recipe& r,
+                                  int row_y, const ItemCounts& held, bool yields);
+    // What the result of a recipe making `makes` items shows: "×3", nothing for one.
+    static std::string yield_text(int makes);
     // The refusal, when there is one, in the band at the panel's bottom.
     void draw_refusal(Canvas& screen, Size screen_size, const Font& small_font) const;
     static bool can_make(const Recipe& r, const ItemCounts& inventory);

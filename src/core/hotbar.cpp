@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "base/report.h"
+#include "core/text.h"
+
 Hotbar::Hotbar(ItemCounts items_, Size screen_size, const NamedImages& item_images)
     : item_images_(&item_images) {
     reset(std::move(items_), screen_size);
@@ -89,11 +92,37 @@ void Hotbar::draw(Canvas& screen, const Font& font, const Font& small_font,
         screen.outline(s, grey, 3);
         if (selected_item && *selected_item == name) screen.outline(s, white, 3);
         if (held.left_ctrl && s.contains(held.mouse_x, held.mouse_y)) {
-            screen.fill_layer({s.x, s.y - 48, 64, 48}, bar_colour, 210);
+            screen.fill_layer({s.x, s.y - tooltip_height, 64, tooltip_height}, bar_colour, 210);
             screen.text(small_font, type ? item_type_name(*type) : "none", black, s.x + 3,
                         s.y - 45);
             screen.text(small_font, std::to_string(item_power_of(kind, name)), black, s.x + 3,
                         s.y - 20);
         }
     }
+}
+
+std::optional<std::size_t> Hotbar::slot_at(int x, int y) const {
+    for (std::size_t i = 0; i < shown_slots(); ++i)
+        if (slot(i).contains(x, y)) return i;
+    return std::nullopt;
+}
+
+void Hotbar::draw_name(Canvas& screen, const Font& small_font, int x, int y,
+                       bool over_tooltip) const {
+    const auto at = slot_at(x, y);
+    if (!at) return;
+    constexpr int pad = 4;
+    const Rect s = slot(*at);
+    // A name from a world file may be long (up to the file's bound) and hold controls: it is cut
+    // to its first longest_name characters before it is measured, so each frame measures little.
+    std::string name = mask_controls(shown_name(items[*at].first));
+    if (code_point_count(name) > longest_name)
+        name = name.substr(0, code_point_bytes(name, longest_name)) + "...";
+    name =
+        fit_text(name, rect.w - 2 * pad, [&](auto w) { return screen.text_width(small_font, w); });
+    const int w = screen.text_width(small_font, name) + 2 * pad;
+    const int left = std::clamp(s.x + s.w / 2 - w / 2, rect.x, rect.right() - w);
+    const int top = s.y - name_height - (over_tooltip ? tooltip_height : 0);
+    screen.fill_layer({left, top, w, name_height}, {150, 100, 40}, 210);
+    screen.text(small_font, name, {0, 0, 0}, left + pad, top + 2);
 }

@@ -42,6 +42,16 @@ class Hotbar {
     // The bar, its slots and counts, the outlines, and the Left Ctrl tooltip under the pointer.
     void draw(Canvas& screen, const Font& font, const Font& small_font,
               const HeldInput& held) const;
+    // The slot the bar draws under (x, y), if any.
+    std::optional<std::size_t> slot_at(int x, int y) const;
+    // The name of the item in the slot under (x, y), when there is one, on a label above the slot
+    // (above the Left Ctrl tooltip when `over_tooltip`), centred on it as far as the bar's width
+    // allows, cut with "..." to that width (and past longest_name characters), each control
+    // character shown as "?".
+    void draw_name(Canvas& screen, const Font& small_font, int x, int y, bool over_tooltip) const;
+    static constexpr int tooltip_height = 48;
+    static constexpr int name_height = 26;
+    static constexpr std::size_t longest_name = 200;
 
     Rect slot(std::size_t i) const {
         return {rect.x + 20 + 70 * static_cast<int>(i), rect.y + 10, 64, 64};

@@ -42,19 +42,19 @@ void Player::controls(const HeldInput& keys) {
 
 namespace {
 // The cells, along one axis of the window, that can overlap the band [from, to) of world pixels
-// on that axis: rows for a vertical band, columns for a horizontal one. `count` is how many
-// cells the window has along that axis.
+// on that axis: rows for a vertical band, columns for a horizontal one. The window holds the
+// cells [first, end) along that axis.
 struct Span {
     int first, last;
 };
-Span cells_overlapping(long long from, long long to, int tile_size, int count) {
-    const long long a = std::max<long long>(0, floor_div(from, tile_size));
-    const long long b = std::min<long long>(count - 1, floor_div(to - 1, tile_size));
+Span cells_overlapping(long long from, long long to, int tile_size, int first, int end) {
+    const long long a = std::max<long long>(first, floor_div(from, tile_size));
+    const long long b = std::min<long long>(end - 1, floor_div(to - 1, tile_size));
     return {static_cast<int>(a), static_cast<int>(b)};
 }
 }  // namespace
 
-void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) {
+void Player::collision(const TileWindow& window, int ts, const SolidTiles& solid) {
     const auto square = [ts](int x, int y) { return Rect{x * ts, y * ts, ts, ts}; };
 
     // Across.
@@ -62,13 +62,15 @@ void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) 
         static_cast<int>(std::min<long long>(static_cast<long long>(rect.x) + sx, position_limit));
     if (rect.x < 0) rect.x = 0;
     if (sx != 0) {
-        const Span rows = cells_overlapping(rect.y, rect.bottom(), ts, window.rows());
+        const Span rows =
+            cells_overlapping(rect.y, rect.bottom(), ts, window.first_row(), window.end_row());
         for (int y = rows.first; y <= rows.last; ++y) {
             // Cells left of the rectangle as the row starts cannot overlap it when the full scan
             // reaches them, and the scan of a row can stop at the first cell past its right edge:
             // a move only ever happens on an overlap.
-            int x = static_cast<int>(std::max<long long>(0, floor_div(rect.x, ts)));
-            for (; x < window.cols() && static_cast<long long>(x) * ts < rect.right(); ++x) {
+            int x =
+                static_cast<int>(std::max<long long>(window.first_col(), floor_div(rect.x, ts)));
+            for (; x < window.end_col() && static_cast<long long>(x) * ts < rect.right(); ++x) {
                 if (!solid.is_solid(window.id(x, y))) continue;
                 const Rect s = square(x, y);
                 if (!s.overlaps(rect)) continue;
@@ -85,8 +87,10 @@ void Player::collision(const TileGrid& window, int ts, const SolidTiles& solid) 
     rect.y = to_pixel(static_cast<double>(rect.y) + sy, position_limit);
     on_ground = false;
     if (sy == 0.0) return;
-    const Span rows = cells_overlapping(rect.y, rect.bottom(), ts, window.rows());
-    const Span cols = cells_overlapping(rect.x, rect.right(), ts, window.cols());
+    const Span rows =
+        cells_overlapping(rect.y, rect.bottom(), ts, window.first_row(), window.end_row());
+    const Span cols =
+        cells_overlapping(rect.x, rect.right(), ts, window.first_col(), window.end_col());
     for (int y = rows.first; y <= rows.last; ++y)
         for (int x = cols.first; x <= cols.last; ++x) {
             if (!solid.is_solid(window.id(x, y))) continue;

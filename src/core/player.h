@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/tile_grid.h"
+#include "core/tile_window.h"
 #include "draw/canvas.h"
 #include "draw/image.h"
 #include "draw/rect.h"
@@ -29,9 +29,10 @@ class Player {
     // Gravity, walking and jumping from what is held (the walking and jumping keys).
     void controls(const HeldInput& keys);
     // Moves by the velocity, first across and then up or down, resolving each axis against the
-    // solid cells of `window` in row-major order. Only cells that can touch the rectangle are
-    // visited; the result is the same as visiting every cell of the window in order.
-    void collision(const TileGrid& window, int tile_size, const SolidTiles& solid);
+    // solid cells of `window` in row-major order (a cell it does not hold stops nothing). Only
+    // cells that can touch the rectangle are visited; the result is the same as visiting every
+    // cell of the window in order.
+    void collision(const TileWindow& window, int tile_size, const SolidTiles& solid);
     // Draws the active image with its top-left at the rectangle's, mirrored when facing right.
     void draw(Canvas& screen, int cx, int cy) const;
 

@@ -29,6 +29,8 @@ class TileGrid {
     bool has_cell(int x, int y) const { return x >= 0 && y >= 0 && x < cols_ && y < rows_; }
 
     TileId id(int x, int y) const { return cells_[index(x, y)]; }
+    // The numbers of row y's cells, from its first column.
+    const TileId* row(int y) const { return cells_.data() + index(0, y); }
     std::string_view name(int x, int y) const { return name_of(id(x, y)); }
     std::string_view name_of(TileId id) const { return names_.name_of(id); }
     void set(int x, int y, std::string_view name) { cells_[index(x, y)] = intern(name); }

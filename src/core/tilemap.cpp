@@ -13,7 +13,8 @@ TileMap::TileMap(TileGrid grid, int tile_size_, const SolidTiles& solid, const N
 
 void TileMap::reset(TileGrid grid, int tile_size_, const SolidTiles& solid, WorldKind kind_) {
     map = std::move(grid);
-    see_tiles = TileGrid();
+    see_tiles.clear();
+    seen_cols_ = seen_rows_ = 0;
     height = map.rows();
     width = map.rows() > 0 ? map.cols() : 0;
     tile_size = tile_size_;
@@ -53,7 +54,7 @@ void TileMap::scale_images() {
 }
 
 void TileMap::update_see_tiles(Size screen_size, int cx, int cy) {
-    // Cells pass while x * tile_size - cx <= screen width, so the count is the number of x in
+    // Cells pass while x * tile_size - cx <= screen width, so the end is the number of x in
     // [0, cols) with x <= (width + cx) / tile_size.
     auto passing = [&](long long limit, int cells) -> int {
         if (limit < 0) return 0;
@@ -62,22 +63,35 @@ void TileMap::update_see_tiles(Size screen_size, int cx, int cy) {
     int cols = passing(static_cast<long long>(screen_size.w) + cx, map.cols());
     int rows = passing(static_cast<long long>(screen_size.h) + cy, map.rows());
     if (cols == 0 || rows == 0) cols = rows = 0;
-    map.copy_block_into(see_tiles, cols, rows);
-    height = see_tiles.rows();
-    width = height > 0 ? see_tiles.cols() : 0;
+    // The cells left of and above the screen's top-left cell are neither drawn nor touched: the
+    // player stands at the screen's centre.
+    const auto first = [&](int c, int end) {
+        return static_cast<int>(std::clamp<long long>(floor_div(c, tile_size), 0, end));
+    };
+    see_tiles.copy_from(map, first(cx, cols), first(cy, rows), cols, rows);
+    height = rows;
+    width = cols;
+    seen_cols_ = cols;
+    seen_rows_ = rows;
+}
+
+std::optional<TileId> TileMap::seen(int x, int y) const {
+    if (x < 0 || y < 0 || x >= seen_cols_ || y >= seen_rows_) return std::nullopt;
+    if (see_tiles.has_cell(x, y)) return see_tiles.id(x, y);
+    return map.id(x, y);
 }
 
 void TileMap::draw(Canvas& screen, int cx, int cy) const {
     const Size s = screen.size();
     const long long ts = tile_size;
-    const int x0 = static_cast<int>(std::max<long long>(0, floor_div(cx, ts)));
-    const int y0 = static_cast<int>(std::max<long long>(0, floor_div(cy, ts)));
+    const int x0 = static_cast<int>(std::max<long long>(see_tiles.first_col(), floor_div(cx, ts)));
+    const int y0 = static_cast<int>(std::max<long long>(see_tiles.first_row(), floor_div(cy, ts)));
     // Bounded by the window itself: before its first update it is empty, while width and
     // height still give the map's size.
     const int x1 = static_cast<int>(std::min<long long>(
-        see_tiles.cols() - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
+        see_tiles.end_col() - 1, floor_div(static_cast<long long>(cx) + s.w - 1, ts)));
     const int y1 = static_cast<int>(std::min<long long>(
-        see_tiles.rows() - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
+        see_tiles.end_row() - 1, floor_div(static_cast<long long>(cy) + s.h - 1, ts)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const TileId id = see_tiles.id(x, y);

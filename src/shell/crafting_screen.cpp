@@ -40,9 +40,11 @@ void CraftingScreen::draw(Canvas& screen) const {
 void CraftingScreen::draw_crafting(Canvas& screen, const HeldInput& held) const {
     screen.fill(Game::sky);
     menu.draw(screen, Game::screen_size, game_.font());
-    // The hints show once a craft was refused on this opening, or always with mining progress.
-    if (menu.refused_since_open || game_.settings.show_mining_progress)
-        menu.draw_hints(screen, game_.small_font(), game_.world.hotbar.items);
+    // The hints show once a craft was refused on this opening, or always with the hints shown,
+    // which also say what each recipe makes.
+    const bool hints = game_.settings.show_mining_progress;
+    if (menu.refused_since_open || hints)
+        menu.draw_hints(screen, game_.small_font(), game_.world.hotbar.items, hints);
     menu.draw_refusal(screen, Game::screen_size, game_.small_font());
     game_.draw_marks(screen, held);
 }

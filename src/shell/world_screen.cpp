@@ -71,7 +71,7 @@ void WorldScreen::play(const std::vector<Event>& events, const HeldInput& held, 
     tilemap.update_see_tiles(Game::screen_size, cam_x, cam_y);
 
     world.last_held = held;
-    draw_world(screen, held);
+    draw_world(screen, held, true);
     mining_refusal.frame_drawn();
     // A jump asked for is not kept for the world's return.
     if (crafting_asked_) {
@@ -138,11 +138,17 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
     const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
-    // Only cells the window holds count: it is empty until the first world frame has built it
-    // (while width and height still give the map's size), and it ends just past the window's
-    // right and bottom edges, which a press from a captured pointer can lie beyond.
-    if (!tilemap.see_tiles.has_cell(cx, cy)) return;
-    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    // Only cells the last frame's window reaches count: none until the first world frame has
+    // built it (while width and height still give the map's size), and none beyond the cells
+    // just past the frame's right and bottom edges, which a key pressed with the pointer over the
+    // bars round the frame can lie beyond. A press above the grid's top row is told why nothing
+    // is built there.
+    const std::optional<TileId> found_seen = tilemap.seen(cx, cy);
+    if (!found_seen) {
+        if (cy < 0 && cx >= 0 && cx < tilemap.width && what != Click::mine) above_the_sky();
+        return;
+    }
+    const TileId seen = *found_seen;
 
     if (seen == tile::air) {
         if (what == Click::mine) return;
@@ -168,7 +174,7 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
     }
     if (what == Click::place) return;
     // A tile whose name no catalogue holds has no mining time and cannot be mined.
-    const auto found = tile_mining(tilemap.see_tiles.name_of(seen));
+    const auto found = tile_mining(tilemap.map.name_of(seen));
     if (!found) return;
     mine_timer = found->frames;
     mine_time_ = found->frames;
@@ -179,19 +185,40 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
     game_.sounds.push_back(mine_sound_);
 }
 
-void WorldScreen::draw(Canvas& screen) const {
-    draw_world(screen, game_.world.last_held);
+void WorldScreen::above_the_sky() {
+    // Only a press that would have placed a block is told why it did not.
+    const Hotbar& hotbar = game_.world.hotbar;
+    if (!game_.settings.show_mining_progress || !hotbar.selected_item ||
+        item_type_of(*hotbar.selected_item) != ItemType::block ||
+        hotbar.items.get(*hotbar.selected_item) <= 0)
+        return;
+    mining_refusal.tell(above_sky_refusal);
 }
 
-void WorldScreen::draw_world(Canvas& screen, const HeldInput& held) const {
+void WorldScreen::draw(Canvas& screen) const {
+    draw_world(screen, game_.world.last_held, false);
+}
+
+void WorldScreen::draw_world(Canvas& screen, const HeldInput& held, bool live) const {
     const WorldSession& world = game_.world;
+    const bool hints = game_.settings.show_mining_progress;
     screen.fill(Game::sky);
     world.tilemap.draw(screen, cam_x, cam_y);
-    if (game_.settings.show_mining_progress) draw_mining_progress(screen, held);
+    if (hints) draw_mining_progress(screen, held, live);
     world.player.draw(screen, cam_x, cam_y);
     mining_refusal.draw(screen, Game::mining_refusal_rect, {60, 40, 20}, {255, 255, 255},
                         game_.small_font());
     world.hotbar.draw(screen, game_.font(), game_.small_font(), held);
+    if (hints && live) {
+        // The name under the gamepad's cursor while it shows, else under the pointer; over the
+        // Left Ctrl tooltip when that shows on the same slot.
+        const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
+        const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
+        const auto slot = world.hotbar.slot_at(px, py);
+        const bool tooltip =
+            held.left_ctrl && slot == world.hotbar.slot_at(held.mouse_x, held.mouse_y);
+        world.hotbar.draw_name(screen, game_.small_font(), px, py, tooltip);
+    }
     world.draw_autosave_notice(screen, game_.small_font(), Game::autosave_notice_rect);
     game_.draw_marks(screen, held);
 }
@@ -205,10 +232,11 @@ std::optional<WorldScreen::Cell> WorldScreen::cell_to_act_on(int px, int py) con
     const long long ts = tilemap.tile_size;
     const int cx = static_cast<int>(floor_div(static_cast<long long>(px) + cam_x, ts));
     const int cy = static_cast<int>(floor_div(static_cast<long long>(py) + cam_y, ts));
-    if (!tilemap.see_tiles.has_cell(cx, cy)) return std::nullopt;
-    const TileId seen = tilemap.see_tiles.id(cx, cy);
+    const std::optional<TileId> found_seen = tilemap.seen(cx, cy);
+    if (!found_seen) return std::nullopt;
+    const TileId seen = *found_seen;
     if (seen != tile::air) {
-        if (!tile_mining(tilemap.see_tiles.name_of(seen))) return std::nullopt;
+        if (!tile_mining(tilemap.map.name_of(seen))) return std::nullopt;
         return Cell{cx, cy};
     }
     // Air takes a block of the selected item while some is held, but never over the player.
@@ -223,7 +251,7 @@ std::optional<WorldScreen::Cell> WorldScreen::cell_to_act_on(int px, int py) con
     return Cell{cx, cy};
 }
 
-void WorldScreen::draw_mining_progress(Canvas& screen, const HeldInput& held) const {
+void WorldScreen::draw_mining_progress(Canvas& screen, const HeldInput& held, bool live) const {
     const int ts = game_.world.tilemap.tile_size;
     if (mining && mine_time_ > 0) {
         const int done = std::clamp(mine_time_ - mine_timer, 0, mine_time_);
@@ -232,7 +260,9 @@ void WorldScreen::draw_mining_progress(Canvas& screen, const HeldInput& held) co
             screen.image(*crack, static_cast<int>(mine_pos.x * static_cast<long long>(ts) - cam_x),
                          static_cast<int>(mine_pos.y * static_cast<long long>(ts) - cam_y));
     }
-    // The outline is under the gamepad's cursor while it shows, else under the pointer.
+    // The outline is under the gamepad's cursor while it shows, else under the pointer; under a
+    // menu the pointer is the menu's, and there is none.
+    if (!live) return;
     const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
     const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
     if (const auto cell = cell_to_act_on(px, py))

@@ -46,9 +46,11 @@ class WorldScreen : public Screen {
     Cell mine_pos;
     int cam_x = 0;
     int cam_y = 0;
-    // Why the last tile broken dropped nothing, told in a band just above the bar until the next
-    // key press or click, or for a few seconds.
+    // Why the last press on the world did nothing (a tile broken that dropped nothing; with the
+    // hints, a block asked for above the world's top row), told in a band just above the bar
+    // until the next key press or click, or for a few seconds.
     PassingNotice mining_refusal;
+    static constexpr const char* above_sky_refusal = "Nothing can be built above the sky";
 
   private:
     // What a press is allowed to do on the world: the mouse's mines or places, the mine and
@@ -62,9 +64,13 @@ class WorldScreen : public Screen {
     // What the actions of a press do: a slot chosen, walking in this frame (into `moving`), a jump
     // asked for, mining or placing, the crafting screen asked for.
     void press(const Event& e, const HeldInput& held, HeldInput& moving);
-    void draw_world(Canvas& screen, const HeldInput& held) const;
-    // The cracks of the tile being mined and the outline of the tile under the pointer.
-    void draw_mining_progress(Canvas& screen, const HeldInput& held) const;
+    // A press that would place asked for a cell above the world's top row: with the hints, a
+    // block in hand is told it cannot be built there.
+    void above_the_sky();
+    // The world; `live` in play, where the pointer hints show (under a menu they do not).
+    void draw_world(Canvas& screen, const HeldInput& held, bool live) const;
+    // The cracks of the tile being mined and, `live`, the outline of the tile under the pointer.
+    void draw_mining_progress(Canvas& screen, const HeldInput& held, bool live) const;
 
     Game& game_;
     int mine_time_ = 0;  // the frames the tile being mined takes

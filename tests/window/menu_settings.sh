@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The game's menu in a world: Esc dims the world under the pause panel and holds it still; its
 # Settings opens the settings screen, where the volume slider dragged by the mouse writes
-# "volume" to the settings file when let go, and Mute, Autosave and Show mining progress write
+# "volume" to the settings file when let go, and Mute, Autosave and Show hints write
 # theirs at a click; Down, Return and Esc work the panel from the keyboard; Esc back and Esc
 # again go on with the world; the same settings are there at the next start.
 source "$(dirname "$0")/lib.sh"
@@ -62,7 +62,7 @@ qt_wait_setting muted true "a click on Mute"
 click "$QT_SETTINGS_X" "$QT_SETTINGS_AUTOSAVE_Y"
 qt_wait_setting autosave_minutes 10 "a click on Autosave (5 minutes before)"
 click "$QT_SETTINGS_X" "$QT_SETTINGS_MINING_Y"
-qt_wait_setting show_mining_progress true "a click on Show mining progress"
+qt_wait_setting show_mining_progress true "a click on Show hints"
 qt_pointer_away
 qt_shot settings-changed
 
