@@ -18,12 +18,14 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/generate.h"
+#include "core/generate_varied.h"
 #include "core/item_counts.h"
 #include "core/item_settings.h"
 #include "core/world_store.h"
@@ -33,7 +35,6 @@
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
 #include "shell/game.h"
-#include "varied_grid.h"
 
 using namespace qt_test;
 
@@ -328,26 +329,51 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 // included. Reported: the longest of them (max_frame_ms, against the 16.7 ms of a frame at 60 a
 // second), the longest world frame with no autosave before it (idle_max_ms), how long a save
 // took (save_ms) and how many frames ran during it. `cols` × `rows` cells: the flat 500 × 30
-// world, or a grid of the most cells the reader accepts (2^24).
+// world, a varied world of each size as the generator makes it (seed 1, entered as varied with
+// the player at its spawn), or a grid of the most cells the reader accepts (2^24).
 void BM_AutosaveFrameGap(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int cols = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    // The game's own world; a Large one of realistic variety; the largest is air on a row of
-    // grass (with more of its cells solid, its file would be over the reader's byte limit).
+    // The game's own world; the varied sizes; the largest is air on a row of grass (with more of
+    // its cells solid, its file would be over the reader's byte limit).
     TileGrid grid = flat_world();
+    std::string info;
+    // The cell a block is placed in and mined from, and where the player stands.
+    int block_x = 9, block_y = 9, stand_y = 224;
     if (cols != world_cols || rows != world_rows) {
         if (static_cast<long long>(cols) * rows == max_grid_cells) {
             grid = TileGrid(cols, rows, tile::air);
             for (int x = 0; x < cols; ++x) grid.set_id(x, 10, tile::grass);
         } else {
-            grid = varied_grid(cols, rows);
+            std::optional<WorldSize> varied;
+            for (WorldSize size : world_sizes)
+                if (grid_size_of(size) == GridSize{cols, rows}) varied = size;
+            if (!varied) {
+                state.SkipWithError("not a size of world");
+                return;
+            }
+            grid = generate_varied(*varied, 1);
+            const auto spawn = find_spawn(grid);
+            if (!spawn) {
+                state.SkipWithError("no spawn");
+                return;
+            }
+            // Three columns right of the player's, at its middle's height (in the window, above
+            // the bar), where that is air; else the first air above it.
+            block_x = spawn->x + 3;
+            block_y = spawn->y + 2;
+            while (block_y > 0 && grid.id(block_x, block_y) != tile::air) --block_y;
+            stand_y = spawn->y * Game::tile_size;
+            info = "{\"kind\": \"varied\", \"player_x\": " +
+                   std::to_string(spawn->x * Game::tile_size) +
+                   ", \"player_y\": " + std::to_string(stand_y) + "}";
         }
     }
     Session s;
     // Only the focus saves.
     s.game->settings.autosave_minutes = std::numeric_limits<int>::max() / 3600.0;
     try {
-        s.enter("bench", grid, "{\n    \"dirt\": 1000\n}");
+        s.enter("bench", grid, "{\n    \"dirt\": 1000\n}", info);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -355,10 +381,15 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
     s.frames(60);
     s.frame({press_slot(0)});  // the dirt, placed in every iteration
     Game& g = *s.game;
-    if (g.world.player.rect.y != 224) {
-        state.SkipWithError("the player did not land on the grass");
+    if (g.world.player.rect.y != stand_y) {
+        state.SkipWithError("the player did not land on the ground");
         return;
     }
+    // A press on the block's cell under this frame's camera.
+    const auto press_block = [&] {
+        return Event::mouse_down(block_x * Game::tile_size - g.world_screen.cam_x + 16,
+                                 block_y * Game::tile_size - g.world_screen.cam_y + 16);
+    };
     const auto ms = [](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count();
     };
@@ -368,12 +399,12 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
         // The frames of play before it, for the yardstick: mine the block back when it is there.
         for (int i = 0; i < 50; ++i) {
             const auto t0 = Clock::now();
-            s.frame(i == 0 && g.world.tilemap.map.id(9, 9) != tile::air
-                        ? std::vector{press_cell(9, 9)}
+            s.frame(i == 0 && g.world.tilemap.map.id(block_x, block_y) != tile::air
+                        ? std::vector{press_block()}
                         : std::vector<Event>{});
             idle_longest = std::max(idle_longest, ms(Clock::now() - t0));
         }
-        s.frame({press_cell(9, 9)});
+        s.frame({press_block()});
         if (!g.unsaved_changes()) {
             state.SkipWithError("no block was placed");
             return;
@@ -403,6 +434,8 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
 }
 BENCHMARK(BM_AutosaveFrameGap)
     ->Args({world_cols, world_rows})
+    ->Args({1000, 200})
+    ->Args({2000, 400})
     ->Args({4000, 800})
     ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
     ->Unit(benchmark::kMillisecond)

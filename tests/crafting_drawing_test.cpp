@@ -103,3 +103,75 @@ TEST(CraftingScreen, NeedCountsAreBlackTextAtTheirPictures) {
         }
     }
 }
+
+TEST(CraftingScreen, AVariedWorldsLongerListScrollsWithABar) {
+    Session s;
+    s.enter("w", world_with_every_tile(WorldKind::varied), R"({"stone": 2, "ruby": 1})",
+            R"({"kind": "varied"})");
+    s.frame();
+    s.frame({Event::key_down(Key::e, "e")});
+    const CraftMenu& m = s.game->crafting.menu;
+    ASSERT_EQ(m.crafts.size(), 8u);
+    ASSERT_EQ(m.shown_rows(), 6u) << "six rows end above the refusal band";
+    const auto& images = assets().images.item_images;
+    constexpr Rgb bar{110, 80, 45}, thumb{255, 255, 255};
+    // The bar spans the six rows, 20 in from the panel's right; its thumb, three quarters of
+    // it, moves from its top to its bottom in two steps.
+    struct Case {
+        std::vector<Event> turn;
+        std::size_t first;
+        int thumb_y;
+    };
+    const Case cases[] = {
+        {{}, 0, 60},
+        {{Event::wheel_turn(-1)}, 1, 112},
+        {{Event::wheel_turn(-3)}, 2, 164},  // no further than the last row
+        {{Event::key_down(Key::up)}, 1, 112},
+        {{Event::wheel_turn(2)}, 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        s.frame(c.turn);
+        ASSERT_EQ(m.first, c.first);
+        const Canvas& cv = *s.canvas;
+        for (std::size_t row = 0; row < 6; ++row) {
+            const std::size_t i = c.first + row;
+            EXPECT_EQ(image_mismatches(cv, *images.find(m.crafts[i].result), 60,
+                                       60 + 70 * static_cast<int>(row), {0, 0, 64, 64}),
+                      0)
+                << "recipe " << i << " on row " << row;
+        }
+        // Below the sixth row, and above the band, the panel is bare: the rows past it are not
+        // drawn there or over the band.
+        EXPECT_EQ(count_pixels(cv, {50, 474, 700, 76}, [](const Rgb& p) { return p != panel; }), 0);
+        EXPECT_EQ(count_pixels(cv, {722, 60, 8, 414}, [&](const Rgb& p) { return p != bar; }),
+                  310 * 8)
+            << "the bar shows wherever the thumb is not";
+        EXPECT_EQ(
+            count_pixels(cv, {722, c.thumb_y, 8, 310}, [&](const Rgb& p) { return p != thumb; }),
+            0);
+        // Between the rows' needs and the bar, bare panel.
+        EXPECT_EQ(count_pixels(cv, {520, 60, 202, 414}, [](const Rgb& p) { return p != panel; }),
+                  0);
+    }
+    // Scrolled to the end, a press on the last row's picture makes the last recipe.
+    s.frame({Event::wheel_turn(-5)});
+    ASSERT_EQ(m.crafts.back().result, "ruby_block");
+    s.frame({Event::mouse_down(92, 60 + 70 * 5 + 32)});
+    EXPECT_EQ(s.game->world.hotbar.items.get("ruby_block"), 2);
+    // Closed and opened again, the list is at its top.
+    s.frame({Event::key_down(Key::e, "e")});
+    s.frame({Event::key_down(Key::e, "e")});
+    EXPECT_EQ(m.first, 0u);
+}
+
+TEST(CraftingScreen, AClassicWorldsListNeitherScrollsNorHasABar) {
+    Session s;
+    enter_standing(s, R"({"dirt": 1})");
+    s.frame({Event::key_down(Key::e, "e")});
+    s.frame({Event::wheel_turn(-3), Event::key_down(Key::down)});
+    EXPECT_EQ(s.game->crafting.menu.first, 0u);
+    EXPECT_FALSE(s.game->crafting.menu.scroll_bar());
+    EXPECT_EQ(count_pixels(*s.canvas, {700, 50, 50, 470}, [](const Rgb& p) { return p != panel; }),
+              0);
+}

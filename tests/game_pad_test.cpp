@@ -503,7 +503,7 @@ TEST_F(GamePadGame, AGamepadAlonePlaysAWholeSession) {
     // Y opens crafting; A on the first recipe's picture makes wood of the raw wood; Y closes.
     tap(*pad, SDL_CONTROLLER_BUTTON_Y);
     ASSERT_TRUE(g.showing(ScreenId::crafting));
-    const Rect wood = CraftMenu::result_square(0);
+    const Rect wood = g.crafting.menu.result_square(0);
     aim(*pad, wood.x + wood.w / 2, wood.y + wood.h / 2);
     tap(*pad, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(g.world.hotbar.items.get("wood"), 3);

@@ -252,7 +252,7 @@ TEST(PadWorldScreen, ShouldersStepThroughSlotsAndYAndAMakeARecipe) {
 
     s.frame({pad(PadButton::y)});
     ASSERT_TRUE(g.showing(ScreenId::crafting));
-    const Rect wood = CraftMenu::result_square(0);
+    const Rect wood = g.crafting.menu.result_square(0);
     s.frame({pad(PadButton::a, wood.x - 5, wood.y)});
     EXPECT_EQ(g.world.hotbar.items.get("wood"), 0) << "beside the picture: nothing";
     s.frame({pad(PadButton::a, wood.x + 10, wood.y + 10)});

@@ -123,6 +123,8 @@ class Session {
     std::filesystem::path folder_;  // the store's folder relative to the scratch folder
 
   public:
+    // The game's random source gives what this gives (0.5 unless a test sets another).
+    RandomSource roll = constant(0.5);
     TempDir dir;
     FileOps& files;
     std::filesystem::path root;  // the store's folder

@@ -204,7 +204,7 @@ Session::Session(FileOps& file_layer, const Setup& setup, const std::filesystem:
       canvas(make_canvas()) {
     if (setup) setup(dir);
     const Assets& a = assets();
-    game = std::make_unique<Game>(a.images, a.font, a.small_font, store, constant(0.5));
+    game = std::make_unique<Game>(a.images, a.font, a.small_font, store, [this] { return roll(); });
 }
 
 Session::~Session() = default;

@@ -25,6 +25,23 @@ void CraftMenu::reset(WorldKind kind) {
     crafts = recipes_of(kind);
 }
 
+void CraftMenu::scroll(int rows) {
+    const int last = static_cast<int>(crafts.size() - shown_rows());
+    first = static_cast<std::size_t>(std::clamp(static_cast<int>(first) + rows, 0, last));
+}
+
+std::optional<CraftMenu::ScrollBar> CraftMenu::scroll_bar() const {
+    const std::size_t shown = shown_rows();
+    if (shown == 0 || crafts.size() <= shown) return std::nullopt;
+    // As the menus' bar: 8 wide, 20 in from the panel's right edge, as tall as the rows shown.
+    const int bar_h = static_cast<int>(shown) * 70 - 6;
+    const Rect bar{screen_size_.w - 50 - 20 - 8, 60, 8, bar_h};
+    const int h = bar_h * static_cast<int>(shown) / static_cast<int>(crafts.size());
+    const int y =
+        bar.y + (bar_h - h) * static_cast<int>(first) / static_cast<int>(crafts.size() - shown);
+    return ScrollBar{bar, {bar.x, y, bar.w, h}};
+}
+
 bool CraftMenu::can_make(const Recipe& r, const ItemCounts& inventory) {
     for (const auto& [item, count] : r.needs)
         if (inventory.get(item) < count) return false;
@@ -33,9 +50,10 @@ bool CraftMenu::can_make(const Recipe& r, const ItemCounts& inventory) {
 
 std::optional<ItemCounts> CraftMenu::handle_event(const Event& event, const ItemCounts& inventory) {
     refusal.take(event);
+    if (event.type == Event::Type::wheel) scroll(-event.wheel);
     if (event.type != Event::Type::mouse_down) return std::nullopt;
     for (std::size_t i = 0; i < crafts.size(); ++i) {
-        if (!result_square(i).contains(event.x, event.y)) continue;
+        if (!row_shown(i) || !result_square(i).contains(event.x, event.y)) continue;
         const Recipe& r = crafts[i];
         if (!can_make(r, inventory)) {
             refusal.tell(craft_refusal(r.needs, inventory));
@@ -63,8 +81,8 @@ void CraftMenu::draw(Canvas& screen, Size screen_size, const Font& font) const {
         const Image* img = item_images_->find(name);
         return img ? *img : placeholder_;
     };
-    for (std::size_t i = 0; i < crafts.size(); ++i) {
-        const int row_y = 60 + 70 * static_cast<int>(i);
+    for (std::size_t i = first; i < crafts.size() && row_shown(i); ++i) {
+        const int row_y = this->row_y(i);
         screen.image(picture(crafts[i].result), 60, row_y);
         screen.text(font, "needs: ", black, 130, row_y);
         int j = 0;
@@ -74,12 +92,16 @@ void CraftMenu::draw(Canvas& screen, Size screen_size, const Font& font) const {
             ++j;
         }
     }
+    if (const auto bar = scroll_bar()) {
+        screen.fill_rect(bar->bar, {110, 80, 45});
+        screen.fill_rect(bar->thumb, {255, 255, 255});
+    }
 }
 
 void CraftMenu::draw_hints(Canvas& screen, const Font& small_font, const ItemCounts& held,
                            bool yields) const {
-    for (std::size_t i = 0; i < crafts.size(); ++i)
-        draw_recipe_hints(screen, small_font, crafts[i], result_square(i).y, held, yields);
+    for (std::size_t i = first; i < crafts.size() && row_shown(i); ++i)
+        draw_recipe_hints(screen, small_font, crafts[i], row_y(i), held, yields);
 }
 
 std::string CraftMenu::yield_text(int makes) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,16 +25,22 @@ std::vector<Recipe> recipes_of(WorldKind kind);
 // The crafting screen's recipes: those of the world's kind in their order. Clicking a recipe's
 // result picture makes it once when the inventory holds its needs. Crafting works on a copy: the
 // inventory passed in is never changed.
+//
+// The rows are 70 pixels apart from the panel's top; as many as end above the refusal band show
+// (six on the 800 × 600 screen). When there are more recipes than that the list scrolls, a row at
+// a time, by the wheel or scroll(), with a bar at the panel's right in the menus' colours: its
+// thumb as tall against the bar as the rows shown against all, and as far down it as the list is.
 class CraftMenu {
   public:
     // `item_images` are the shared 64 × 64 item pictures; they must outlive the menu.
     explicit CraftMenu(const NamedImages& item_images, WorldKind kind = WorldKind::classic);
     // Re-initialises in place for a world of `kind`: that kind's recipes, nothing refused.
     void reset(WorldKind kind = WorldKind::classic);
-    // Opened anew: nothing refused, nothing told.
+    // Opened anew: nothing refused, nothing told, the list at its top.
     void opened() {
         refused_since_open = false;
         refusal.clear();
+        first = 0;
     }
 
     // A press on a result picture returns the inventory after the craft, when the craft could be
@@ -56,10 +63,28 @@ class CraftMenu {
     void draw_refusal(Canvas& screen, Size screen_size, const Font& small_font) const;
     static bool can_make(const Recipe& r, const ItemCounts& inventory);
 
-    // Where recipe i's result picture is drawn, and what a click must hit.
-    static Rect result_square(std::size_t i) { return {60, 60 + 70 * static_cast<int>(i), 64, 64}; }
+    // Where recipe i's row begins, and its result picture is drawn (what a click must hit), with
+    // the list as it is scrolled; only the rows shown are drawn or hit.
+    int row_y(std::size_t i) const {
+        return 60 + 70 * (static_cast<int>(i) - static_cast<int>(first));
+    }
+    Rect result_square(std::size_t i) const { return {60, row_y(i), 64, 64}; }
+    bool row_shown(std::size_t i) const { return i >= first && i < first + shown_rows(); }
+    // How many rows show at once on `screen_size`: those that end above the refusal band.
+    static std::size_t rows_fitting(Size screen_size) {
+        return static_cast<std::size_t>(std::max(0, (refusal_rect(screen_size).y - 60 + 6) / 70));
+    }
+    std::size_t shown_rows() const { return std::min(crafts.size(), rows_fitting(screen_size_)); }
+    // Turns the list by `rows` (positive: further down), within its ends.
+    void scroll(int rows);
+    // The scroll bar and its thumb, while the list scrolls.
+    struct ScrollBar {
+        Rect bar, thumb;
+    };
+    std::optional<ScrollBar> scroll_bar() const;
 
     std::vector<Recipe> crafts;
+    std::size_t first = 0;  // the first recipe shown
     // Whether a craft was refused since the screen last opened (the hints show from then on).
     bool refused_since_open = false;
     // What the last refused craft lacks, until the next key press or click.
@@ -71,6 +96,7 @@ class CraftMenu {
     }
 
   private:
+    Size screen_size_{800, 600};  // the screen the menu is drawn on
     const NamedImages* item_images_;
     Image placeholder_ = make_placeholder(64, 64);
 };

@@ -23,8 +23,8 @@ bool is_int64(const Json& v) {
     return v.is_number_integer();
 }
 
-constexpr std::string_view known_keys[] = {"kind",     "last_played", "player_x",
-                                           "player_y", "facing",      "selected_item"};
+constexpr std::string_view known_keys[] = {"kind",   "last_played",   "player_x", "player_y",
+                                           "facing", "selected_item", "saplings"};
 
 bool is_known(std::string_view key) {
     for (std::string_view k : known_keys)
@@ -41,6 +41,14 @@ Json json_of(const WorldInfo& info, std::size_t other_keys) {
         j["player_y"] = info.place->y;
         j["facing"] = info.place->facing_right ? "right" : "left";
         if (info.place->selected_item) j["selected_item"] = *info.place->selected_item;
+    }
+    if (!info.saplings.empty()) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < info.saplings.size() && i < max_saplings; ++i) {
+            const SaplingWait& s = info.saplings[i];
+            list.push_back(Json::array({s.x, s.y, s.frames_left}));
+        }
+        j["saplings"] = std::move(list);
     }
     for (std::size_t i = 0; i < other_keys && i < info.other_keys.size(); ++i) {
         const auto& [key, value] = info.other_keys[i];
@@ -133,6 +141,24 @@ std::optional<WorldInfo> parse_info(std::string_view text, std::string& error,
             }
             info.place = std::move(place);
         }
+    }
+    if (auto it = j.find("saplings"); it != j.end()) {
+        // Taken whole or not at all: a list of at most max_saplings [x, y, frames] of whole
+        // numbers, none negative.
+        std::vector<SaplingWait> saplings;
+        bool fits = it->is_array() && it->size() <= max_saplings;
+        for (std::size_t i = 0; fits && i < it->size(); ++i) {
+            const Json& s = (*it)[i];
+            fits = s.is_array() && s.size() == 3 && is_int32(s[0]) && is_int32(s[1]) &&
+                   is_int32(s[2]) && s[0].get<int>() >= 0 && s[1].get<int>() >= 0 &&
+                   s[2].get<int>() >= 0;
+            if (fits) saplings.push_back({s[0].get<int>(), s[1].get<int>(), s[2].get<int>()});
+        }
+        if (fits)
+            info.saplings = std::move(saplings);
+        else
+            refuse("saplings", "a list of at most " + std::to_string(max_saplings) +
+                                   " [column, row, frames] of whole numbers");
     }
     for (const auto& [key, value] : j.items())
         if (!is_known(key)) info.other_keys.emplace_back(key, value.dump());

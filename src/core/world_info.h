@@ -10,13 +10,18 @@
 //         "player_x": 4128,
 //         "player_y": 224,
 //         "facing": "right",
-//         "selected_item": "dirt"
+//         "selected_item": "dirt",
+//         "saplings": [[2010, 96, 3600]]
 //     }
 //
 // "kind" is the kind of world ("classic" when the key is missing; a world with no file is
 // classic too); "last_played" the time of the save that wrote the file, in seconds since 1970
 // (UTC); "player_x" and "player_y" the top-left corner of the player's rectangle in pixels,
-// "facing" "left" or "right", "selected_item" the item selected in the bar (none when missing).
+// "facing" "left" or "right", "selected_item" the item selected in the bar (none when missing);
+// "saplings" (written only when there are some) the saplings planted and not grown yet, each as
+// its cell's column and row and the frames of play it still waits before it grows, at most
+// max_saplings of them. Growth is kept here rather than in the grid, whose format holds only
+// tiles: the wait is counted in frames of play, so a world left for a week has grown nothing.
 // Every other key is kept as it is, in the file's order, and written back after these.
 
 #include <cstddef>
@@ -39,9 +44,20 @@ struct PlayerPlace {
     bool operator==(const PlayerPlace&) const = default;
 };
 
+// A sapling planted at cell (x, y), that grows after `frames_left` more frames of play.
+struct SaplingWait {
+    int x = 0;
+    int y = 0;
+    int frames_left = 0;
+    bool operator==(const SaplingWait&) const = default;
+};
+// The most saplings a world keeps waiting: a sapling planted while as many wait stays a sapling.
+inline constexpr std::size_t max_saplings = 256;
+
 struct WorldInfo {
     std::string kind = "classic";
     std::optional<PlayerPlace> place;
+    std::vector<SaplingWait> saplings;
     std::optional<std::int64_t> last_played;
     // The keys this game does not know, each with its value as compact JSON, in the file's order.
     std::vector<std::pair<std::string, std::string>> other_keys;

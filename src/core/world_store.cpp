@@ -511,6 +511,11 @@ std::optional<LoadedWorld> WorldStore::load_world(const std::string& name) {
                    "; the player starts at the spawn, and the file is left as it is");
         else if (!refused.empty())
             report(fpath.string() + ": " + refused + ", so it is not used");
+        // A world of a kind this game does not know is not played by another kind's rules.
+        if (info && !kind_named(info->kind))
+            return refuse(fpath.string() + ": \"kind\" is \"" +
+                          mask_controls(info->kind.substr(0, 40)) +
+                          "\", a kind of world this game does not know");
     }
 
     if (!ops_.exists(ipath)) {

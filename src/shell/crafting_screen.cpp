@@ -18,6 +18,9 @@ void CraftingScreen::play(const std::vector<Event>& events, const HeldInput& hel
         // A gamepad's choice makes the recipe under its cursor, as a click there does.
         const bool pad_choice = e.type == Event::Type::pad_down && menu_move(e) == MenuMove::choose;
         const Event as = pad_choice ? Event::mouse_down(e.x, e.y) : e;
+        // The arrows and the d-pad turn a list longer than the panel, as the wheel does.
+        if (open && menu_move(e) == MenuMove::up) menu.scroll(-1);
+        if (open && menu_move(e) == MenuMove::down) menu.scroll(1);
         if (!open) {
             menu.refusal.take(as);
         } else if (auto crafted = menu.handle_event(as, world.hotbar.items)) {

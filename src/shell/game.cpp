@@ -57,6 +57,7 @@ void Game::frame(const std::vector<Event>& events, const HeldInput& held, Canvas
         crafting.play(events, held, screen);
     else
         world_screen.play(events, held, screen);
+    world.play_frame();
     world.autosave_frame(events, false, autosave_period(), !running);
 }
 
@@ -128,7 +129,7 @@ bool Game::enter_world(const std::string& name) {
 bool Game::start_game(const std::string& name) {
     if (!world.load(name, autosave_period() > 0)) return false;
     world_screen.entered();
-    crafting.menu.reset();
+    crafting.menu.reset(world.kind);
     stack_ = {&world_screen};
     return true;
 }

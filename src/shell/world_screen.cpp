@@ -120,14 +120,17 @@ void WorldScreen::mining_countdown() {
     const std::string name(tilemap.map.name(mine_pos.x, mine_pos.y));
     if (tilemap.map.id(mine_pos.x, mine_pos.y) != tile::air) world.changed();
     tilemap.place_block(mine_pos.x, mine_pos.y, "air");
+    world.cell_mined(mine_pos.x, mine_pos.y);
     game_.sounds.push_back(Sound::tile_break);
-    const auto found = tile_mining(name);
-    if (found && found->power <= world.hotbar.mine_power && !found->drop.empty()) {
-        world.hotbar.items.add(found->drop, 1);
-        game_.sounds.push_back(Sound::pickup);
-    } else if (std::string why = power_refusal(name, world.hotbar.mine_power); !why.empty()) {
+    const WorldKind kind = world.kind;
+    const int power = world.hotbar.mine_power;
+    // The roll is drawn only where the kind has chance drops, so a classic world draws none.
+    const double roll = rules_of(kind).chance_drops ? world.roll() : 1.0;
+    const auto drops = tile_drops(kind, name, power, roll);
+    for (std::string_view item : drops) world.hotbar.items.add(std::string(item), 1);
+    if (!drops.empty()) game_.sounds.push_back(Sound::pickup);
+    if (std::string why = power_refusal(kind, name, power); !why.empty())
         mining_refusal.tell(std::move(why));
-    }
 }
 
 void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
@@ -162,10 +165,13 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
         // frame is not in the window yet and must not be placed over (and paid for) twice, and a
         // slot clicked earlier in this frame may have selected a tool, which is never placed.
         if (tilemap.map.id(cx, cy) != tile::air) return;
-        if (!hotbar.selected_item || item_type_of(*hotbar.selected_item) != ItemType::block) return;
+        if (!hotbar.selected_item ||
+            item_type_of(world.kind, *hotbar.selected_item) != ItemType::block)
+            return;
         const std::string item = *hotbar.selected_item;
         if (hotbar.items.get(item) <= 0) return;
         tilemap.place_block(cx, cy, item);
+        if (tilemap.map.id(cx, cy) == tile::sapling) world.sapling_planted(cx, cy);
         game_.sounds.push_back(Sound::place);
         hotbar.items.add(item, -1);
         world.changed();
@@ -173,11 +179,13 @@ void WorldScreen::world_click(int px, int py, Click what, bool by_key) {
         return;
     }
     if (what == Click::place) return;
-    // A tile whose name no catalogue holds has no mining time and cannot be mined.
-    const auto found = tile_mining(tilemap.map.name_of(seen));
+    // A tile whose name no catalogue holds (or of another kind, or bedrock) has no mining time
+    // and cannot be mined. Where the kind's tools mine faster, the time is the selected tool's.
+    const auto found = tile_mining(world.kind, tilemap.map.name_of(seen));
     if (!found) return;
-    mine_timer = found->frames;
-    mine_time_ = found->frames;
+    const int frames = mine_frames(world.kind, *found, hotbar.mine_power);
+    mine_timer = frames;
+    mine_time_ = frames;
     mine_sound_ = found->stroke;
     mining = true;
     mining_by_key_ = by_key;
@@ -189,7 +197,7 @@ void WorldScreen::above_the_sky() {
     // Only a press that would have placed a block is told why it did not.
     const Hotbar& hotbar = game_.world.hotbar;
     if (!game_.settings.show_mining_progress || !hotbar.selected_item ||
-        item_type_of(*hotbar.selected_item) != ItemType::block ||
+        item_type_of(game_.world.kind, *hotbar.selected_item) != ItemType::block ||
         hotbar.items.get(*hotbar.selected_item) <= 0)
         return;
     mining_refusal.tell(above_sky_refusal);
@@ -236,11 +244,12 @@ std::optional<WorldScreen::Cell> WorldScreen::cell_to_act_on(int px, int py) con
     if (!found_seen) return std::nullopt;
     const TileId seen = *found_seen;
     if (seen != tile::air) {
-        if (!tile_mining(tilemap.map.name_of(seen))) return std::nullopt;
+        if (!tile_mining(world.kind, tilemap.map.name_of(seen))) return std::nullopt;
         return Cell{cx, cy};
     }
     // Air takes a block of the selected item while some is held, but never over the player.
-    if (!hotbar.selected_item || item_type_of(*hotbar.selected_item) != ItemType::block ||
+    if (!hotbar.selected_item ||
+        item_type_of(world.kind, *hotbar.selected_item) != ItemType::block ||
         hotbar.items.get(*hotbar.selected_item) <= 0)
         return std::nullopt;
     const Rect square{static_cast<int>(cx * ts - cam_x), static_cast<int>(cy * ts - cam_y),

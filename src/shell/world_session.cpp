@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/world_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "base/report.h"
+#include "core/generate_varied.h"
 #include "core/tile_catalogue.h"
 
 std::string cause_of(const std::string& line) {
@@ -18,7 +20,8 @@ WorldSession::WorldSession(const GameImages& images, Size screen_size, WorldStor
       tilemap(generate(random), tile_size, SolidTiles(solid_tiles), images.tile_images),
       hotbar({}, screen_size, images.item_images),
       store_(store),
-      screen_size_(screen_size) {}
+      screen_size_(screen_size),
+      random_(random) {}
 
 bool WorldSession::load(const std::string& world, bool prepare_autosave) {
     // The store is the autosave's until it is done; then no save of the world left runs after
@@ -30,9 +33,19 @@ bool WorldSession::load(const std::string& world, bool prepare_autosave) {
     play_frames_ = 0;
     save_wanted_ = false;
     autosave_notice.clear();
+    // The store enters no world of a kind this game does not know.
+    kind = loaded->info ? kind_named(loaded->info->kind).value_or(WorldKind::classic)
+                        : WorldKind::classic;
     player.reset(128, 128, 48, 96);
-    tilemap.reset(std::move(loaded->grid), tile_size, SolidTiles(solid_tiles));
-    hotbar.reset(std::move(loaded->items), screen_size_);
+    tilemap.reset(std::move(loaded->grid), tile_size, SolidTiles(solid_tiles_of(kind)), kind);
+    hotbar.reset(std::move(loaded->items), screen_size_, kind);
+    played_ = 0;
+    waiting_.clear();
+    if (loaded->info)
+        for (const SaplingWait& s : loaded->info->saplings)
+            waiting_.push_back({s.x, s.y, std::min(s.frames_left, sapling_grow_frames)});
+    std::stable_sort(waiting_.begin(), waiting_.end(),
+                     [](const Waiting& a, const Waiting& b) { return a.due < b.due; });
     put_back_player(std::move(loaded->info));
     // Entering takes its time anyway; the first autosave's frame then only copies cells.
     if (prepare_autosave) autosave_.prepare(tilemap.map);
@@ -93,6 +106,44 @@ bool WorldSession::exit_save() {
     return true;
 }
 
+void WorldSession::play_frame() {
+    ++played_;
+    while (!waiting_.empty() && waiting_.front().due <= played_) {
+        const Waiting w = waiting_.front();
+        waiting_.pop_front();
+        TileGrid& map = tilemap.map;
+        if (!map.has_cell(w.x, w.y) || map.id(w.x, w.y) != tile::sapling) continue;
+        // Four to six rows of trunk.
+        const int trunk = 4 + std::clamp(static_cast<int>(random_() * 3), 0, 2);
+        if (grow_sapling(map, w.x, w.y, trunk)) {
+            changed();
+            continue;
+        }
+        // No room for the tree, or no grass or dirt under it yet: it waits as long again, after
+        // every other (none waits longer than that).
+        waiting_.push_back({w.x, w.y, played_ + sapling_grow_frames});
+    }
+}
+
+void WorldSession::sapling_planted(int x, int y) {
+    cell_mined(x, y);
+    if (waiting_.size() >= max_saplings) return;
+    // Planted in a frame of play not yet counted: it grows in the sapling_grow_frames-th frame
+    // after this one.
+    waiting_.push_back({x, y, played_ + 1 + sapling_grow_frames});
+}
+
+void WorldSession::cell_mined(int x, int y) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.x == x && w.y == y; });
+}
+
+std::vector<SaplingWait> WorldSession::saplings() const {
+    std::vector<SaplingWait> out;
+    for (const Waiting& w : waiting_)
+        out.push_back({w.x, w.y, static_cast<int>(std::max<std::int64_t>(0, w.due - played_))});
+    return out;
+}
+
 void WorldSession::draw_autosave_notice(Canvas& screen, const Font& small_font,
                                         const Rect& band) const {
     if (autosave_notice.empty()) return;
@@ -117,5 +168,6 @@ std::optional<WorldInfo> WorldSession::info_to_save() const {
     if (!world_info_) return std::nullopt;  // a file that could not be read stays as it is
     WorldInfo info = *world_info_;
     info.place = PlayerPlace{player.rect.x, player.rect.y, player.flip_image, hotbar.selected_item};
+    info.saplings = saplings();
     return info;
 }

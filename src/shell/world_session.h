@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@
 // top of the world screen until a save works; it is tried again at the next period. A throw in a
 // save is told as a failed save, the old files whole.
 //
+// The world's kind is its info file's "kind" (classic when there is no file, or it cannot be
+// read): the map, the bar and the crafting screen play by it. A sapling planted in a world of a
+// kind that has them waits sapling_grow_frames frames of play (frames on the world and crafting
+// screens, none paused), then grows into a tree when it can, else waits as long again; the waits
+// are kept in the info file (world_info.h), so a save and a return take them up where they were.
+//
 // The session's save worker is the settings file's too (SettingsKeeper hands it its jobs): one
 // thread writes both, in the order they were asked.
 class WorldSession {
@@ -63,6 +70,16 @@ class WorldSession {
     void autosave_frame(const std::vector<Event>& events, bool paused, int period, bool quitting);
     // Something of the world changed: it is unsaved.
     void changed() { ++changes_; }
+    // A frame of play: the saplings whose wait is over grow.
+    void play_frame();
+    // A sapling was placed at cell (x, y): it waits to grow (unless max_saplings already wait).
+    void sapling_planted(int x, int y);
+    // Cell (x, y) was mined: a sapling there waits no more.
+    void cell_mined(int x, int y);
+    // The saplings waiting to grow, in the order they are due, with the frames each still waits.
+    std::vector<SaplingWait> saplings() const;
+    // A number in [0, 1) from the game's random source (the chance drops' roll).
+    double roll() const { return random_(); }
 
     // Frames of play counted towards the next autosave.
     int autosave_frames() const { return play_frames_; }
@@ -81,6 +98,8 @@ class WorldSession {
     Player player;
     TileMap tilemap;
     Hotbar hotbar;
+    // The kind of the world being played.
+    WorldKind kind = WorldKind::classic;
     // The name the exit save writes under; none until a world is entered by name.
     std::optional<std::string> name;
     // Why the last save failed, as the band tells it; empty once a save has worked.
@@ -93,8 +112,18 @@ class WorldSession {
     // in the grid and free; else it stays at the spawn.
     void put_back_player(std::optional<WorldInfo> info);
 
+    // A sapling waiting at cell (x, y) until the frame of play numbered `due`.
+    struct Waiting {
+        int x = 0;
+        int y = 0;
+        std::int64_t due = 0;
+    };
+
     WorldStore& store_;
     Size screen_size_;
+    RandomSource random_;
+    std::int64_t played_ = 0;      // frames of play since the world was entered
+    std::deque<Waiting> waiting_;  // by `due`, the soonest first
     // Changes made to the world being played, counted; the count the last save that worked
     // wrote, and the count the running autosave's copy holds.
     std::uint64_t changes_ = 0;
