@@ -115,6 +115,13 @@ bool save_at_exit(Game& game, bool someone_there, SDL_Window* window, const Worl
     return save_until_done([&game] { return game.exit_save(); }, ask);
 }
 
+// The player's keys and buttons handed to the input, and shown by the keys screen as they are in
+// force.
+void use_bindings(SdlInput& input, const FollowedBindings& bindings, Game& game) {
+    input.set_bindings(bindings.bindings());
+    game.bindings_in_force = bindings.bindings().in_force();
+}
+
 // Whether a quit was asked for (SIGINT, SIGTERM, SIGHUP, the window's close) while the start
 // finishes saves cut short: it stops there, and the quit then ends the game at its first frame.
 // SDL turns the signals into its quit event when its events are pumped, at most every 10 ms.
@@ -191,7 +198,7 @@ int main(int argc, char* argv[]) try {
         // The player's keys and buttons, read once SDL knows the keyboard (the names of the
         // defaults), and made anew when the keys screen changes them.
         FollowedBindings bindings(game.settings, settings.path() ? settings.path()->string() : "");
-        input.set_bindings(bindings.bindings());
+        use_bindings(input, bindings, game);
         WindowState window_state(window.get(), game.settings, Game::screen_size, fitted);
         FrameClock clock;
         bool told_frame_failure = false;
@@ -203,7 +210,7 @@ int main(int argc, char* argv[]) try {
                 if (input.take_redraw_request()) canvas.invalidate();
                 game.frame(events, input.held(), canvas);
                 if (game.take_fullscreen_toggle()) window_state.toggle_fullscreen();
-                if (bindings.follow(game.settings)) input.set_bindings(bindings.bindings());
+                if (bindings.follow(game.settings)) use_bindings(input, bindings, game);
                 sound.play(game.sounds, game.settings);
                 // Written on the save worker, off the frame: a write that failed (a full disk) is
                 // tried again at the next change and at exit, not in every frame.

@@ -370,6 +370,19 @@ TEST(GameMenuPause, AMoveOfThePointerLightsWhatIsUnderIt) {
     ASSERT_EQ(s.game->top(), ScreenId::settings);
     s.frame({}, over(*top_menu(*s.game).rect_of(setting_row("autosave_minutes"))));
     EXPECT_EQ(lit_item(*s.game), setting_row("autosave_minutes"));
+    // The window changed under the still pointer (the fullscreen toggled): another row is under
+    // it now, but the pointer did not move and the lit row stays, until it moves.
+    HeldInput on_fullscreen = over(*top_menu(*s.game).rect_of(setting_row("fullscreen")));
+    on_fullscreen.pointer_still = true;
+    s.frame({}, on_fullscreen);
+    s.frame({}, on_fullscreen);
+    EXPECT_EQ(lit_item(*s.game), setting_row("autosave_minutes"));
+    on_fullscreen.pointer_still = false;
+    s.frame({}, on_fullscreen);
+    EXPECT_EQ(lit_item(*s.game), setting_row("autosave_minutes")) << "it has not moved since";
+    on_fullscreen.mouse_x += 1;
+    s.frame({}, on_fullscreen);
+    EXPECT_EQ(lit_item(*s.game), setting_row("fullscreen"));
 }
 
 TEST(GameMenuReturn, SavesOnceLetsGoOfTheWorldAndListsTheWorldsAnew) {

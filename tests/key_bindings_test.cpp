@@ -8,8 +8,10 @@
 
 #include <map>
 
+#include "core/binding_lists.h"
 #include "printers.h"
 #include "stderr_of.h"
+#include "support_files.h"
 
 using qt_test::stderr_of;
 
@@ -244,6 +246,60 @@ TEST_F(Bindings, FollowedBindingsTakeTheSettingsChangesAndRefuseWhatCannotBeUsed
                        ": \"pad\": \"mute\": SDL knows no gamepad button \"nope\"; using no "
                        "button\nquarrytale: cannot bind \"jump\": SDL knows no gamepad button "
                        "\"zz\"; the buttons stay as they were\n");
+}
+
+// What the keys screen shows: the keys and buttons in force under SDL's names (as typed in any
+// case in the file), a list that could not be used as what is used in its place, marked, until
+// the action is bound anew; Escape always the menu's, the keys bound to it beside it.
+TEST_F(Bindings, WhatIsInForceIsShownUnderSdlsNamesWithTheUnusableListsMarked) {
+    Settings settings;
+    settings.keys = {{"walk_left", {"Nope"}},
+                     {"mute", {"F11"}},
+                     {"jump", {"up", "w", "SPACE"}},
+                     {"menu", {"P"}}};
+    settings.pad = {{"jump", {"zz"}}};
+    std::optional<FollowedBindings> followed;
+    const std::string err = stderr_of([&] { followed.emplace(settings, file); });
+    EXPECT_EQ(qt_test::line_count(err), 3) << err;
+    const BindingsInForce shown = followed->bindings().in_force();
+    const auto of = [&](Action a) { return shown[static_cast<std::size_t>(a)]; };
+    EXPECT_EQ(of(Action::walk_left), (BoundNames{{"Left", "A"}, {"dpleft"}, true, false}));
+    EXPECT_EQ(of(Action::mute), (BoundNames{{"M"}, {}, true, false}));
+    EXPECT_EQ(of(Action::jump), (BoundNames{{"Up", "W", "Space"}, {"a"}, false, true}));
+    EXPECT_EQ(of(Action::menu), (BoundNames{{"Escape", "P"}, {"start"}, false, false}));
+    EXPECT_EQ(followed->bindings().actions_of(SDLK_ESCAPE), ActionSet{Action::menu});
+    EXPECT_EQ(followed->bindings().actions_of(SDLK_p), ActionSet{Action::menu});
+    // As the rows show them.
+    const struct {
+        Action action;
+        const char* keys;
+        const char* buttons;
+    } rows[] = {
+        {Action::walk_left, "* Left, A", "D-pad left"},
+        {Action::mute, "* M", "No button"},
+        {Action::jump, "Up, W, Space", "* A"},
+        {Action::menu, "Escape, P", "Start"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(action_row(r.action).name);
+        EXPECT_EQ(shown_keys(r.action, settings, &shown), r.keys);
+        EXPECT_EQ(shown_buttons(r.action, settings, &shown), r.buttons);
+    }
+    EXPECT_TRUE(any_unusable(settings, &shown));
+    // Bound anew on the keys screen, the list is in force and no longer marked.
+    bind_key(settings, Action::walk_left, "J");
+    bind_key(settings, Action::mute, "K");
+    bind_button(settings, Action::jump, PadButton::b);
+    EXPECT_TRUE(followed->follow(settings));
+    const BindingsInForce now = followed->bindings().in_force();
+    EXPECT_EQ(now[static_cast<std::size_t>(Action::walk_left)],
+              (BoundNames{{"J"}, {"dpleft"}, false, false}));
+    EXPECT_FALSE(any_unusable(settings, &now));
+    // Escape bound to the menu among other keys is there once.
+    KeyBindings keys;
+    std::string why;
+    ASSERT_TRUE(keys.set(Action::menu, {"Q", "Escape"}, why));
+    EXPECT_EQ(keys.key_names(Action::menu), (std::vector<std::string>{"Q", "Escape"}));
 }
 
 TEST_F(Bindings, AKeyOnTwoActionsGivesBothAndAKeyLeftByItsActionGivesNone) {

@@ -395,3 +395,51 @@ TEST(KeysScreen, NothingChangesWithoutTheScreen) {
     EXPECT_EQ(s.game->top(), ScreenId::settings);
     EXPECT_TRUE(s.game->settings.keys.empty());
 }
+
+// The rows show the keys and buttons in force (the platform's names, Game::bindings_in_force), a
+// list the file held that could not be used marked before what is used instead, and a list the
+// file could not even read marked too; the line under the list says what the mark means, and
+// while the menu's row is lit that Esc is always the menu's.
+TEST(KeysScreen, TheRowsShowWhatIsInForceWithTheUnusableListsMarked) {
+    Session s;
+    s.game->settings.keys_refused = {"crafting"};
+    s.game->settings.keys = {{"menu", {"P"}}};
+    BindingsInForce in_force;
+    for (const ActionRow& row : action_rows)
+        in_force[static_cast<std::size_t>(row.action)] = {keys_of(row.action, {}),
+                                                          buttons_of(row.action, {})};
+    in_force[static_cast<std::size_t>(Action::walk_left)].keys_unusable = true;
+    in_force[static_cast<std::size_t>(Action::menu)].keys = {"Escape", "P"};
+    s.game->bindings_in_force = in_force;
+    open_keys(s);
+    const std::string mark_line =
+        "* The settings file's list could not be used: these are used instead";
+    EXPECT_EQ(keys_screen(s).line(), mark_line);
+    EXPECT_EQ(top_menu(*s.game).notice, mark_line);
+    const struct {
+        Action action;
+        const char* keys;
+    } rows[] = {
+        {Action::walk_left, "* Left, A"},
+        {Action::crafting, "* E"},
+        {Action::jump, "Up, W, Space"},
+        {Action::menu, "Escape, P"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(shown_keys(r.action, s.game->settings, &*s.game->bindings_in_force), r.keys)
+            << action_row(r.action).name;
+    EXPECT_EQ(shown_keys(Action::crafting, s.game->settings, nullptr), "* E")
+        << "as the settings list them";
+    EXPECT_EQ(shown_keys(Action::menu, s.game->settings, nullptr), "Escape, P");
+    // The menu's row lit: Esc is always the menu's.
+    s.frame(keys_to(*s.game, bind_item(Action::menu)));
+    EXPECT_EQ(top_menu(*s.game).notice,
+              "Esc always opens and closes the menu; keys bound here work beside it");
+    // Off it again, and with nothing marked, the line is empty.
+    s.frame(keys_to(*s.game, bind_item(Action::jump)));
+    EXPECT_EQ(top_menu(*s.game).notice, mark_line);
+    s.game->bindings_in_force.reset();
+    s.game->settings.keys_refused.clear();
+    s.frame();
+    EXPECT_EQ(top_menu(*s.game).notice, "");
+}

@@ -25,7 +25,12 @@ const std::vector<std::string>* listed(const Settings::Bindings& lists, Action a
 
 std::vector<std::string> keys_of(Action action, const Settings::Bindings& keys) {
     const auto* list = listed(keys, action);
-    return list ? *list : default_keys(action);
+    std::vector<std::string> out = list ? *list : default_keys(action);
+    if (action == Action::menu && std::none_of(out.begin(), out.end(), [](const std::string& k) {
+            return same_name(k, menu_key);
+        }))
+        out.insert(out.begin(), std::string(menu_key));
+    return out;
 }
 
 std::vector<std::string> buttons_of(Action action, const Settings::Bindings& pad) {
@@ -38,13 +43,56 @@ std::string keys_text(Action action, const Settings::Bindings& keys) {
     return list.empty() ? "No key" : joined(list);
 }
 
-std::string buttons_text(Action action, const Settings::Bindings& pad) {
+namespace {
+std::string buttons_text_of(const std::vector<std::string>& names) {
     std::vector<std::string> words;
-    for (const std::string& name : buttons_of(action, pad)) {
+    for (const std::string& name : names) {
         const auto b = pad_button_named(name);
         words.emplace_back(b ? std::string(pad_button_row(*b).label) : name);
     }
     return words.empty() ? "No button" : joined(words);
+}
+
+bool refused_in_file(const std::vector<std::string>& refused, Action action) {
+    return std::find(refused.begin(), refused.end(), action_row(action).name) != refused.end();
+}
+
+std::string marked(std::string text, bool unusable) {
+    return unusable ? std::string(unusable_mark) + text : text;
+}
+}  // namespace
+
+std::string buttons_text(Action action, const Settings::Bindings& pad) {
+    return buttons_text_of(buttons_of(action, pad));
+}
+
+std::string shown_keys(Action action, const Settings& settings, const BindingsInForce* in_force) {
+    const bool refused = refused_in_file(settings.keys_refused, action);
+    if (!in_force) return marked(keys_text(action, settings.keys), refused);
+    const BoundNames& bound = (*in_force)[static_cast<std::size_t>(action)];
+    return marked(bound.keys.empty() ? "No key" : joined(bound.keys),
+                  refused || bound.keys_unusable);
+}
+
+std::string shown_buttons(Action action, const Settings& settings,
+                          const BindingsInForce* in_force) {
+    const bool refused = refused_in_file(settings.pad_refused, action);
+    if (!in_force) return marked(buttons_text(action, settings.pad), refused);
+    const BoundNames& bound = (*in_force)[static_cast<std::size_t>(action)];
+    return marked(buttons_text_of(bound.buttons), refused || bound.buttons_unusable);
+}
+
+bool any_unusable(const Settings& settings, const BindingsInForce* in_force) {
+    for (const ActionRow& row : action_rows) {
+        if (refused_in_file(settings.keys_refused, row.action) ||
+            refused_in_file(settings.pad_refused, row.action))
+            return true;
+        if (in_force) {
+            const BoundNames& bound = (*in_force)[static_cast<std::size_t>(row.action)];
+            if (bound.keys_unusable || bound.buttons_unusable) return true;
+        }
+    }
+    return false;
 }
 
 void bind_only(Settings::Bindings& lists, Action action, const std::string& name,

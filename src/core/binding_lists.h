@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "input/actions.h"
+#include "input/bindings_in_force.h"
 #include "input/pad_buttons.h"
 
 // The lists of keys and buttons the settings keep ("keys" and "pad": only the lists that differ
@@ -15,14 +16,28 @@
 // Settings::keys_refused and pad_refused), as the keys screen reads and changes them, by name and
 // without SDL.
 
-// The names of the action's keys under `keys` (its list there, else its defaults), and of its
-// buttons under `pad`.
+// Esc opens and closes the menu whatever else is bound to it (as F11 always toggles the
+// fullscreen): the menu's keys are its list with "Escape" first when the list lacks it.
+inline constexpr std::string_view menu_key = "Escape";
+
+// The names of the action's keys under `keys` (its list there, else its defaults; the menu's
+// with Escape), and of its buttons under `pad`.
 std::vector<std::string> keys_of(Action action, const Settings::Bindings& keys);
 std::vector<std::string> buttons_of(Action action, const Settings::Bindings& pad);
 // The keys as a row shows them: "Up, W, Space", "No key"; the buttons: "A", "LT, X", "No
 // button" (a name no button has as it is).
 std::string keys_text(Action action, const Settings::Bindings& keys);
 std::string buttons_text(Action action, const Settings::Bindings& pad);
+
+// The mark of a list the file held that the game could not use, before what it uses instead.
+inline constexpr std::string_view unusable_mark = "* ";
+// What an action's row shows: its keys and its buttons as `in_force` has them when given (else
+// as the settings list them), each marked when the file's list of them could not be used (in
+// `in_force`, or a list the settings file could not read at all).
+std::string shown_keys(Action action, const Settings& settings, const BindingsInForce* in_force);
+std::string shown_buttons(Action action, const Settings& settings, const BindingsInForce* in_force);
+// Whether any action's row is marked.
+bool any_unusable(const Settings& settings, const BindingsInForce* in_force);
 // `lists` with the action bound to the one name `name`: its list replaced (added in the order of
 // the actions, before the first list of a later action; lists of names the game has no action
 // for stay where they are), or taken out when that one name is its default (`defaults`).

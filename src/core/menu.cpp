@@ -516,11 +516,11 @@ void Menu::draw(Canvas& screen, const Font& font, const Font& small_font,
             case ItemKind::capture: {
                 const auto action = static_cast<Action>(item.id.of);
                 screen.text(font,
-                            fitted_.get(screen, font, keys_text(action, settings.keys),
+                            fitted_.get(screen, font, shown_keys(action, settings, in_force),
                                         second_x - 10 - value_x),
                             ink, value_x, y);
                 screen.text(font,
-                            fitted_.get(screen, font, buttons_text(action, settings.pad),
+                            fitted_.get(screen, font, shown_buttons(action, settings, in_force),
                                         r->right() - 12 - second_x),
                             ink, second_x, y);
                 break;

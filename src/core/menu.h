@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "core/binding_lists.h"
 #include "core/fitted_texts.h"
 #include "draw/canvas.h"
 #include "draw/rect.h"
@@ -218,6 +219,9 @@ class Menu {
     std::optional<Rect> head_band;  // where the band is in the panel's head, from its top-left
     bool head_filled = false;
     std::string notice;  // the band's words
+    // The keys and buttons in force, which the key-capture rows show (the owner's, which outlives
+    // the menu); none: as the settings list them.
+    const BindingsInForce* in_force = nullptr;
 
   private:
     Menu& add(MenuItem item);

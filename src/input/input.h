@@ -99,4 +99,7 @@ struct HeldInput {
     int cursor_x = 0;
     int cursor_y = 0;
     bool mine = false;  // a key of the mine action
+    // The pointer has not moved on the screen since the last frame: its place in the frame
+    // changed, if it did, only because the window changed under it (the fullscreen toggled).
+    bool pointer_still = false;
 };

@@ -80,11 +80,16 @@ KeyBindings KeyBindings::from_settings(const Settings::Bindings& keys, const std
                 continue;
             }
             std::string why;
-            if (of_pad && !out.set_buttons(*action, names, why))
+            const auto i = static_cast<std::size_t>(*action);
+            if (of_pad && !out.set_buttons(*action, names, why)) {
                 report(head + ": " + why + "; using " +
                        joined(out.button_names(*action), "no button"));
-            if (!of_pad && !out.set(*action, names, why))
+                out.buttons_unusable_[i] = true;
+            }
+            if (!of_pad && !out.set(*action, names, why)) {
                 report(head + ": " + why + "; using " + joined(out.key_names(*action), "no key"));
+                out.keys_unusable_[i] = true;
+            }
         }
     }
     return out;
@@ -125,7 +130,12 @@ bool KeyBindings::set(Action action, const std::vector<std::string>& names, std:
     }
     auto codes = codes_of(names, why);
     if (!codes) return false;
+    // Escape stays the menu's, whatever else is bound to it.
+    if (action == Action::menu &&
+        std::find(codes->begin(), codes->end(), SDLK_ESCAPE) == codes->end())
+        codes->insert(codes->begin(), SDLK_ESCAPE);
     keys_[static_cast<std::size_t>(action)] = std::move(*codes);
+    keys_unusable_[static_cast<std::size_t>(action)] = false;
     return true;
 }
 
@@ -138,6 +148,7 @@ bool KeyBindings::set_buttons(Action action, const std::vector<std::string>& nam
     auto buttons = buttons_named(names, why);
     if (!buttons) return false;
     buttons_[static_cast<std::size_t>(action)] = std::move(*buttons);
+    buttons_unusable_[static_cast<std::size_t>(action)] = false;
     return true;
 }
 
@@ -150,6 +161,7 @@ bool KeyBindings::apply_change(const Settings::Bindings& before, const Settings:
         if (was == is || (was && is && *was == *is)) continue;
         if (!is) {
             changed.keys_[static_cast<std::size_t>(row.action)] = KeyBindings().keys_of(row.action);
+            changed.keys_unusable_[static_cast<std::size_t>(row.action)] = false;
         } else if (!changed.set(row.action, *is, why)) {
             why = "\"" + std::string(row.name) + "\": " + why;
             return false;
@@ -169,6 +181,7 @@ bool KeyBindings::apply_pad_change(const Settings::Bindings& before,
         if (!is) {
             changed.buttons_[static_cast<std::size_t>(row.action)] =
                 KeyBindings().buttons_of(row.action);
+            changed.buttons_unusable_[static_cast<std::size_t>(row.action)] = false;
         } else if (!changed.set_buttons(row.action, *is, why)) {
             why = "\"" + std::string(row.name) + "\": " + why;
             return false;
@@ -184,6 +197,16 @@ Settings::Bindings KeyBindings::to_settings() const {
     for (const ActionRow& row : action_rows)
         if (keys_of(row.action) != defaults.keys_of(row.action))
             out.emplace_back(std::string(row.name), key_names(row.action));
+    return out;
+}
+
+BindingsInForce KeyBindings::in_force() const {
+    BindingsInForce out;
+    for (const ActionRow& row : action_rows) {
+        const auto i = static_cast<std::size_t>(row.action);
+        out[i] = {key_names(row.action), button_names(row.action), keys_unusable_[i],
+                  buttons_unusable_[i]};
+    }
     return out;
 }
 

@@ -9,12 +9,14 @@
 
 #include "base/settings.h"
 #include "input/actions.h"
+#include "input/bindings_in_force.h"
 #include "input/pad_buttons.h"
 
 // The keys and the gamepad's buttons of every action: the keys as SDL's key codes, the buttons as
 // the game's, the defaults of input/actions.h with the lists the player bound in their place. A
 // key or a button may be on the lists of several actions: a press of it does them all. F11 is
-// the window's own (the fullscreen toggle, as is Alt+Return) and is never bound.
+// the window's own (the fullscreen toggle, as is Alt+Return) and is never bound. Escape is always
+// the menu's, first among its keys: a list of the menu's keys is added to it, never in its place.
 class KeyBindings {
   public:
     // Every action with its default keys and buttons.
@@ -60,6 +62,10 @@ class KeyBindings {
     // The key lists that differ from the defaults, by SDL's names, in the order of the actions:
     // what the settings file keeps.
     Settings::Bindings to_settings() const;
+    // Every action's keys and buttons by SDL's names, each marked when the settings' list of
+    // them could not be used (from_settings kept the defaults in its place), as the keys screen
+    // shows them.
+    BindingsInForce in_force() const;
 
     bool operator==(const KeyBindings& other) const {
         return keys_ == other.keys_ && buttons_ == other.buttons_;
@@ -68,6 +74,9 @@ class KeyBindings {
   private:
     std::array<std::vector<SDL_Keycode>, action_count> keys_;
     std::array<std::vector<PadButton>, action_count> buttons_;
+    // The actions whose list of keys, or of buttons, could not be used; cleared when the action
+    // is bound anew.
+    std::array<bool, action_count> keys_unusable_{}, buttons_unusable_{};
 };
 
 // The bindings an SdlInput uses, kept the same as the player's settings: the lists the settings

@@ -81,15 +81,33 @@ std::vector<Event> SdlInput::poll() {
     // A hangup ends the game as a close does, at the same place in the queue.
     if (take_hangup()) events.push_back(Event::quit());
     pads_.begin_frame();
+    bool pointer_moved = false;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 events.push_back(Event::quit());
                 open_key = SIZE_MAX;
                 break;
-            case SDL_MOUSEMOTION:
+            case SDL_MOUSEMOTION: {
                 pads_.hand_back_pointer();
+                // Moved only when its place in the window and its place on the screen both
+                // changed: a window that moved or changed its size under a still pointer (the
+                // fullscreen toggled) brings SDL's last place in the window again, then the
+                // pointer's new place in it, or nothing at all.
+                const SDL_Point in_window{e.motion.x, e.motion.y};
+                SDL_Point on_screen{};
+                SDL_GetWindowPosition(window_, &on_screen.x, &on_screen.y);
+                on_screen.x += in_window.x;
+                on_screen.y += in_window.y;
+                const auto same = [](const std::optional<SDL_Point>& a, SDL_Point b) {
+                    return a && a->x == b.x && a->y == b.y;
+                };
+                if (same(in_window_, in_window)) break;
+                if (!same(on_screen_, on_screen)) pointer_moved = true;
+                in_window_ = in_window;
+                on_screen_ = on_screen;
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN: {
                 pads_.hand_back_pointer();
                 // A press in the bars around the frame presses nothing.
@@ -226,6 +244,7 @@ std::vector<Event> SdlInput::poll() {
         }
     }
     pads_.end_frame();
+    if (window_) pointer_still_ = !pointer_moved;
     return events;
 }
 
@@ -252,6 +271,7 @@ HeldInput SdlInput::held() const {
     h.mouse_x = at.x;
     h.mouse_y = at.y;
     h.mouse_left = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    h.pointer_still = pointer_still_;
     pads_.add_held(h, bindings_);
     return h;
 }

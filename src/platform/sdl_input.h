@@ -36,7 +36,8 @@ class SdlInput {
         : window_(window), renderer_(renderer), frame_(frame), pads_(frame) {}
     // Every event pending since the last call, in arrival order.
     std::vector<Event> poll();
-    // What is held now.
+    // What is held now (the pointer still when no motion of the last poll moved it on the
+    // screen).
     HeldInput held() const;
     // Whether the window's contents were lost (exposed, restored, resized) since the last call.
     bool take_redraw_request() { return std::exchange(redraw_requested_, false); }
@@ -80,5 +81,9 @@ class SdlInput {
     bool last_key_was_repeat_ = false;
     bool redraw_requested_ = false;
     bool close_button_ = false;
+    // The pointer's place in the window and on the screen at its last motion, and whether no
+    // motion of the last poll moved it (HeldInput::pointer_still).
+    std::optional<SDL_Point> in_window_, on_screen_;
+    bool pointer_still_ = false;
     GamePads pads_;
 };

@@ -111,9 +111,11 @@ void Game::paused_frame(const std::vector<Event>& events, const HeldInput& held,
 void Game::menu_update(const HeldInput& held) {
     if (menu_open()) stack_.back()->update(held);
     // Only a move lights what is under the pointer, so the keys' highlight stays where they put
-    // it while the pointer rests, and a panel opens with its first item lit.
+    // it while the pointer rests, and a panel opens with its first item lit. A window that
+    // changed under a still pointer (the fullscreen toggled) moved no pointer: the lit row stays.
     const WorldScreen::Cell at{held.mouse_x, held.mouse_y};
-    const bool moved = pointer_ && (pointer_->x != at.x || pointer_->y != at.y);
+    const bool moved =
+        pointer_ && !held.pointer_still && (pointer_->x != at.x || pointer_->y != at.y);
     pointer_ = menu_open() ? std::optional(at) : std::nullopt;
     if (moved && menu_open()) stack_.back()->point_at(at.x, at.y);
 }

@@ -149,6 +149,9 @@ class Game {
     // What to tell about the settings file: the settings screen's band, the question whether to
     // replace a file that could not be read, a failed write told once on the world screen.
     SettingsNotices settings_notices;
+    // The keys and buttons in force as the platform's bindings name them (main's, each time they
+    // are made), which the keys screen shows; none: as the settings list them.
+    std::optional<BindingsInForce> bindings_in_force;
     bool running = true;
     // The cues of the last frame, in the order they happened (see core/sound_events.h).
     std::vector<Sound> sounds;

@@ -146,6 +146,12 @@ void KeysScreen::opened() {
     note_.clear();
 }
 
+void KeysScreen::update(const HeldInput& held) {
+    MenuScreen::update(held);
+    menu.in_force = game_.bindings_in_force ? &*game_.bindings_in_force : nullptr;
+    menu.notice = line();
+}
+
 void KeysScreen::point_at(int x, int y) {
     if (!waiting_) menu.point_at(x, y);
 }
@@ -213,5 +219,11 @@ std::string KeysScreen::line() const {
     if (waiting_ && note_.empty())
         return "Press a key or a button for " + std::string(action_row(*waiting_).label) +
                " (Esc or Start cancels)";
-    return note_;
+    if (!note_.empty() || waiting_) return note_;
+    if (menu.lit_item().id == bind_item(Action::menu))
+        return "Esc always opens and closes the menu; keys bound here work beside it";
+    const BindingsInForce* in_force = game_.bindings_in_force ? &*game_.bindings_in_force : nullptr;
+    if (any_unusable(game_.settings, in_force))
+        return "* The settings file's list could not be used: these are used instead";
+    return {};
 }

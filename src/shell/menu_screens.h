@@ -87,16 +87,23 @@ class SettingsScreen : public MenuScreen {
 // settings' "keys" or "pad" at once, as the settings file keeps them (core/binding_lists): only
 // the lists that differ from the defaults, in the order of the actions, a list the file held but
 // could not read kept until that action is bound.
+//
+// Each row shows the keys and buttons in force, under SDL's names (Game::bindings_in_force): a
+// list of the file that the game could not use shows what the game uses instead, marked with
+// "* ", and the line under the list says what the mark means. Esc is always the menu's: its row
+// shows Escape before the keys bound to it, and the line says so while that row is lit.
 class KeysScreen : public MenuScreen {
   public:
     explicit KeysScreen(Game& game);
     void opened() override;
     void event(const Event& e) override;
+    void update(const HeldInput& held) override;
     void point_at(int x, int y) override;
 
     // The action whose key or button is awaited, if any.
     std::optional<Action> waiting() const { return waiting_; }
-    // The line under the list as it is now: the wait's prompt, a refusal, or what a change did.
+    // The line under the list as it is now: the wait's prompt, a refusal, or what a change did;
+    // else what the lit row or the marks mean.
     std::string line() const;
 
   private:
