@@ -393,40 +393,59 @@ StoneMap make_stone_map() {
     return map;
 }
 
-Image make_stone() {
-    const StoneMap map = make_stone_map();
-    const Rgba mortar = rgb(76, 76, 80);
-    const Rgba shadow = rgb(104, 104, 108);
-    const Rgba rim = rgb(170, 170, 174);
-    constexpr std::array<int, kStoneCentres.size()> tone = {138, 124, 146, 130, 142,
-                                                            120, 134, 126, 144};
+// How a wall of stones is drawn: the mortar between the stones, their lit upper-left rims and
+// shaded lower-right ones, each stone's grey, and a speckle over them (a cell `dark_below` in
+// 100 of the roll darker by `dark_by`, up to `light_below` lighter by `light_by`), the blue
+// and green lifted or lowered from the grey by `green` and `blue`.
+struct StoneLook {
+    Rgba mortar, shadow, rim;
+    std::array<int, kStoneCentres.size()> tone;
+    int seed;
+    int dark_below, dark_by, light_below, light_by;
+    int green, blue;
+};
 
+Image paint_stones(const StoneMap& map, const StoneLook& look) {
     Image img(kTile, kTile);
     for (int y = 0; y < kTile; ++y) {
         for (int x = 0; x < kTile; ++x) {
             if (map.mortar(x, y)) {
-                img.set(x, y, mortar);
+                img.set(x, y, look.mortar);
                 continue;
             }
             if (map.mortar(x - 1, y) || map.mortar(x, y - 1)) {
-                img.set(x, y, rim);
+                img.set(x, y, look.rim);
                 continue;
             }
             if (map.mortar(x + 1, y) || map.mortar(x, y + 1)) {
-                img.set(x, y, shadow);
+                img.set(x, y, look.shadow);
                 continue;
             }
-            int t = tone[static_cast<std::size_t>(map.at(x, y))];
-            const int r = roll(x, y, 9);
-            if (r < 12) {
-                t -= 12;
-            } else if (r < 20) {
-                t += 10;
+            int t = look.tone[static_cast<std::size_t>(map.at(x, y))];
+            const int r = roll(x, y, look.seed);
+            if (r < look.dark_below) {
+                t -= look.dark_by;
+            } else if (r < look.light_below) {
+                t += look.light_by;
             }
-            img.set(x, y, rgb(t, t, t + 3));
+            img.set(x, y, rgb(t, t + look.green, t + look.blue));
         }
     }
     return img;
+}
+
+Image make_stone() {
+    return paint_stones(make_stone_map(), StoneLook{rgb(76, 76, 80),
+                                                    rgb(104, 104, 108),
+                                                    rgb(170, 170, 174),
+                                                    {138, 124, 146, 130, 142, 120, 134, 126, 144},
+                                                    9,
+                                                    12,
+                                                    12,
+                                                    20,
+                                                    10,
+                                                    0,
+                                                    3});
 }
 
 Image make_iron() {
@@ -453,35 +472,17 @@ Image make_iron() {
 Image make_bedrock() {
     const StoneMap map = make_stone_map();
     const Rgba mortar = rgb(18, 16, 22);
-    const Rgba shadow = rgb(34, 32, 40);
-    const Rgba rim = rgb(82, 78, 90);
-    constexpr std::array<int, kStoneCentres.size()> tone = {56, 48, 62, 52, 58, 46, 54, 50, 60};
-
-    Image img(kTile, kTile);
-    for (int y = 0; y < kTile; ++y) {
-        for (int x = 0; x < kTile; ++x) {
-            if (map.mortar(x, y)) {
-                img.set(x, y, mortar);
-                continue;
-            }
-            if (map.mortar(x - 1, y) || map.mortar(x, y - 1)) {
-                img.set(x, y, rim);
-                continue;
-            }
-            if (map.mortar(x + 1, y) || map.mortar(x, y + 1)) {
-                img.set(x, y, shadow);
-                continue;
-            }
-            int t = tone[static_cast<std::size_t>(map.at(x, y))];
-            const int r = roll(x, y, 21);
-            if (r < 14) {
-                t -= 10;
-            } else if (r < 22) {
-                t += 8;
-            }
-            img.set(x, y, rgb(t, t - 2, t + 6));
-        }
-    }
+    Image img = paint_stones(map, StoneLook{mortar,
+                                            rgb(34, 32, 40),
+                                            rgb(82, 78, 90),
+                                            {56, 48, 62, 52, 58, 46, 54, 50, 60},
+                                            21,
+                                            14,
+                                            10,
+                                            22,
+                                            8,
+                                            -2,
+                                            6});
     // Hairline cracks across the stones.
     const std::vector<std::string_view> crack = {"k..", ".k.", ".kk", "..k"};
     const Palette pal{{'k', mortar}};

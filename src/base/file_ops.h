@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file open for reading a piece at a time, as FileOps::open_reader gives it.
@@ -25,10 +26,13 @@ class FileReader {
     virtual std::size_t size_hint() const = 0;
 };
 
-// A text already in memory, read a piece at a time.
-class TextReader : public FileReader {
+// A text in memory, read a piece at a time without a copy of it; the text must outlive the
+// reader.
+class ViewReader : public FileReader {
   public:
-    explicit TextReader(std::string text) : text_(std::move(text)) {}
+    explicit ViewReader(std::string_view text) : text_(text) {}
+    ViewReader(const ViewReader&) = delete;
+    ViewReader& operator=(const ViewReader&) = delete;
     std::optional<std::size_t> read(char* buffer, std::size_t capacity, std::string&) override {
         const std::size_t n = std::min(capacity, text_.size() - at_);
         text_.copy(buffer, n, at_);
@@ -42,8 +46,22 @@ class TextReader : public FileReader {
     std::size_t size_hint() const override { return text_.size(); }
 
   private:
-    std::string text_;
+    std::string_view text_;
     std::size_t at_ = 0;
+};
+
+namespace file_ops_detail {
+// The text a TextReader owns, made before the view of it.
+struct OwnedText {
+    std::string text;
+};
+}  // namespace file_ops_detail
+
+// A text already in memory, owned and read a piece at a time.
+class TextReader final : private file_ops_detail::OwnedText, public ViewReader {
+  public:
+    explicit TextReader(std::string text)
+        : OwnedText{std::move(text)}, ViewReader(OwnedText::text) {}
 };
 
 // The file system as the world files use it, the interface the rules see: PosixFiles

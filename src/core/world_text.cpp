@@ -357,27 +357,6 @@ class GridReader final : public ShapeReader {
 }  // namespace
 
 namespace {
-// A text already in memory, read a piece at a time without a copy of it.
-class ViewReader final : public FileReader {
-  public:
-    explicit ViewReader(std::string_view text) : text_(text) {}
-    std::optional<std::size_t> read(char* buffer, std::size_t capacity, std::string&) override {
-        const std::size_t n = std::min(capacity, text_.size() - at_);
-        text_.copy(buffer, n, at_);
-        at_ += n;
-        return n;
-    }
-    bool rewind(std::string&) override {
-        at_ = 0;
-        return true;
-    }
-    std::size_t size_hint() const override { return text_.size(); }
-
-  private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
-
 // The one pass over a grid file of plain names: a list of equally long, non-empty lists of
 // strings of printable ASCII without a backslash, with JSON's white space anywhere between
 // tokens, and nothing after the last bracket. Such a file means the same to the JSON library,
