@@ -35,6 +35,7 @@
 #include "gfx/sdl_image.h"
 #include "sdl_support.h"
 #include "shell/game.h"
+#include "world_sizes.h"
 
 using namespace qt_test;
 
@@ -433,11 +434,7 @@ void BM_AutosaveFrameGap(benchmark::State& state) {
     state.counters["frames_during"] = static_cast<double>(frames_during) / n;
 }
 BENCHMARK(BM_AutosaveFrameGap)
-    ->Args({world_cols, world_rows})
-    ->Args({1000, 200})
-    ->Args({2000, 400})
-    ->Args({4000, 800})
-    ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
+    ->Apply(qt_test::every_world_size_and_the_largest)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();

@@ -25,6 +25,7 @@
 #include "shell/game.h"
 #include "support.h"
 #include "varied_grid.h"
+#include "world_sizes.h"
 
 using namespace qt_test;
 
@@ -81,10 +82,7 @@ void BM_EnterWorld(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * big.file_bytes));
 }
 BENCHMARK(BM_EnterWorld)
-    ->Args({world_cols, world_rows})
-    ->Args({1000, 200})
-    ->Args({2000, 400})
-    ->Args({4000, 800})
+    ->Apply(qt_test::every_world_size)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // The largest grid the reader accepts, entered the same way.
@@ -161,11 +159,7 @@ void BM_EnterWorldPeakMemory(benchmark::State& state) {
     state.counters["peak_per_file"] = peak_mb / file_mb;
 }
 BENCHMARK(BM_EnterWorldPeakMemory)
-    ->Args({world_cols, world_rows})
-    ->Args({1000, 200})
-    ->Args({2000, 400})
-    ->Args({4000, 800})
-    ->Args({max_grid_side, static_cast<int>(max_grid_cells / max_grid_side)})
+    ->Apply(qt_test::every_world_size_and_the_largest)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

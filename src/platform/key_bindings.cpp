@@ -95,20 +95,24 @@ KeyBindings KeyBindings::from_settings(const Settings::Bindings& keys, const std
     return out;
 }
 
-ActionSet KeyBindings::actions_of(SDL_Keycode key) const {
+namespace {
+// The actions whose list holds `what`.
+template <typename T>
+ActionSet actions_listing(const std::array<std::vector<T>, action_count>& lists, T what) {
     ActionSet out;
     for (std::size_t i = 0; i < action_count; ++i)
-        if (std::find(keys_[i].begin(), keys_[i].end(), key) != keys_[i].end())
+        if (std::find(lists[i].begin(), lists[i].end(), what) != lists[i].end())
             out.add(static_cast<Action>(i));
     return out;
 }
+}  // namespace
+
+ActionSet KeyBindings::actions_of(SDL_Keycode key) const {
+    return actions_listing(keys_, key);
+}
 
 ActionSet KeyBindings::actions_of(PadButton button) const {
-    ActionSet out;
-    for (std::size_t i = 0; i < action_count; ++i)
-        if (std::find(buttons_[i].begin(), buttons_[i].end(), button) != buttons_[i].end())
-            out.add(static_cast<Action>(i));
-    return out;
+    return actions_listing(buttons_, button);
 }
 
 std::vector<std::string> KeyBindings::key_names(Action action) const {
