@@ -31,6 +31,11 @@ asan_jobs=$((jobs < 8 ? jobs : 8))
 # on more, as many as its logic tests, beside them.
 asan_window_jobs=$((jobs > 4 ? asan_jobs : 2))
 package_jobs=$((jobs < 6 ? jobs : 6))
+# The window tests' waits (qt_wait_for) give the game its time on a machine at ease; the game
+# runs slower under the sanitizers (3 times the limit there) and on a few cores shared by every
+# stage (twice). A longer limit only delays a failure: no wait passes sooner or later than its
+# condition holds.
+normal_wait_factor=$((jobs > 4 ? 1 : 2))
 # The compiles of the build folders (and of other clones) are shared through ccache: paths
 # under the source folder are made relative, and the build folder is left out of the hash.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
@@ -159,7 +164,7 @@ asan_tests() {
 # sanitizers draws several times slower, so these run fewer at a time; they run beside the normal
 # build's tests, whose kill tests (but one shard) need no X server.
 asan_window_tests() {
-    cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest -j"$asan_window_jobs" \
+    cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 QT_WAIT_FACTOR=3 ctest -j"$asan_window_jobs" \
         --output-on-failure --output-junit "$logs/asan-window.xml" -L window
 }
 # The Debian package (scripts/package.sh: dpkg-buildpackage in build-package/), then its tests in
@@ -178,7 +183,7 @@ package_and_its_tests() {
 # Every other test of the normal build: logic and drawing, the slow ones, the window tests and
 # the kill tests.
 normal_tests() {
-    cd build-test && ctest -j"$test_jobs" --output-on-failure --output-junit "$logs/test.xml" \
+    cd build-test && QT_WAIT_FACTOR=$normal_wait_factor ctest -j"$test_jobs" --output-on-failure --output-junit "$logs/test.xml" \
         -LE package -E '^slow[.]FrameClock[.]'
 
 }

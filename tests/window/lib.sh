@@ -427,10 +427,14 @@ qt_same_colour() {
 }
 
 # qt_wait_for SECONDS WHAT COMMAND...: runs COMMAND (given the path of a fresh
-# screenshot as its last argument) until it succeeds. Sets QT_LAST_SHOT.
+# screenshot as its last argument) until it succeeds. Sets QT_LAST_SHOT. SECONDS is how long
+# the game has on a machine at ease; QT_WAIT_FACTOR (a whole number, 1 by default) stretches it
+# where the game is known to run slower (under the sanitizers, on a few busy cores): a wait only
+# ever ends early, when its condition holds, so a longer limit makes no test pass that would
+# not, it only gives a slow game its time before the test gives up.
 qt_wait_for() {
     # (Odd names: the condition sees these locals.)
-    local _qt_limit=$1 _qt_what=$2 _qt_t0 _qt_now
+    local _qt_limit=$(($1 * ${QT_WAIT_FACTOR:-1})) _qt_what=$2 _qt_t0 _qt_now
     shift 2
     _qt_t0=$(date +%s%N)
     while :; do
