@@ -34,13 +34,19 @@ done
 qt_expect_one_jump w
 
 # Esc, Settings, Keys: Down six times on the settings screen reaches Keys.
+qt_shot world-before-keys
+before_settings=$SHOT
 xdotool key --delay 120 Escape Down Return
+qt_wait_settled 3 "the settings screen over the world" "$before_settings"
+qt_shot settings-screen
+before_keys=$SHOT
 xdotool key --delay 120 Down Down Down Down Down Return
-sleep 0.5
+qt_wait_settled 3 "the keys screen" "$before_keys"
 qt_shot keys-screen
 # Menu's row, the seventeenth, lit: "Escape, P".
+before_row=$SHOT
 for _ in $(seq 16); do xdotool key Down; sleep 0.05; done
-sleep 0.5
+qt_wait_settled 3 "the keys screen with Menu's row lit" "$before_row"
 qt_shot keys-screen-menu-row
 xdotool key --delay 120 Escape Escape Escape
 qt_wait_for 3 "the world again after Esc three times" qt_is_landed_on_flat

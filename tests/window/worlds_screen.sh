@@ -71,14 +71,15 @@ wait_files "the copy \"gamma copy\"" test -f "$WORK/worlds/gamma copy.json" -a -
 [ "$(sha256sum <"$WORK/worlds/gamma copy.json")" = "$alpha_grid" ] || qt_fail "the copy's grid is not gamma's"
 qt_expect_file_text "$WORK/world_items/gamma copy.json" '{"stone": 3}' "the copy's items"
 [ -f "$WORK/worlds/gamma.json" ] || qt_fail "the copy took gamma away"
-sleep 0.3
 copy_files=$(files_of "gamma copy")
 declare -A copy_sha=()
 while read -r f; do copy_sha[$f]=$(sha256sum <"$WORK/$f"); done <<<"$copy_files"
 
 # "gamma copy" lit after the copy: its panel, Delete, and the question's Delete.
+qt_shot before-delete
+before_delete=$SHOT
 key Return Down Down Return
-sleep 0.3
+qt_wait_settled 3 "the question whether to delete \"gamma copy\"" "$before_delete"
 qt_shot delete-question
 key Return
 copy_gone() { [ -z "$(files_of "gamma copy")" ]; }
