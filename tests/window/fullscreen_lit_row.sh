@@ -42,8 +42,10 @@ autosave_lit_alone() {
     row_lit "$QT_SETTINGS_AUTOSAVE_Y" "$1" && ! row_lit "$QT_SETTINGS_FULLSCREEN_Y" "$1"
 }
 
+qt_frame_shot before-settings
+before_settings=$FRAME
 xdotool key Escape Down Return
-sleep 0.3
+qt_wait_settled 3 "the settings screen" "$before_settings"
 xdotool mousemove $((px - 4)) $((py - 4))
 sleep 0.1
 xdotool mousemove "$px" "$py"

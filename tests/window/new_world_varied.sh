@@ -36,8 +36,10 @@ qt_pointer_away
 
 # Esc, Worlds, New world… (lit first with no world stored), the kind's row stepped to Varied,
 # back up to the name and Return.
+qt_shot before-new-world
+before_new_world=$SHOT
 xdotool key --delay 120 Escape Return Return
-sleep 0.3
+qt_wait_settled 3 "the New world… screen" "$before_new_world"
 xdotool key --delay 120 Down Right Up Return
 for _ in $(seq 100); do
     qt_wait_world world-1 && [ -f "$INFO" ] && break
