@@ -156,37 +156,22 @@ bool KeyBindings::set_buttons(Action action, const std::vector<std::string>& nam
     return true;
 }
 
-bool KeyBindings::apply_change(const Settings::Bindings& before, const Settings::Bindings& after,
-                               std::string& why) {
+bool KeyBindings::apply_lists(const Settings::Bindings& before, const Settings::Bindings& after,
+                              bool buttons, std::string& why) {
     KeyBindings changed = *this;
     for (const ActionRow& row : action_rows) {
         const auto* was = list_of(before, row.name);
         const auto* is = list_of(after, row.name);
         if (was == is || (was && is && *was == *is)) continue;
+        const auto at = static_cast<std::size_t>(row.action);
         if (!is) {
-            changed.keys_[static_cast<std::size_t>(row.action)] = KeyBindings().keys_of(row.action);
-            changed.keys_unusable_[static_cast<std::size_t>(row.action)] = false;
-        } else if (!changed.set(row.action, *is, why)) {
-            why = "\"" + std::string(row.name) + "\": " + why;
-            return false;
-        }
-    }
-    *this = std::move(changed);
-    return true;
-}
-
-bool KeyBindings::apply_pad_change(const Settings::Bindings& before,
-                                   const Settings::Bindings& after, std::string& why) {
-    KeyBindings changed = *this;
-    for (const ActionRow& row : action_rows) {
-        const auto* was = list_of(before, row.name);
-        const auto* is = list_of(after, row.name);
-        if (was == is || (was && is && *was == *is)) continue;
-        if (!is) {
-            changed.buttons_[static_cast<std::size_t>(row.action)] =
-                KeyBindings().buttons_of(row.action);
-            changed.buttons_unusable_[static_cast<std::size_t>(row.action)] = false;
-        } else if (!changed.set_buttons(row.action, *is, why)) {
+            if (buttons)
+                changed.buttons_[at] = KeyBindings().buttons_of(row.action);
+            else
+                changed.keys_[at] = KeyBindings().keys_of(row.action);
+            (buttons ? changed.buttons_unusable_ : changed.keys_unusable_)[at] = false;
+        } else if (!(buttons ? changed.set_buttons(row.action, *is, why)
+                             : changed.set(row.action, *is, why))) {
             why = "\"" + std::string(row.name) + "\": " + why;
             return false;
         }

@@ -53,10 +53,14 @@ class KeyBindings {
     // nothing changed, when a changed list cannot be used (as for set); lists that did not
     // change are left as they are, even one the file held that could not be used.
     bool apply_change(const Settings::Bindings& before, const Settings::Bindings& after,
-                      std::string& why);
+                      std::string& why) {
+        return apply_lists(before, after, false, why);
+    }
     // The same for the lists of "pad".
     bool apply_pad_change(const Settings::Bindings& before, const Settings::Bindings& after,
-                          std::string& why);
+                          std::string& why) {
+        return apply_lists(before, after, true, why);
+    }
     // Every action back to its default keys and buttons.
     void reset() { *this = KeyBindings(); }
     // The key lists that differ from the defaults, by SDL's names, in the order of the actions:
@@ -72,6 +76,10 @@ class KeyBindings {
     }
 
   private:
+    // apply_change for the keys' lists, or (`buttons`) apply_pad_change for the buttons'.
+    bool apply_lists(const Settings::Bindings& before, const Settings::Bindings& after,
+                     bool buttons, std::string& why);
+
     std::array<std::vector<SDL_Keycode>, action_count> keys_;
     std::array<std::vector<PadButton>, action_count> buttons_;
     // The actions whose list of keys, or of buttons, could not be used; cleared when the action
