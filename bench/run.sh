@@ -82,7 +82,7 @@ while [ $# -gt 0 ]; do
 done
 
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/quarrytale-bench.XXXXXX")
-PIDS=()   # programs started under the Xvfb, ended on exit
+PIDS=()   # programs started under the Xvfb, ended on exit, each as PID:START (own below)
 NAP_PID=""
 
 fail() {
@@ -97,9 +97,27 @@ running() {
     [ "${stat%% *}" != Z ]
 }
 
-# stop PID: TERM, then KILL if it is still there after 3 s.
+# started PID: when process PID started (the 22nd field of its stat, in clock ticks since boot).
+started() {
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    read -r -a fields <<<"$stat"
+    echo "${fields[19]}"
+}
+
+# own PID: PID is ended on exit, but only while it is still the process started then: over a
+# long run the number of a program that ended may be given to another process (another
+# test run's X server), which must never be killed.
+own() {
+    PIDS+=("$1:$(started "$1" || echo gone)")
+}
+
+# stop PID[:START]: TERM, then KILL if it is still there after 3 s; nothing when the number
+# is now another process's.
 stop() {
-    local pid=$1 i
+    local pid=${1%%:*} i
+    if [ "$pid" != "$1" ] && [ "$(started "$pid" || echo gone)" != "${1#*:}" ]; then return 0; fi
     running "$pid" || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
     for i in $(seq 60); do
@@ -123,7 +141,7 @@ cleanup() {
     set +e
     [ -n "$NAP_PID" ] && kill "$NAP_PID" 2>/dev/null
     for pid in "${PIDS[@]}"; do stop "$pid"; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    for pid in "${PIDS[@]}"; do wait "${pid%%:*}" 2>/dev/null; done
     xvfb_stop
     rm -rf "$TMP"
     exit "$rc"
@@ -200,7 +218,7 @@ if [ "$DO_WINDOW" = 1 ]; then
     launch() {
         local name=$1 title=$2 program=$3 out=$TMP/$1.first line i
         (cd "$WORK" && exec env XDG_CONFIG_HOME="$TMP/config" "${AUDIO[@]}" "${RENDERER[@]}" "$FIRST" "$title" 20 -- "$program" "${@:4}") </dev/null >"$out" 2>"$TMP/$name.stderr" &
-        PIDS+=($!)
+        own $!
         PID=""
         FIRST_MS=""
         for i in $(seq 500); do
@@ -215,13 +233,13 @@ if [ "$DO_WINDOW" = 1 ]; then
             sleep 0.05
         done
         [ -n "$PID" ] && [ -n "$FIRST_MS" ] || fail "$name showed no frame within 25 s"
-        PIDS+=("$PID")
+        own "$PID"
     }
 
     # end: stops the program launched last and waits for its first_frame.
     end() {
         stop "$PID"
-        wait "${PIDS[-2]}" 2>/dev/null || true
+        wait "${PIDS[-2]%%:*}" 2>/dev/null || true
     }
 
     ticks() { # utime + stime of every thread, in clock ticks
@@ -437,7 +455,7 @@ if [ "$DO_WINDOW" = 1 ]; then
             read -r size screen mode <<<"$entry"
             start_xvfb "$screen"
             openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
-            PIDS+=($!)
+            own $!
             sleep 2   # openbox takes the screen
             w=${size%x*}
             programs=(game bare)
