@@ -106,7 +106,9 @@ sleep 1
 [ "$(file_state)" = "$entered" ] || qt_fail "a file was written right after mining, before the focus was lost"
 qt_focus_elsewhere 820 0
 wait_saved_with 5 "after the focus went to another window" 7 9
-qt_expect_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 2\n}' "the inventory saved on the loss of the focus"
+# The grid's file is replaced first (its rename is the save's commit) and the items' a moment
+# later: the items file is waited for, not read at once.
+qt_wait_file_text "$WORK/world_items/flat.json" $'{\n    "dirt": 2\n}' 2 "the inventory saved on the loss of the focus"
 kill_game
 flat_saved_with 7 9 || qt_fail "after SIGKILL: worlds/flat.json does not have grass (7,10) and (9,10) mined"
 lines=$(wc -l <"$QT_TMP/game.stderr")
