@@ -648,8 +648,8 @@ print()
 width = max([len(w) for w, _ in rows] + [1])
 for what, figure in rows:
     print(f"  {what:<{width}}  {figure}")
-def fmt(v, spec):
-    return "-" if v is None else format(v, spec)
+def fmt(v, form):
+    return "-" if v is None else format(v, form)
 matrix_head = ["window", "program", "path", "CPU in 10 s with the X server's", "bare_sdl's", "program / bare",
                "lowest fps (bare_sdl's)", f"intervals over 20 ms in {WALK} s, over 25 ms (bare_sdl's over 20 ms)",
                "longest interval", "first frame (bare_sdl's)", "peak memory (bare_sdl's)", "threads (bare_sdl's)"]
