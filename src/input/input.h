@@ -99,6 +99,9 @@ struct HeldInput {
     int cursor_x = 0;
     int cursor_y = 0;
     bool mine = false;  // a key of the mine action
+    // Where the player aims in the frame: the gamepad's cursor while it shows, else the pointer.
+    int aim_x() const { return pad_cursor ? cursor_x : mouse_x; }
+    int aim_y() const { return pad_cursor ? cursor_y : mouse_y; }
     // The pointer has not moved on the screen since the last frame: its place in the frame
     // changed, if it did, only because the window changed under it (the fullscreen toggled).
     bool pointer_still = false;

@@ -222,8 +222,8 @@ void WorldScreen::draw_world(Canvas& screen, const HeldInput& held, bool live) c
     if (hints && live) {
         // The name under the gamepad's cursor while it shows, else under the pointer; over the
         // Left Ctrl tooltip when that shows on the same slot.
-        const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
-        const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
+        const int px = held.aim_x();
+        const int py = held.aim_y();
         const auto slot = world.hotbar.slot_at(px, py);
         const bool tooltip =
             held.left_ctrl && slot == world.hotbar.slot_at(held.mouse_x, held.mouse_y);
@@ -278,8 +278,8 @@ void WorldScreen::draw_mining_progress(Canvas& screen, const HeldInput& held, bo
     // The outline is under the gamepad's cursor while it shows, else under the pointer; under a
     // menu the pointer is the menu's, and there is none.
     if (!live) return;
-    const int px = held.pad_cursor ? held.cursor_x : held.mouse_x;
-    const int py = held.pad_cursor ? held.cursor_y : held.mouse_y;
+    const int px = held.aim_x();
+    const int py = held.aim_y();
     if (const auto cell = cell_to_act_on(px, py))
         screen.outline({static_cast<int>(cell->x * static_cast<long long>(ts) - cam_x),
                         static_cast<int>(cell->y * static_cast<long long>(ts) - cam_y), ts, ts},
